@@ -1,0 +1,27 @@
+#pragma once
+// Every text the session model shows, in one place. Line breaks are CR LF.
+
+#include <cstdint>
+#include <string>
+
+namespace zolt::texts {
+
+inline constexpr const char* CRLF = "\r\n";
+
+std::string InvalidInteger(const std::string& field);
+
+std::string PresetTooHigh(int preset, int layer, int pos, const std::string& label, int32_t max, int32_t value);
+std::string PresetTooLow(int preset, int layer, int pos, const std::string& label, int32_t min, int32_t value);
+std::string BadModNum(int modNum);
+
+std::string PatternType(int slot, int32_t type);
+std::string PatternStepTooHigh(int slot, int step, int32_t max, int32_t value);
+std::string PatternStepTooLow(int slot, int step, int32_t value);
+
+std::string RhythmBeatTooHigh(int slot, int beat, int32_t value);
+std::string RhythmBeatTooLow(int slot, int beat, int32_t value);
+
+std::string SeqTooHigh(int seq, int pos, int32_t max, int32_t value);
+std::string SeqTooLow(int seq, int pos, int32_t min, int32_t value);
+
+} // namespace zolt::texts
