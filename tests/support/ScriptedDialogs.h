@@ -17,6 +17,7 @@ public:
     QStringList messages;  // every message() text, in order
     QStringList questions; // every question() text, in order
     std::deque<bool> answers;
+    std::deque<Answer> threeWayAnswers; // for questionYesNoCancel
     std::deque<std::optional<QString>> saveNames, openNames, directories, texts;
 
     void message(const QString& text) override { messages << text; }
@@ -28,6 +29,16 @@ public:
         }
         bool a = answers.front();
         answers.pop_front();
+        return a;
+    }
+    Answer questionYesNoCancel(const QString& title, const QString& text) override {
+        questions << text;
+        if (threeWayAnswers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << title.toStdString() << ": " << text.toStdString();
+            return Answer::Cancel;
+        }
+        Answer a = threeWayAnswers.front();
+        threeWayAnswers.pop_front();
         return a;
     }
     std::optional<QString> saveFileName(const QString& dir, const QString& name, const QString&) override {
@@ -45,9 +56,14 @@ private:
             ADD_FAILURE() << "unexpected " << what.toStdString();
             return std::nullopt;
         }
-        auto a = q.front();
+        // Taken apart rather than copied whole: g++ 12 wrongly warns that a copied optional<QString>
+        // may be uninitialised.
+        const bool given = q.front().has_value();
+        const QString value = given ? *q.front() : QString();
         q.pop_front();
-        return a;
+        if (!given)
+            return std::nullopt;
+        return value;
     }
 };
 

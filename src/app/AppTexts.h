@@ -1,0 +1,158 @@
+#pragma once
+// Every caption, hint and message of the window layer, in one place. Line breaks are CR LF
+// ("\r\n") where the program shows them in a message box.
+
+#include <QString>
+#include <QStringList>
+
+namespace zolt::apptexts {
+
+// Application and main window
+inline const QString AppTitle = QStringLiteral("ZOLT Library");
+inline const QString MainCaption = QStringLiteral("The ZOLT Session Librarian");
+inline const QString VersionSuffix = QStringLiteral(" - Version 1.0.4");
+inline const QString CaptionShift = QStringLiteral(" - Shift");
+inline const QString CaptionControl = QStringLiteral(" - Control");
+inline const QString CaptionAlt = QStringLiteral(" - Alt");
+
+// Pages and sub-pages (blanks are part of the captions)
+inline const QString PageBackup = QStringLiteral("Backup Session");
+inline const QString PageEdit = QStringLiteral("Edit / Create Session");
+inline const QString PageShare = QStringLiteral("Share Session");
+inline const QString PageSetup = QStringLiteral("Setup");
+inline const QString SubPresets = QStringLiteral(" Presets ");
+inline const QString SubPatterns = QStringLiteral(" Patterns ");
+inline const QString SubRhythms = QStringLiteral(" Rhythms ");
+inline const QString SubChordSeqs = QStringLiteral(" Chord Sequences ");
+inline const QString SubSettings = QStringLiteral("  Settings  ");
+inline const QString SubDataReceived = QStringLiteral("    Data Received   ");
+inline const QString SubScales = QStringLiteral("  Scales ");
+
+// Store buttons: the captions the form gives them, the buffer captions while Shift is held, and the
+// normal captions after a key-up.
+inline const QStringList StoreButtonNames = {"bStorePresets", "bStorePatterns", "bStoreRhythms", "bStoreSequences"};
+inline const QStringList StoreFormCaptions = {"Store Presets", "Store All Patterns", "Store Rhythms",
+                                              "Store All Sequences"};
+inline const QStringList StoreBufferCaptions = {"Send this Pre to Buf", "Send Pattns to Buf", "Send Rhythms to Buf",
+                                                "Send this Seq to Buf"};
+inline const QStringList StoreNormalCaptions = {"Store All Presets", "Store All Patterns", "Store All Rhythms ",
+                                                "Store All Sequences"};
+
+// Help
+inline const QString HelpPdf = QStringLiteral("ZOLT LIbrary.pdf");
+inline const QString HelpPdfFailed = QStringLiteral("Could not open help pdf");
+inline const QString HelpCaption = QStringLiteral("Mouse + Key Actions");
+
+// Backup Session page
+inline const QString HintFetch = QStringLiteral("Get all the data (a complete Session) \r\nfrom the ZOLT and put it in the ZOLT Session");
+inline const QString HintSendSession =
+    QStringLiteral("Send a complete Session and \r\nOVER WRITE all the data currently in the ZOLT ");
+inline const QString HintSave = QStringLiteral("Save the complete Session from the \r\nZOLT Session area to disk.");
+inline const QString HintOpen = QStringLiteral("Open a file and load it into the ZOLT  Session");
+inline const QString ZoltVersionForm = QStringLiteral("ZOLT Version");
+inline const QString ZoltSerialForm = QStringLiteral("ZOLT Serial");
+inline const QString BackupFileForm = QStringLiteral(" ZOLT File : Not Loaded ");
+inline const QString CancelCaption = QStringLiteral("Cancel");
+// Captions under the picture buttons, so the buttons say what they do without their hints.
+inline const QString UnderFetch = QStringLiteral("Fetch from ZOLT");
+inline const QString UnderSend = QStringLiteral("Send to ZOLT");
+inline const QString UnderSave = QStringLiteral("Save to File");
+inline const QString UnderOpen = QStringLiteral("Open File");
+
+// Share Session page (its file commands)
+inline const QString ShareOpenZolt = QStringLiteral("Open File to ZOLT Session");
+inline const QString ShareOpenResource = QStringLiteral("Open File - Resource Session");
+inline const QString ShareFileForm = QStringLiteral("  File  ");
+
+// File commands
+inline const QString SessionExt = QStringLiteral("ses");
+inline const QString SessionDefaultName = QStringLiteral("Session");
+inline const QString SaveCancelled = QStringLiteral(" ZOLT Session fetched, file not saved. Auto Save is ON. ");
+inline const QString ClearTitle = QStringLiteral("Overwriting the ZOLT data");
+inline const QString ClearQuestion = QStringLiteral("Warning: Do you want to load the Default file?");
+inline const QString DefaultSesMissing = QStringLiteral(
+    "Cannot find the \"Default.ses\" file. \r\n"
+    "It should be in the \"Sessions\" directory where the program is.\r\n"
+    "Go to the Settings page and set the directory \r\n"
+    "where the Session files are to be kept.");
+QString BadZoltFile(const QString& fileName);
+QString WrongVersionFile(const QString& fileName);
+inline const QString FitEllipsis = QStringLiteral("...");
+
+// Unsaved changes on close
+inline const QString UnsavedTitle = QStringLiteral("Unsaved changes");
+inline const QString UnsavedQuestion = QStringLiteral(
+    "The ZOLT Session holds changes that are not saved to a file.\r\nSave them before closing?");
+
+// Settings page
+inline const QString CbSessionAutoSave = QStringLiteral("When fetching ZOLT session - Auto Save to file?");
+inline const QString HintSessionAutoSave = QStringLiteral(
+    "After Fetching the ZOLT data\r\nOpen the Save to disk dialog.\r\nSo you have a copy of the\r\nZOLT Session on disk.");
+inline const QString CbReloadFiles = QStringLiteral("Reload on startup the last Resource file used");
+inline const QString HintReloadFiles = QStringLiteral(
+    "The next time you start the program\r\nthe current Resource Session \r\nwill be loaded back in.");
+inline const QString CbShowErrors = QStringLiteral("Notify if there are errors sending data to ZOLT");
+inline const QString HintShowErrors = QStringLiteral("Send message box if there is \r\nan error from the ZOLT");
+inline const QString CbBreakOnSendError = QStringLiteral("Break when a \"Send\" error occurs");
+inline const QString HintBreakOnSendError =
+    QStringLiteral("This stops the Message dialog display\r\nafter one error. The rest are ignored.");
+inline const QString CbSessionErrorCheck = QStringLiteral("Allow Session range error checking");
+inline const QString HintSessionErrorCheck =
+    QStringLiteral("This allow the incomming Session values\r\nchecked to see that they are in range");
+inline const QString CbClkShiftSend = QStringLiteral("Allow SHIFT+ Click Editbox-Number to Send Element to ZOLT buffer");
+inline const QString CbRandom = QStringLiteral("Enable SHIFT + drag (paint) values, randomising values");
+inline const QString RandomExtraLine = QStringLiteral("of a Pattern or Rhythm");
+inline const QString HintRandom =
+    QStringLiteral("To prevent cluttering up the edit pages leave this off.\r\n Extra features:");
+inline const QString CbExtras = QStringLiteral("View and enable extra Pattern or Rhythm editing controls,");
+inline const QString ExtraLine = QStringLiteral("show COM Viewer and Scale Viewer pages");
+inline const QString HintExtras =
+    QStringLiteral("To prevent cluttering up the edit pages leave this off.\r\nEven more Extra features:");
+inline const QString CbSelectAdj = QStringLiteral("Select Steps for adjustment");
+inline const QString StMWDiv = QStringLiteral("Mouse Wheel Divisor");
+inline const QString HintMWDiv = QStringLiteral(
+    "There are different setting in the Mouse drivers\r\nas well as different values for differnt mice.\r\nTry to match them up.");
+inline const QString LSesDir = QStringLiteral("Session Directory:");
+inline const QString SessionDirForm = QStringLiteral("AppDir/Session");
+inline const QString BSelDir = QStringLiteral("Browse");
+inline const QString HintSelDir = QStringLiteral(
+    "If you want the Session directory in a \r\ndifferent place to ..program/Session \r\nthen use this to let the program know\r\nwhere it is.");
+inline const QString ComPortCaption = QStringLiteral("ZOLT Com Port");
+inline const QString SerialPortForm = QStringLiteral("COM 3");
+inline const QString PleaseSelect = QStringLiteral("Please Select");
+inline const QString BListSerialPort = QStringLiteral("List available ports");
+inline const QString HintListSerialPort = QStringLiteral("Cick to select.");
+inline const QString LFile = QStringLiteral("Last Loaded File:");
+inline const QString HintDonate = QStringLiteral("Support the ZOLT Session Librarian");
+inline const QStringList Credits = {
+    QStringLiteral("The ZOLT Session Librarian: back up, restore and edit your ZOLT sessions."),
+    QStringLiteral("Written in C++ with Qt. Thanks to every ZOLT player who sent ideas and sessions."),
+    QStringLiteral("Keep your sessions backed up: a fetched session is only safe once it is saved to a file."),
+};
+
+// Port dialog
+inline const QString EditSerialCaption = QStringLiteral("Edit Serial Port");
+inline const QString EditSerialLabel = QStringLiteral("ZOLT Serial Port");
+
+// Data Received page
+inline const QString RgComSend = QStringLiteral("ZOLT Request");
+inline const QString HintComSend =
+    QStringLiteral("Click to send a message to the ZOLT\r\nAlso a place to see what is comming from the ZOLT");
+inline const QStringList ComSendItems = {"Version Info",     "Boot Menu Settings", "Dump All Presets",
+                                         "Dump All Patterns", "Dump All Rhythms",   "Dump All Chord Seq"};
+inline const QString HintComIn =
+    QStringLiteral("A place to see what is comming from the ZOLT\r\nYou can copy the test for use somewhere else.");
+inline const QString BClearDisp = QStringLiteral("Clear text");
+inline const QStringList SendCodes = {
+    "Preset                       Data              Save",
+    "       Lines 1 to 10 <PreL01-...> ",
+    "               1 to  8                       <STRPre1>",
+    "Pattern   21 to 40 <Patt21-...>   <STRPatt21>",
+    "Rhythm  21 to 40 <Rhym21-...> <STRRhy21>",
+    "ChordSeq 1 to  5  <CSeq1-...>   <STRCSeq1>",
+};
+
+// General error report
+inline const QString UnknownError = QStringLiteral("An unexpected error occurred.");
+
+} // namespace zolt::apptexts

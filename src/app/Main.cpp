@@ -1,0 +1,286 @@
+#include "app/Main.h"
+
+#include "app/AppTexts.h"
+#include "app/EditSerial.h"
+#include "app/FitLabelText.h"
+#include "app/HelpKey.h"
+#include "app/UpDown.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace zolt {
+
+namespace at = apptexts;
+
+TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
+    : QWidget(parent), m_dialogs(dialogs), m_options(std::move(options)) {
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(at::MainCaption);
+    BaseCaption = at::MainCaption;
+    setFixedSize(989, 608);
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    auto sink = [this](const std::string& text) { m_dialogs.message(QString::fromStdString(text)); };
+    m_deviceSession = std::make_unique<TSession>(sink);
+    m_resourceSession = std::make_unique<TSession>(sink);
+    m_state.DeviceSession = m_deviceSession.get();
+    m_state.ResourceSession = m_resourceSession.get();
+    m_state.ShownSession = m_deviceSession.get();
+    m_state.dialogs = &m_dialogs;
+    m_state.ShowStatus = [this](const QString& t) { ShowStatus(t); };
+
+    openDocument = [](const QString& path) {
+        return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    };
+
+    BuildPages();
+    m_help = new TfHelp(this);
+    // The window sees every key of every control before the control does.
+    qApp->installEventFilter(this);
+}
+
+TfMain::~TfMain() { qApp->removeEventFilter(this); }
+
+QCheckBox* TfMain::box(const char* name) const { return findChild<QCheckBox*>(QString::fromLatin1(name)); }
+
+// ---------------------------------------------------------------------------------------------------
+// Status, caption, modifier keys
+
+void TfMain::ShowStatus(const QString& text) {
+    m_stInfo->setText(text);
+    m_lInfo2->setText(text);
+}
+
+void TfMain::UpdateCaption() {
+    QString c = BaseCaption;
+    if (m_state.ShiftDown)
+        c += at::CaptionShift;
+    if (m_state.CtrlDown)
+        c += at::CaptionControl;
+    if (m_state.AltDown)
+        c += at::CaptionAlt;
+    setWindowTitle(c);
+}
+
+void TfMain::SetStoreCaptions(const QStringList& captions) {
+    for (int i = 0; i < at::StoreButtonNames.size(); ++i)
+        if (auto* b = findChild<QAbstractButton*>(at::StoreButtonNames[i]))
+            b->setText(captions[i]);
+}
+
+void TfMain::ResetModifierKeys() {
+    m_state.ShiftDown = m_state.CtrlDown = m_state.AltDown = false;
+    SetStoreCaptions(at::StoreNormalCaptions);
+    UpdateCaption();
+}
+
+void TfMain::KeyDown(QKeyEvent* e) {
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if (m & Qt::ControlModifier)
+        m_state.CtrlDown = true;
+    if (m & Qt::ShiftModifier)
+        m_state.ShiftDown = true;
+    if (m & Qt::AltModifier)
+        m_state.AltDown = true;
+    if (m_state.ShiftDown)
+        SetStoreCaptions(at::StoreBufferCaptions);
+    UpdateCaption();
+}
+
+void TfMain::KeyUp(QKeyEvent* e) {
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if (!(m & Qt::ControlModifier))
+        m_state.CtrlDown = false;
+    if (!(m & Qt::ShiftModifier))
+        m_state.ShiftDown = false;
+    if (!(m & Qt::AltModifier))
+        m_state.AltDown = false;
+    if (!m_state.ShiftDown)
+        SetStoreCaptions(at::StoreNormalCaptions);
+    UpdateCaption();
+}
+
+bool TfMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        // Keys of this window and of the dialogs it opens: a modifier released while a message box
+        // has the focus must not stay set here.
+        if (w->window() == this || w->window()->parentWidget() != nullptr || w->window() == m_help) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if (t == QEvent::KeyPress) {
+                KeyDown(ke);
+                if (w->window() == this && !ke->isAutoRepeat()) {
+                    if (ke->key() == Qt::Key_F2) {
+                        OpenHelpPdf();
+                        return true; // handled: not passed on to the parents as well
+                    }
+                    if (ke->key() == Qt::Key_F1) {
+                        ShowHelp();
+                        return true;
+                    }
+                }
+            } else {
+                KeyUp(ke);
+            }
+        }
+    } else if (t == QEvent::ApplicationStateChange && watched == qApp) {
+        // Keys released while another program has the focus never reach us.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive &&
+            (m_state.ShiftDown || m_state.CtrlDown || m_state.AltDown))
+            ResetModifierKeys();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Help
+
+void TfMain::ShowHelp() {
+    if (!m_help)
+        return;
+    m_help->showNormal();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+bool TfMain::OpenHelpPdf() {
+    if (openDocument && openDocument(at::HelpPdf))
+        return true;
+    m_dialogs.message(at::HelpPdfFailed);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Activation and closing
+
+bool TfMain::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(e);
+}
+
+void TfMain::FormActivate() {
+    if (Activated)
+        return;
+    Activated = true;
+    RunStartUp();
+}
+
+QString TfMain::FingerprintNow() const {
+    // Rebuild every line in a scratch session so that edits made in typed fields but not yet written
+    // back to the lines count, without touching the session itself.
+    TSession scratch;
+    TSession& d = *m_deviceSession;
+    for (int i = 0; i < PresetSlots; ++i)
+        TSession::CopyPreset(*d.Presets[i], *scratch.Presets[i]);
+    for (int i = 0; i < PatternSlots; ++i)
+        TSession::CopyPattern(*d.Patterns[i], *scratch.Patterns[i]);
+    for (int i = 0; i < RhythmSlots; ++i)
+        TSession::CopyRhythm(*d.Rhythms[i], *scratch.Rhythms[i]);
+    for (int i = 0; i < ChordSeqSlots; ++i)
+        TSession::CopyChordSeq(*d.ChordSeqs[i], *scratch.ChordSeqs[i]);
+    // Typed fields are what the editors change; copy them over the parsed ones before building.
+    for (int i = 0; i < PresetSlots; ++i) {
+        TPreset& s = *scratch.Presets[i];
+        const TPreset& o = *d.Presets[i];
+        s.Drone = o.Drone;
+        s.Pad = o.Pad;
+        s.Motif1 = o.Motif1;
+        s.Motif2 = o.Motif2;
+        s.Mods = o.Mods;
+        s.LFOs = o.LFOs;
+    }
+    for (int i = 0; i < PatternSlots; ++i) {
+        scratch.Patterns[i]->PitchType = d.Patterns[i]->PitchType;
+        scratch.Patterns[i]->Steps = d.Patterns[i]->Steps;
+    }
+    for (int i = 0; i < RhythmSlots; ++i)
+        scratch.Rhythms[i]->Beats = d.Rhythms[i]->Beats;
+    for (int i = 0; i < ChordSeqSlots; ++i) {
+        scratch.ChordSeqs[i]->Sections = d.ChordSeqs[i]->Sections;
+        scratch.ChordSeqs[i]->Structure = d.ChordSeqs[i]->Structure;
+    }
+    scratch.BuildAll();
+    QString f;
+    for (TElement* e : scratch.Elements()) {
+        f += QString::fromStdString(e->Name) + QChar(0x1F) + QString::fromStdString(e->DumpHeader);
+        for (const TStrLine* l : static_cast<const TElement*>(e)->LineObjects())
+            f += QChar(0x1F) + QString::fromStdString(l->Line);
+        f += QChar(0x1E);
+    }
+    return f;
+}
+
+bool TfMain::DeviceSessionUnsaved() const { return !m_savedFingerprint || *m_savedFingerprint != FingerprintNow(); }
+void TfMain::MarkDeviceSessionSaved() { m_savedFingerprint = FingerprintNow(); }
+void TfMain::MarkDeviceSessionFetched() { m_savedFingerprint.reset(); }
+
+void TfMain::closeEvent(QCloseEvent* e) {
+    if (!Activated || !DeviceSessionUnsaved()) {
+        e->accept();
+        return;
+    }
+    switch (m_dialogs.questionYesNoCancel(at::UnsavedTitle, at::UnsavedQuestion)) {
+    case Dialogs::Answer::Yes:
+        bSaveZOLTSessionClick();
+        // A cancelled or declined save keeps the window open with the changes.
+        if (DeviceSessionUnsaved())
+            e->ignore();
+        else
+            e->accept();
+        break;
+    case Dialogs::Answer::No:
+        e->accept();
+        break;
+    case Dialogs::Answer::Cancel:
+        e->ignore();
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Progress of long device work
+
+void TfMain::ShowProgress(const QString& what, int done, int total) {
+    if (!m_progress->isVisible())
+        m_cancelRequested = false;
+    m_progressText->setText(what);
+    m_progress->setRange(0, std::max(total, 1));
+    m_progress->setValue(std::clamp(done, 0, std::max(total, 1)));
+    m_progress->show();
+    m_progressText->show();
+    m_cancel->show();
+    m_cancel->setEnabled(true);
+}
+
+void TfMain::HideProgress() {
+    m_progress->hide();
+    m_progressText->hide();
+    m_cancel->hide();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Data Received page
+
+void TfMain::bClearDispClick() {
+    m_comIn->clear();
+    m_memoBuf->clear();
+}
+
+} // namespace zolt

@@ -1,0 +1,189 @@
+#pragma once
+// The main window: the page control with its pages, the state shared by every part of the program,
+// the modifier keys, help, the session file commands, the settings page and the start-up sequence.
+
+#include "editors/EditorState.h"
+#include "files/Config.h"
+#include "files/Dialogs.h"
+#include "files/SessionFile.h"
+#include "model/Session.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace zolt {
+
+class TfEditSerial;
+class TfHelp;
+class UpDown;
+
+// The options the window is started with (from the command line).
+struct StartOptions {
+    QString programDir;   // empty: the program's own folder
+    QString portOverride; // connect here for this run instead of the configured port
+    QString shippedDir;   // where "Sessions/Default.ses" ships; empty: beside the program
+};
+
+class TfMain : public QWidget {
+    Q_OBJECT
+public:
+    TfMain(Dialogs& dialogs, StartOptions options = {}, QWidget* parent = nullptr);
+    ~TfMain() override;
+
+    // ---- shared state ----
+    TSession& DeviceSession() { return *m_deviceSession; }
+    TSession& ResourceSession() { return *m_resourceSession; }
+    EditorState& State() { return m_state; }
+    Dialogs& dialogs() { return m_dialogs; }
+
+    bool Activated = false;
+    QString BaseCaption;
+    QString ProgramDir; // ends with a separator once set
+    int SleepTimeGet = 20, SleepTimeGSend = 40;
+    bool Connected = false;
+    QString VersionLine, SerialText;
+    QString DeviceFileName, ResourceFileName;
+    QString ComPort, LastResourceFile;
+    bool ConfigLoading = false;
+
+    void ShowStatus(const QString& text);
+    void UpdateCaption();
+    void ResetModifierKeys();
+
+    // ---- start-up ----
+    // The activation handler: runs the start-up sequence the first time, nothing afterwards.
+    void FormActivate();
+
+    // ---- help ----
+    void ShowHelp();
+    bool OpenHelpPdf(); // false when no viewer took the document (the message has been shown)
+    TfHelp* Help() const { return m_help; }
+    // How F2 opens the document; tests replace it.
+    std::function<bool(const QString& path)> openDocument;
+
+    // ---- file commands ----
+    void bSaveZOLTSessionClick();
+    void bOpenZOLTSessionClick();
+    void bOpenResourceFileClick();
+    void bEditClearZOLTSessionClick(QObject* sender);
+    void OpenDeviceSessionFile(const QString& path);
+    void OpenResourceSessionFile(const QString& path);
+    void UpdateDeviceFileLabels(const QString& text);
+    void UpdateResourceFileLabels(const QString& text);
+
+    // ---- unsaved changes ----
+    bool DeviceSessionUnsaved() const;
+    void MarkDeviceSessionSaved();   // what the device session holds now is what its file holds
+    void MarkDeviceSessionFetched(); // fetched and not yet saved
+
+    // ---- settings page ----
+    void cbAutoChange(QObject* sender);
+    void cbSessionErrorCheckChange();
+    void bSelDirClick();
+    void udMouseWheelClick(bool up);
+    void SetEditMode(bool editable);
+    void ApplySettingsChain(bool editable);
+    void RefreshPortList();
+    void lbListSerialPortClick();
+    int MouseWheelDivisor() const;
+    QString SessionDir() const;
+    // The port this run connects to: the --port option when given, else the configured port.
+    QString EffectivePort() const;
+
+    // ---- configuration ----
+    void WriteConfig();
+    void ReadConfig();
+
+    // ---- Data Received page ----
+    void bClearDispClick();
+
+    // ---- progress of long device work ----
+    void ShowProgress(const QString& what, int done, int total);
+    void HideProgress();
+    bool CancelRequested() const { return m_cancelRequested; }
+
+    // ---- pages for screenshots ----
+    // Every page and sub-page as (file stem, tab widget, index).
+    struct PageRef {
+        QString stem;
+        int mainIndex;       // the page of the main page control
+        QTabWidget* control; // the page control that holds the page (the main one or a sub-page control)
+        int index;
+    };
+    std::vector<PageRef> Pages() const;
+    // Brings a page to the front (a hidden sub-page is made visible for as long as it is shown).
+    void ShowPage(const PageRef& page);
+
+    // Seams to the parts of the program that are wired in as they are built. Each defaults to doing
+    // nothing visible.
+    std::function<QStringList()> systemPortNames; // the system's serial ports
+    std::function<void()> connectAndIdentify;     // open EffectivePort() and identify the device
+    // Runs the port dialog modally; tests answer it instead.
+    std::function<bool(TfEditSerial& dialog)> runEditSerial;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void BuildPages();
+    QWidget* BuildBackupPage();
+    QWidget* BuildEditPage();
+    QWidget* BuildSharePage();
+    QWidget* BuildSetupPage();
+    QWidget* BuildSettingsPage();
+    QWidget* BuildDataReceivedPage();
+    void RunStartUp();
+    void KeyDown(QKeyEvent* e);
+    void KeyUp(QKeyEvent* e);
+    void SetStoreCaptions(const QStringList& captions);
+    void ShowBadFile(const QString& path, int check);
+    bool LoadInto(const QString& path, TSession& session);
+    DeviceIdentity Identity() const;
+    Settings CollectSettings() const;
+    void ApplySettings(const Settings& s);
+    // The element boxes of the edit page.
+    void FillDeviceBoxes();
+    void FillResourceLists();
+    void SelectFirstElements();
+    QString FingerprintNow() const;
+    QCheckBox* box(const char* name) const;
+
+    Dialogs& m_dialogs;
+    StartOptions m_options;
+    std::unique_ptr<TSession> m_deviceSession, m_resourceSession;
+    EditorState m_state;
+
+    QTabWidget* m_pcMain = nullptr;
+    QTabWidget* m_pcEdit = nullptr;
+    QTabWidget* m_pcSetup = nullptr;
+    QLabel* m_stInfo = nullptr;
+    QLabel* m_lInfo2 = nullptr;
+    QPlainTextEdit* m_memoBuf = nullptr;
+    QPlainTextEdit* m_comIn = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_progressText = nullptr;
+    QPushButton* m_cancel = nullptr;
+    UpDown* m_udMouseWheel = nullptr;
+    TfHelp* m_help = nullptr; // child window, destroyed with this one
+    bool m_cancelRequested = false;
+
+    std::optional<QString> m_savedFingerprint; // empty: never saved since the last fetch
+};
+
+} // namespace zolt

@@ -1,0 +1,150 @@
+// Session file commands: save, open into either session, load the default session, and the labels
+// that show which files the two sessions came from.
+
+#include "app/AppTexts.h"
+#include "app/FitLabelText.h"
+#include "app/Main.h"
+
+#include "files/ProgramDir.h"
+#include "files/SessionFile.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace zolt {
+
+namespace at = apptexts;
+
+DeviceIdentity TfMain::Identity() const { return {VersionLine, SerialText}; }
+
+void TfMain::ShowBadFile(const QString& path, int check) {
+    const QString name = QFileInfo(path).fileName();
+    m_dialogs.message(check == 2 ? at::WrongVersionFile(name) : at::BadZoltFile(name));
+}
+
+void TfMain::bSaveZOLTSessionClick() {
+    const std::optional<QString> path = m_dialogs.saveFileName(SessionDir(), at::SessionDefaultName, at::SessionExt);
+    if (!path) {
+        UpdateDeviceFileLabels(at::SaveCancelled);
+        return;
+    }
+    m_deviceSession->BuildAll();
+    const SaveOutcome out = SaveSessionFile(*path, *m_deviceSession, Identity(), m_dialogs);
+    if (!out.error.isEmpty())
+        m_dialogs.message(out.error);
+    // Only a file that was written becomes the device file: after a declined backup question or a
+    // failed write the labels keep naming the file the session really came from.
+    if (out.status != SaveOutcome::Written)
+        return;
+    OpenDeviceSessionFile(*path);
+    DeviceFileName = *path;
+    UpdateDeviceFileLabels(*path);
+    FillDeviceBoxes();
+    UpdateDeviceFileLabels(*path);
+}
+
+void TfMain::bOpenZOLTSessionClick() {
+    if (const std::optional<QString> path = m_dialogs.openFileName(SessionDir()))
+        OpenDeviceSessionFile(*path);
+}
+
+void TfMain::bOpenResourceFileClick() {
+    if (const std::optional<QString> path = m_dialogs.openFileName(SessionDir()))
+        OpenResourceSessionFile(*path);
+}
+
+bool TfMain::LoadInto(const QString& path, TSession& session) {
+    const int check = CheckXMLFile(path);
+    if (check != 0) {
+        ShowBadFile(path, check);
+        return false;
+    }
+    LoadOutcome out = LoadSessionFile(path, session, &m_dialogs);
+    if (!out.ok) {
+        // Unreadable or not well-formed: the session is unchanged.
+        m_dialogs.message(out.error);
+        return false;
+    }
+    m_memoBuf->setPlainText(out.log.join(QLatin1Char('\n')));
+    const std::pair<const char*, QString> labels[] = {
+        {"lFileName", out.labels.FileName}, {"lFileType", out.labels.FileType},
+        {"lFileZOLTver", out.labels.Version}, {"lFileZOLTSerial", out.labels.Serial},
+        {"lFileDate", out.labels.Date},
+    };
+    for (const auto& [name, text] : labels)
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) {
+            l->setText(text);
+            l->show();
+        }
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lFile")))
+        l->show();
+    for (const char* name : {"bSendZOLTSession", "bEditSendZOLT"})
+        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name)))
+            b->setEnabled(true);
+    return true;
+}
+
+void TfMain::OpenDeviceSessionFile(const QString& path) {
+    if (!LoadInto(path, *m_deviceSession))
+        return;
+    DeviceFileName = path;
+    m_deviceSession->ParseAll(true);
+    FillDeviceBoxes();
+    UpdateDeviceFileLabels(path);
+    MarkDeviceSessionSaved();
+}
+
+void TfMain::OpenResourceSessionFile(const QString& path) {
+    if (!LoadInto(path, *m_resourceSession))
+        return;
+    ResourceFileName = path;
+    LastResourceFile = path;
+    m_state.ResourceFileLoaded = true;
+    WriteConfig();
+    UpdateResourceFileLabels(path);
+    m_resourceSession->ParseAll(true);
+    FillResourceLists();
+}
+
+void TfMain::bEditClearZOLTSessionClick(QObject* sender) {
+    if (sender && sender->objectName() == QLatin1String("bEditClearZOLTSession") &&
+        !m_dialogs.question(at::ClearTitle, at::ClearQuestion))
+        return;
+    if (!SessionDir().isEmpty()) {
+        ProgramDir = zolt::ProgramDir(m_options.programDir);
+        QString error;
+        const QString shipped = m_options.shippedDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.shippedDir;
+        if (!InstallDefaultSession(ProgramDir, shipped, &error))
+            m_dialogs.message(error);
+    }
+    const QString path = DefaultSessionPath(ProgramDir);
+    if (QFileInfo::exists(path)) {
+        OpenDeviceSessionFile(QDir::toNativeSeparators(path));
+    } else {
+        m_dialogs.message(at::DefaultSesMissing);
+        FillDeviceBoxes();
+    }
+}
+
+void TfMain::UpdateDeviceFileLabels(const QString& text) {
+    for (const char* name : {"lEditZOLTFileName", "lShareZOLTFileName", "lBackupZOLTFileName"})
+        FitLabelText(findChild<QLabel*>(QString::fromLatin1(name)), text);
+    m_deviceSession->ParsePatterns(false);
+    m_deviceSession->ParseRhythms(false);
+    m_deviceSession->ParseChordSeqs(false);
+}
+
+void TfMain::UpdateResourceFileLabels(const QString& text) {
+    for (const char* name : {"lEditResourceFileName", "lShareResourceFileName"})
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) {
+            FitLabelText(l, text);
+            l->show();
+        }
+    m_state.ResourceFileLoaded = true;
+}
+
+} // namespace zolt

@@ -1,0 +1,345 @@
+// Building the window's pages and controls. Each control carries the object name the rest of the
+// program finds it by.
+
+#include "app/AppTexts.h"
+#include "app/Main.h"
+#include "app/UpDown.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zolt {
+
+namespace at = apptexts;
+
+namespace {
+
+template <class W> W* named(W* w, const QString& name) {
+    w->setObjectName(name);
+    return w;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, const QRect& geom) {
+    auto* l = named(new QLabel(text, parent), name);
+    l->setGeometry(geom);
+    return l;
+}
+
+void colours(QWidget* w, const QString& fg, const QString& bg = {}) {
+    w->setAutoFillBackground(!bg.isEmpty());
+    QString css = QStringLiteral("color: %1;").arg(fg);
+    if (!bg.isEmpty())
+        css += QStringLiteral(" background-color: %1;").arg(bg);
+    w->setStyleSheet(css);
+}
+
+QToolButton* pictureButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon, const QString& hint,
+                           const QString& under, int x, int y) {
+    auto* b = named(new QToolButton(parent), name);
+    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIconSize(QSize(56, 56));
+    b->setGeometry(x, y, 96, 80);
+    b->setToolTip(hint);
+    auto* l = new QLabel(under, parent);
+    l->setAlignment(Qt::AlignHCenter);
+    l->setGeometry(x - 20, y + 84, 136, 20);
+    return b;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text, const QString& hint, bool green,
+                    int x, int y) {
+    auto* c = named(new QCheckBox(text, parent), name);
+    c->setToolTip(hint);
+    c->adjustSize();
+    c->move(x, y);
+    if (green)
+        c->setStyleSheet(QStringLiteral("color: #008000;"));
+    return c;
+}
+
+} // namespace
+
+void TfMain::BuildPages() {
+    m_pcMain = named(new QTabWidget(this), QStringLiteral("pcMain"));
+    m_pcMain->setGeometry(0, 0, width(), height());
+    m_pcMain->addTab(named(BuildBackupPage(), QStringLiteral("tsBackup")), at::PageBackup);
+    m_pcMain->addTab(named(BuildEditPage(), QStringLiteral("tsEdit")), at::PageEdit);
+    m_pcMain->addTab(named(BuildSharePage(), QStringLiteral("tsShare")), at::PageShare);
+    m_pcMain->addTab(named(BuildSetupPage(), QStringLiteral("tsSetup")), at::PageSetup);
+    connect(m_pcMain, &QTabWidget::currentChanged, this, [this](int) { RefreshPortList(); });
+
+    // The status strip sits on the tab row, right of the tabs.
+    m_stInfo = label(this, QStringLiteral("stInfo"), QString(), QRect(470, 2, 515, 20));
+    colours(m_stInfo, QStringLiteral("#FFFF00"), QStringLiteral("#000080"));
+    m_stInfo->setIndent(4);
+    m_stInfo->raise();
+}
+
+QWidget* TfMain::BuildBackupPage() {
+    auto* page = new QWidget;
+
+    auto* top = named(new QFrame(page), QStringLiteral("pnlBackupTop"));
+    top->setFrameShape(QFrame::StyledPanel);
+    top->setGeometry(8, 8, 965, 64);
+    auto* ver = label(top, QStringLiteral("lZOLTver"), at::ZoltVersionForm, QRect(12, 8, 940, 22));
+    auto* ser = label(top, QStringLiteral("lZOLTSerial"), at::ZoltSerialForm, QRect(12, 34, 940, 22));
+    QFont f = ver->font();
+    f.setBold(true);
+    ver->setFont(f);
+    ser->setFont(f);
+
+    pictureButton(page, QStringLiteral("bFetchSession"), QStyle::SP_ArrowDown, at::HintFetch, at::UnderFetch, 120, 130);
+    auto* send = pictureButton(page, QStringLiteral("bSendZOLTSession"), QStyle::SP_ArrowUp, at::HintSendSession,
+                               at::UnderSend, 330, 130);
+    send->setEnabled(false); // until a session file has been loaded
+    auto* save = pictureButton(page, QStringLiteral("bSaveZOLTSession"), QStyle::SP_DialogSaveButton, at::HintSave,
+                               at::UnderSave, 560, 130);
+    auto* open = pictureButton(page, QStringLiteral("bOpenZOLTSession"), QStyle::SP_DialogOpenButton, at::HintOpen,
+                               at::UnderOpen, 770, 130);
+    connect(save, &QToolButton::clicked, this, [this] { bSaveZOLTSessionClick(); });
+    connect(open, &QToolButton::clicked, this, [this] { bOpenZOLTSessionClick(); });
+
+    m_progressText = label(page, QStringLiteral("lProgress"), QString(), QRect(120, 290, 745, 20));
+    m_progress = named(new QProgressBar(page), QStringLiteral("prgProgress"));
+    m_progress->setGeometry(120, 314, 640, 24);
+    m_cancel = named(new QPushButton(at::CancelCaption, page), QStringLiteral("bCancelProgress"));
+    m_cancel->setGeometry(770, 312, 96, 28);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_cancelRequested = true;
+        m_cancel->setEnabled(false);
+    });
+    HideProgress();
+
+    auto* file = label(page, QStringLiteral("lBackupZOLTFileName"), at::BackupFileForm, QRect(8, 520, 965, 26));
+    colours(file, QStringLiteral("#FFFFFF"), QStringLiteral("#000080"));
+    m_lInfo2 = label(page, QStringLiteral("lInfo2"), QString(), QRect(8, 492, 965, 22));
+    m_lInfo2->hide();
+
+    return page;
+}
+
+QWidget* TfMain::BuildEditPage() {
+    auto* page = new QWidget;
+    auto* lay = new QVBoxLayout(page);
+    lay->setContentsMargins(2, 2, 2, 2);
+    m_pcEdit = named(new QTabWidget(page), QStringLiteral("pcEdit"));
+    m_pcEdit->setTabPosition(QTabWidget::West);
+    m_pcEdit->addTab(named(new QWidget, QStringLiteral("tsPresets")), at::SubPresets);
+    m_pcEdit->addTab(named(new QWidget, QStringLiteral("tsPatterns")), at::SubPatterns);
+    m_pcEdit->addTab(named(new QWidget, QStringLiteral("tsRhythms")), at::SubRhythms);
+    m_pcEdit->addTab(named(new QWidget, QStringLiteral("tsChordSeqs")), at::SubChordSeqs);
+    lay->addWidget(m_pcEdit);
+    return page;
+}
+
+QWidget* TfMain::BuildSharePage() {
+    auto* page = new QWidget;
+    auto* openZolt = named(new QPushButton(at::ShareOpenZolt, page), QStringLiteral("bShareOpenZOLTSession"));
+    openZolt->setGeometry(20, 20, 220, 30);
+    auto* zoltFile = label(page, QStringLiteral("lShareZOLTFileName"), at::ShareFileForm, QRect(250, 22, 720, 26));
+    colours(zoltFile, QStringLiteral("#FFFFFF"), QStringLiteral("#000080"));
+    auto* openRes = named(new QPushButton(at::ShareOpenResource, page), QStringLiteral("bShareOpenResourceFile"));
+    openRes->setGeometry(20, 60, 220, 30);
+    auto* resFile = label(page, QStringLiteral("lShareResourceFileName"), at::ShareFileForm, QRect(250, 62, 720, 26));
+    colours(resFile, QStringLiteral("#FFFFFF"), QStringLiteral("#008000"));
+    resFile->hide(); // until the first resource file is loaded
+    connect(openZolt, &QPushButton::clicked, this, [this] { bOpenZOLTSessionClick(); });
+    connect(openRes, &QPushButton::clicked, this, [this] { bOpenResourceFileClick(); });
+    return page;
+}
+
+QWidget* TfMain::BuildSetupPage() {
+    auto* page = new QWidget;
+    auto* lay = new QVBoxLayout(page);
+    lay->setContentsMargins(2, 2, 2, 2);
+    m_pcSetup = named(new QTabWidget(page), QStringLiteral("pcSetup"));
+    m_pcSetup->setTabPosition(QTabWidget::West);
+    m_pcSetup->addTab(named(BuildSettingsPage(), QStringLiteral("tsSettings")), at::SubSettings);
+    m_pcSetup->addTab(named(BuildDataReceivedPage(), QStringLiteral("tsDataReceived")), at::SubDataReceived);
+    m_pcSetup->addTab(named(new QWidget, QStringLiteral("tsScales")), at::SubScales);
+    lay->addWidget(m_pcSetup);
+    return page;
+}
+
+QWidget* TfMain::BuildSettingsPage() {
+    auto* page = new QWidget;
+    const int x = 16;
+    int y = 14;
+    auto cb = [&](const char* name, const QString& text, const QString& hint, bool green) {
+        auto* c = checkBox(page, QString::fromLatin1(name), text, hint, green, x, y);
+        y += 30;
+        return c;
+    };
+    auto* autoSave = cb("cbSessionAutoSave", at::CbSessionAutoSave, at::HintSessionAutoSave, false);
+    auto* reload = cb("cbReloadFiles", at::CbReloadFiles, at::HintReloadFiles, false);
+    auto* showErr = cb("cbShowErrors", at::CbShowErrors, at::HintShowErrors, false);
+    auto* brk = cb("cbBreakOnSendError", at::CbBreakOnSendError, at::HintBreakOnSendError, false);
+    auto* range = cb("cbSessionErrorCheck", at::CbSessionErrorCheck, at::HintSessionErrorCheck, false);
+    const int chainY = y;
+    auto* shiftSend = cb("cbClkShiftSend", at::CbClkShiftSend, QString(), true);
+    auto* random = cb("cbRandom", at::CbRandom, at::HintRandom, true);
+    auto* randomLine = label(page, QStringLiteral("lRandomExtraLine"), at::RandomExtraLine, QRect(x + 22, y - 8, 400, 18));
+    y += 14;
+    auto* extras = cb("cbExtras", at::CbExtras, at::HintExtras, true);
+    auto* extraLine = label(page, QStringLiteral("lExtraLine"), at::ExtraLine, QRect(x + 22, y - 8, 400, 18));
+    y += 14;
+    for (QLabel* l : {randomLine, extraLine})
+        l->setStyleSheet(QStringLiteral("color: #008000;"));
+    auto* selectAdj = checkBox(page, QStringLiteral("cbSelectAdj"), at::CbSelectAdj, QString(), true,
+                               x + shiftSend->width() + 24, chainY);
+    autoSave->setChecked(true);
+    reload->setChecked(true);
+    range->setChecked(true);
+
+    for (QCheckBox* c : {autoSave, reload, showErr, brk, shiftSend, random, extras, selectAdj})
+        connect(c, &QCheckBox::toggled, this, [this, c](bool) { cbAutoChange(c); });
+    connect(range, &QCheckBox::toggled, this, [this](bool) { cbSessionErrorCheckChange(); });
+
+    // Mouse-wheel divisor
+    y += 10;
+    auto* mw = label(page, QStringLiteral("stMWDiv"), at::StMWDiv, QRect(x, y, 150, 22));
+    mw->setToolTip(at::HintMWDiv);
+    auto* mwVal = label(page, QStringLiteral("stMWval"), QStringLiteral("120"), QRect(x + 156, y, 40, 22));
+    mwVal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mwVal->setFrameShape(QFrame::Panel);
+    mwVal->setFrameShadow(QFrame::Sunken);
+    m_udMouseWheel = named(new UpDown(page), QStringLiteral("udMouseWheel"));
+    m_udMouseWheel->setRange(0, 200);
+    m_udMouseWheel->setIncrement(10);
+    m_udMouseWheel->setPosition(120);
+    m_udMouseWheel->move(x + 200, y - 1);
+    connect(m_udMouseWheel, &UpDown::clicked, this, [this](bool up) { udMouseWheelClick(up); });
+
+    // Session folder
+    y += 40;
+    label(page, QStringLiteral("lSesDir"), at::LSesDir, QRect(x, y, 130, 24));
+    auto* dir = label(page, QStringLiteral("lSessionDir"), at::SessionDirForm, QRect(x + 134, y, 420, 24));
+    dir->setFrameShape(QFrame::Panel);
+    dir->setFrameShadow(QFrame::Sunken);
+    auto* browse = named(new QPushButton(at::BSelDir, page), QStringLiteral("bSelDir"));
+    browse->setToolTip(at::HintSelDir);
+    browse->setGeometry(x + 560, y - 2, 90, 28);
+    connect(browse, &QPushButton::clicked, this, [this] { bSelDirClick(); });
+
+    // The file last loaded (shown once a file has been loaded)
+    y += 36;
+    const char* fileLabels[] = {"lFile", "lFileName", "lFileType", "lFileZOLTver", "lFileZOLTSerial", "lFileDate"};
+    for (const char* n : fileLabels) {
+        auto* l = label(page, QString::fromLatin1(n), n == fileLabels[0] ? at::LFile : QString(), QRect(x, y, 640, 18));
+        l->hide();
+        y += 18;
+    }
+
+    // Serial port (right column)
+    const int rx = 690;
+    auto* portCaption = label(page, QStringLiteral("lComPortCaption"), at::ComPortCaption, QRect(rx, 14, 170, 22));
+    QFont bold = portCaption->font();
+    bold.setBold(true);
+    portCaption->setFont(bold);
+    auto* port = label(page, QStringLiteral("lSerialPort"), at::SerialPortForm, QRect(rx, 40, 170, 24));
+    port->setFrameShape(QFrame::Panel);
+    port->setFrameShadow(QFrame::Sunken);
+    auto* list = named(new QPushButton(at::BListSerialPort, page), QStringLiteral("bListSerialPort"));
+    list->setGeometry(rx, 70, 170, 28);
+    auto* ports = named(new QListWidget(page), QStringLiteral("lbListSerialPort"));
+    ports->setToolTip(at::HintListSerialPort);
+    ports->setGeometry(rx, 104, 170, 150);
+    connect(list, &QPushButton::clicked, this, [this] { RefreshPortList(); });
+    connect(ports, &QListWidget::itemClicked, this, [this] { lbListSerialPortClick(); });
+
+    auto* donate = named(new QToolButton(page), QStringLiteral("sbDonate"));
+    donate->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    donate->setIconSize(QSize(32, 32));
+    donate->setToolTip(at::HintDonate);
+    donate->setGeometry(rx + 60, 270, 48, 48);
+    donate->setEnabled(false);
+
+    // Credits
+    int cy = 500;
+    for (int i = 0; i < at::Credits.size(); ++i) {
+        auto* c = label(page, QStringLiteral("lCredit%1").arg(i + 1), at::Credits[i], QRect(x, cy, 840, 18));
+        c->setStyleSheet(QStringLiteral("color: #404040;"));
+        cy += 20;
+    }
+    return page;
+}
+
+QWidget* TfMain::BuildDataReceivedPage() {
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+
+    auto* rg = named(new QGroupBox(at::RgComSend, page), QStringLiteral("rgComSend"));
+    rg->setToolTip(at::HintComSend);
+    auto* rgLay = new QVBoxLayout(rg);
+    for (int i = 0; i < at::ComSendItems.size(); ++i) {
+        auto* r = named(new QRadioButton(at::ComSendItems[i], rg), QStringLiteral("rgComSend%1").arg(i));
+        rgLay->addWidget(r);
+    }
+    rgLay->addStretch();
+
+    auto* clear = named(new QPushButton(at::BClearDisp, page), QStringLiteral("bClearDisp"));
+    connect(clear, &QPushButton::clicked, this, [this] { bClearDispClick(); });
+
+    QFont fixed(QStringLiteral("DejaVu Sans Mono"));
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFixedPitch(true);
+    auto* codes = named(new QLabel(at::SendCodes.join(QLatin1Char('\n')), page), QStringLiteral("lSendCodes"));
+    codes->setFont(fixed);
+    codes->setStyleSheet(QStringLiteral("color: #FF0000;"));
+
+    m_comIn = named(new QPlainTextEdit(page), QStringLiteral("mComIn"));
+    m_comIn->setFont(fixed);
+    m_comIn->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_comIn->setReadOnly(true);
+    m_comIn->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_comIn->setToolTip(at::HintComIn);
+
+    m_memoBuf = named(new QPlainTextEdit(page), QStringLiteral("MemoBuf"));
+    m_memoBuf->setReadOnly(true);
+    m_memoBuf->hide();
+
+    grid->addWidget(rg, 0, 0);
+    grid->addWidget(codes, 0, 1, Qt::AlignTop | Qt::AlignLeft);
+    grid->addWidget(clear, 1, 0, Qt::AlignLeft);
+    grid->addWidget(m_comIn, 2, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    return page;
+}
+
+std::vector<TfMain::PageRef> TfMain::Pages() const {
+    std::vector<PageRef> pages;
+    const QStringList mainStems = {"1-backup-session", "2-edit-create-session", "3-share-session", "4-setup"};
+    for (int i = 0; i < m_pcMain->count(); ++i) {
+        pages.push_back({mainStems[i], i, m_pcMain, i});
+        QTabWidget* sub = i == 1 ? m_pcEdit : i == 3 ? m_pcSetup : nullptr;
+        if (!sub)
+            continue;
+        for (int j = 0; j < sub->count(); ++j) {
+            QString t = sub->tabText(j).trimmed().toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+            pages.push_back({QStringLiteral("%1.%2-%3").arg(mainStems[i]).arg(j + 1).arg(t), i, sub, j});
+        }
+    }
+    return pages;
+}
+
+void TfMain::ShowPage(const PageRef& page) {
+    m_pcMain->setCurrentIndex(page.mainIndex);
+    page.control->setCurrentIndex(page.index);
+}
+
+} // namespace zolt

@@ -1,0 +1,121 @@
+// The start-up sequence and the configuration file.
+
+#include "app/AppTexts.h"
+#include "app/Main.h"
+#include "app/UpDown.h"
+
+#include "files/Config.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace zolt {
+
+namespace at = apptexts;
+
+namespace {
+struct CheckSetting {
+    const char* box;
+    bool Settings::*field;
+};
+constexpr CheckSetting CheckSettings[] = {
+    {"cbSessionAutoSave", &Settings::AutoSave},   {"cbReloadFiles", &Settings::StartLoadResource},
+    {"cbClkShiftSend", &Settings::EditBoxSend},   {"cbShowErrors", &Settings::ErrNote},
+    {"cbBreakOnSendError", &Settings::BreakOnSendError},
+    {"cbSessionErrorCheck", &Settings::SessionRangeCheck},
+    {"cbRandom", &Settings::Randomise},           {"cbExtras", &Settings::Extras},
+    {"cbSelectAdj", &Settings::SelectAdj},
+};
+} // namespace
+
+Settings TfMain::CollectSettings() const {
+    Settings s;
+    s.ComPort = ComPort;
+    for (const CheckSetting& c : CheckSettings)
+        s.*c.field = box(c.box)->isChecked();
+    s.SessionDir = SessionDir();
+    s.LastResourceFile = LastResourceFile == QLatin1String("No_File") ? QString() : LastResourceFile;
+    s.MouseWheelDivisor = MouseWheelDivisor();
+    s.SleepTimeGet = SleepTimeGet;
+    s.SleepTimeGSend = SleepTimeGSend;
+    return s;
+}
+
+void TfMain::ApplySettings(const Settings& s) {
+    // Setting a box runs its change handler; while ConfigLoading it does not write the file.
+    for (const CheckSetting& c : CheckSettings)
+        box(c.box)->setChecked(s.*c.field);
+    findChild<QLabel*>(QStringLiteral("lSessionDir"))->setText(s.SessionDir);
+    LastResourceFile = s.LastResourceFile;
+    m_udMouseWheel->setPosition(s.MouseWheelDivisor);
+    findChild<QLabel*>(QStringLiteral("stMWval"))->setText(QString::number(s.MouseWheelDivisor));
+    SleepTimeGet = s.SleepTimeGet;
+    SleepTimeGSend = s.SleepTimeGSend;
+}
+
+void TfMain::WriteConfig() {
+    if (ProgramDir.isEmpty())
+        return; // before start-up has chosen the program folder there is nowhere to write
+    if (std::optional<QString> error = zolt::WriteConfig(ProgramDir, CollectSettings(), Identity()))
+        m_dialogs.message(*error);
+}
+
+void TfMain::ReadConfig() {
+    Settings s = CollectSettings();
+    bool connected = false;
+    ConfigReadHooks hooks;
+    hooks.ConfigLoading = &ConfigLoading;
+    hooks.Sessions = {m_deviceSession.get(), m_resourceSession.get()};
+    hooks.dialogs = &m_dialogs;
+    hooks.ComPortRead = [&](const QString& port) {
+        ComPort = port;
+        findChild<QLabel*>(QStringLiteral("lSerialPort"))->setText(port);
+        ConfigLoading = true;
+        if (connectAndIdentify)
+            connectAndIdentify();
+        connected = true;
+    };
+    zolt::ReadConfig(ProgramDir, s, hooks);
+    ConfigLoading = true;
+    ApplySettings(s);
+    ConfigLoading = false;
+    // A port given on the command line is used even when the file names none.
+    if (!connected && !m_options.portOverride.isEmpty() && connectAndIdentify)
+        connectAndIdentify();
+}
+
+void TfMain::RunStartUp() {
+    // 1-2: request waits, caption with the version
+    SleepTimeGet = 20;
+    SleepTimeGSend = 40;
+    BaseCaption = at::MainCaption + at::VersionSuffix;
+    UpdateCaption();
+    // 4: the first page of each page control
+    m_pcMain->setCurrentIndex(0);
+    m_pcEdit->setCurrentIndex(0);
+    m_pcSetup->setCurrentIndex(0);
+    // 5: the default session (this also fixes the program folder)
+    bEditClearZOLTSessionClick(this);
+    // 7: the configuration, connecting to the device as soon as the port is known
+    if (!QFileInfo::exists(ConfigPath(ProgramDir)))
+        WriteConfig();
+    ReadConfig();
+    // 8: the last resource file
+    if (box("cbReloadFiles")->isChecked() && !LastResourceFile.isEmpty() && LastResourceFile != QLatin1String("No_File"))
+        OpenResourceSessionFile(LastResourceFile);
+    // 9-10: edit mode with the settings chain, first element of each kind shown
+    m_state.ShownSession = m_deviceSession.get();
+    SetEditMode(false);
+    SetEditMode(true);
+    SelectFirstElements();
+    // 11, 13: modifier flags and current elements
+    m_state.ShiftDown = m_state.CtrlDown = m_state.AltDown = false;
+    m_state.CurrentPreset = m_state.CurrentPattern = m_state.CurrentRhythm = m_state.CurrentChordSeq = 0;
+    UpdateCaption();
+    // Whatever the device session holds now came from the default file or the built-in defaults.
+    MarkDeviceSessionSaved();
+}
+
+} // namespace zolt

@@ -1,0 +1,69 @@
+// zolt-librarian: the ZOLT session librarian's window.
+
+#include "app/Application.h"
+#include "app/Main.h"
+#include "app/QtDialogs.h"
+#include "app/Screenshots.h"
+
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv) {
+    zolt::ZoltApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The ZOLT session librarian."));
+    parser.addHelpOption();
+    QCommandLineOption programDir(QStringLiteral("program-dir"),
+                                  QStringLiteral("Keep the configuration, sessions and error log in DIR."),
+                                  QStringLiteral("DIR"));
+    QCommandLineOption port(QStringLiteral("port"),
+                            QStringLiteral("Connect to PATH for this run instead of the configured port."),
+                            QStringLiteral("PATH"));
+    QCommandLineOption quitAfter(QStringLiteral("quit-after-startup"),
+                                 QStringLiteral("Run the start-up, paint the window once and exit."));
+    QCommandLineOption shots(QStringLiteral("screenshots"),
+                             QStringLiteral("After start-up render every page to a PNG file in DIR and exit."),
+                             QStringLiteral("DIR"));
+    parser.addOptions({programDir, port, quitAfter, shots});
+    parser.process(app);
+
+    // Runs that must not wait for a person answer every question No and print every message.
+    const bool unattended = parser.isSet(quitAfter) || parser.isSet(shots);
+    std::unique_ptr<zolt::Dialogs> dialogs;
+    if (unattended)
+        dialogs = std::make_unique<zolt::HeadlessDialogs>();
+    else
+        dialogs = std::make_unique<zolt::QtDialogs>();
+
+    zolt::StartOptions options;
+    options.programDir = parser.value(programDir);
+    options.portOverride = parser.value(port);
+    zolt::TfMain window(*dialogs, options);
+    if (auto* qt = dynamic_cast<zolt::QtDialogs*>(dialogs.get()))
+        qt->setParent(&window);
+    app.setErrorReporter([&](const QString& text) { dialogs->message(text); });
+
+    window.show();
+    // The start-up runs on the first activation; a platform that never activates the window (the
+    // offscreen one, a busy desktop) gets it once the event loop has started.
+    QTimer::singleShot(0, &window, [&] { window.FormActivate(); });
+
+    if (unattended) {
+        QTimer::singleShot(0, &window, [&] {
+            window.FormActivate();
+            window.repaint();
+            int rc = 0;
+            if (parser.isSet(shots))
+                rc = zolt::SaveScreenshots(window, parser.value(shots)) ? 0 : 1;
+            window.hide();
+            QCoreApplication::exit(rc);
+        });
+    }
+    const int rc = app.exec();
+    std::fflush(stderr);
+    return rc;
+}

@@ -1,0 +1,158 @@
+// The settings page: every change rewrites the configuration, the chain of the four green options,
+// the mouse-wheel divisor, the session folder and the port dialog.
+
+#include "WindowFixture.h"
+
+#include "app/EditSerial.h"
+#include "app/UpDown.h"
+#include "files/Config.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+
+namespace zolt::test {
+namespace {
+
+class SettingsTest : public WindowFixture {
+protected:
+    void SetUp() override {
+        MakeWindow();
+        w->FormActivate();
+        dialogs.messages.clear();
+    }
+    QByteArray Config() { return ReadAll(InProgramDir("Config.xml")); }
+    QCheckBox* Box(const char* n) { return Find<QCheckBox>(n); }
+    Settings ReadBack() {
+        Settings s;
+        ReadConfig(w->ProgramDir, s);
+        return s;
+    }
+};
+
+TEST_F(SettingsTest, TickingAnOptionRewritesTheConfigurationAtOnce) {
+    Box("cbShowErrors")->setChecked(true);
+    EXPECT_TRUE(ReadBack().ErrNote);
+    Box("cbSessionAutoSave")->setChecked(false);
+    EXPECT_FALSE(ReadBack().AutoSave);
+}
+
+TEST_F(SettingsTest, TheChainShowsEachLevelOnlyWhenTheOneBeforeIsTicked) {
+    auto* setup = Find<QTabWidget>("pcSetup");
+    EXPECT_TRUE(Box("cbRandom")->isHidden());
+    EXPECT_FALSE(setup->isTabVisible(1));
+
+    Box("cbClkShiftSend")->setChecked(true);
+    EXPECT_FALSE(Box("cbRandom")->isHidden());
+    EXPECT_TRUE(Box("cbExtras")->isHidden());
+    Box("cbRandom")->setChecked(true);
+    EXPECT_FALSE(Box("cbExtras")->isHidden());
+    EXPECT_TRUE(Box("cbSelectAdj")->isHidden());
+    Box("cbExtras")->setChecked(true);
+    EXPECT_FALSE(Box("cbSelectAdj")->isHidden());
+    EXPECT_TRUE(setup->isTabVisible(1)); // "    Data Received   "
+    EXPECT_TRUE(setup->isTabVisible(2)); // "  Scales "
+    Box("cbSelectAdj")->setChecked(true);
+    const Settings all = ReadBack();
+    EXPECT_TRUE(all.EditBoxSend && all.Randomise && all.Extras && all.SelectAdj);
+
+    // Unticking the first level unticks and hides the other three and the two pages.
+    Box("cbClkShiftSend")->setChecked(false);
+    for (const char* n : {"cbRandom", "cbExtras", "cbSelectAdj"}) {
+        EXPECT_FALSE(Box(n)->isChecked()) << n;
+        EXPECT_TRUE(Box(n)->isHidden()) << n;
+    }
+    EXPECT_FALSE(setup->isTabVisible(1));
+    EXPECT_FALSE(setup->isTabVisible(2));
+    const Settings none = ReadBack();
+    EXPECT_FALSE(none.EditBoxSend || none.Randomise || none.Extras || none.SelectAdj);
+}
+
+TEST_F(SettingsTest, TheChainHidesItsLevelsWhileAResourceElementIsShown) {
+    Box("cbClkShiftSend")->setChecked(true);
+    w->SetEditMode(false);
+    EXPECT_TRUE(Box("cbRandom")->isHidden());
+    w->SetEditMode(true);
+    EXPECT_FALSE(Box("cbRandom")->isHidden());
+}
+
+TEST_F(SettingsTest, TheDivisorMovesByTenWithinItsRangeAndIsWritten) {
+    auto* ud = Find<UpDown>("udMouseWheel");
+    auto* shown = Find<QLabel>("stMWval");
+    ud->stepBy(true);
+    EXPECT_EQ(shown->text(), "130");
+    EXPECT_EQ(ReadBack().MouseWheelDivisor, 130);
+    for (int i = 0; i < 10; ++i)
+        ud->stepBy(true);
+    EXPECT_EQ(shown->text(), "200");
+    EXPECT_EQ(w->MouseWheelDivisor(), 200);
+}
+
+TEST_F(SettingsTest, BrowseShowsTheChosenFolderAndACancelledDialogStillRewritesTheFile) {
+    auto* dir = Find<QLabel>("lSessionDir");
+    const QString before = dir->text();
+    QFile::remove(InProgramDir("Config.xml"));
+    dialogs.directories.push_back(std::nullopt);
+    w->bSelDirClick();
+    EXPECT_EQ(dir->text(), before);
+    EXPECT_TRUE(QFileInfo::exists(InProgramDir("Config.xml")));
+
+    dialogs.directories.push_back(shippedDir.path());
+    w->bSelDirClick();
+    EXPECT_EQ(dir->text(), shippedDir.path());
+    EXPECT_EQ(ReadBack().SessionDir, shippedDir.path());
+}
+
+TEST_F(SettingsTest, TickingReloadRecordsTheDeviceFileWhenNoResourceFileIsRecorded) {
+    Box("cbReloadFiles")->setChecked(false);
+    w->DeviceFileName = "/music/live.ses";
+    Box("cbReloadFiles")->setChecked(true);
+    EXPECT_EQ(w->LastResourceFile, "/music/live.ses");
+    EXPECT_EQ(ReadBack().LastResourceFile, "/music/live.ses");
+}
+
+TEST_F(SettingsTest, RangeCheckingFollowsItsBoxInBothSessions) {
+    Box("cbSessionErrorCheck")->setChecked(false);
+    EXPECT_FALSE(w->DeviceSession().Patterns[0]->RangeCheck);
+    EXPECT_FALSE(w->ResourceSession().Presets[7]->RangeCheck);
+    EXPECT_FALSE(ReadBack().SessionRangeCheck);
+    Box("cbSessionErrorCheck")->setChecked(true);
+    EXPECT_TRUE(w->DeviceSession().ChordSeqs[4]->RangeCheck);
+}
+
+TEST_F(SettingsTest, ThePortDialogConfirmedSetsWritesAndConnectsCancelledChangesNothing) {
+    int connects = 0;
+    w->connectAndIdentify = [&] { ++connects; };
+    w->systemPortNames = [] { return QStringList{"/dev/ttyACM0", "/dev/ttyACM1"}; };
+    w->RefreshPortList();
+    auto* list = Find<QListWidget>("lbListSerialPort");
+    ASSERT_EQ(list->count(), 2);
+    list->setCurrentRow(1);
+
+    const QString shownBefore = Find<QLabel>("lSerialPort")->text();
+    QString offered;
+    w->runEditSerial = [&](TfEditSerial& d) {
+        offered = d.portName();
+        EXPECT_EQ(d.windowTitle(), "Edit Serial Port");
+        return false;
+    };
+    w->lbListSerialPortClick();
+    EXPECT_EQ(offered, "/dev/ttyACM1");
+    EXPECT_EQ(connects, 0);
+    EXPECT_EQ(Find<QLabel>("lSerialPort")->text(), shownBefore);
+
+    w->runEditSerial = [&](TfEditSerial& d) {
+        d.setPortName("/dev/ttyUSB7");
+        return true;
+    };
+    w->lbListSerialPortClick();
+    EXPECT_EQ(w->ComPort, "/dev/ttyUSB7");
+    EXPECT_EQ(Find<QLabel>("lSerialPort")->text(), "/dev/ttyUSB7");
+    EXPECT_EQ(ReadBack().ComPort, "/dev/ttyUSB7");
+    EXPECT_EQ(connects, 1);
+}
+
+} // namespace
+} // namespace zolt::test

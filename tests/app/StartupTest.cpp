@@ -1,0 +1,142 @@
+// The start-up sequence: configuration, default session, last resource file, and what a second
+// activation does.
+
+#include "WindowFixture.h"
+
+#include "app/AppTexts.h"
+#include "files/Config.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace zolt::test {
+namespace {
+
+using StartupTest = WindowFixture;
+
+TEST_F(StartupTest, WithoutConfigurationTheFileIsCreatedSilentlyWithTheDefaults) {
+    WriteSession(DefaultSes());
+    MakeWindow();
+    w->FormActivate();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    ASSERT_TRUE(QFileInfo::exists(InProgramDir("Config.xml")));
+    Settings s;
+    ReadConfig(w->ProgramDir, s);
+    const Settings d;
+    EXPECT_EQ(s.ComPort, "");
+    EXPECT_EQ(s.AutoSave, d.AutoSave);
+    EXPECT_EQ(s.StartLoadResource, d.StartLoadResource);
+    EXPECT_EQ(s.SessionRangeCheck, d.SessionRangeCheck);
+    EXPECT_EQ(s.MouseWheelDivisor, 120);
+    EXPECT_EQ(s.LastResourceFile, "");
+    EXPECT_TRUE(ReadAll(InProgramDir("Config.xml")).contains("<LastResourceFile>No_File</LastResourceFile>"));
+    EXPECT_EQ(w->windowTitle(), "The ZOLT Session Librarian - Version 1.0.4");
+    EXPECT_EQ(Find<QLabel>("lSessionDir")->text(), w->ProgramDir + "Sessions");
+}
+
+TEST_F(StartupTest, TheDefaultSessionIsLoadedWithoutAQuestion) {
+    WriteSession(DefaultSes(), [](TSession& s) { s.Patterns[2]->Name = "Walking bass"; });
+    MakeWindow();
+    w->FormActivate();
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_EQ(w->DeviceSession().Patterns[2]->Name, "Walking bass");
+    EXPECT_EQ(QFileInfo(w->DeviceFileName).canonicalFilePath(), QFileInfo(DefaultSes()).canonicalFilePath());
+    EXPECT_FALSE(w->DeviceSessionUnsaved());
+}
+
+TEST_F(StartupTest, TheShippedDefaultSessionIsCopiedIntoAProgramFolderWithoutOne) {
+    WriteSession(shippedDir.filePath("Sessions/Default.ses"), [](TSession& s) { s.Rhythms[0]->Name = "Shipped"; });
+    MakeWindow();
+    w->FormActivate();
+    EXPECT_TRUE(QFileInfo::exists(DefaultSes()));
+    EXPECT_EQ(w->DeviceSession().Rhythms[0]->Name, "Shipped");
+}
+
+TEST_F(StartupTest, WithoutDefaultSessionTheMessageIsShownAndTheBuiltInDefaultsStay) {
+    MakeWindow();
+    w->FormActivate();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], "Cannot find the \"Default.ses\" file. \r\n"
+                                   "It should be in the \"Sessions\" directory where the program is.\r\n"
+                                   "Go to the Settings page and set the directory \r\n"
+                                   "where the Session files are to be kept.");
+    EXPECT_EQ(w->DeviceSession().Patterns[0]->Name, TSession().Patterns[0]->Name);
+    EXPECT_TRUE(QFileInfo(InProgramDir("Sessions")).isDir());
+}
+
+TEST_F(StartupTest, ASecondActivationChangesNothing) {
+    WriteSession(DefaultSes());
+    MakeWindow();
+    w->FormActivate();
+    w->DeviceSession().Presets[0]->Name = "Edited";
+    const QByteArray config = ReadAll(InProgramDir("Config.xml"));
+    w->FormActivate();
+    EXPECT_EQ(w->DeviceSession().Presets[0]->Name, "Edited");
+    EXPECT_EQ(ReadAll(InProgramDir("Config.xml")), config);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(StartupTest, TheLastResourceFileIsReopenedOnlyWhenTheOptionIsOn) {
+    WriteSession(DefaultSes());
+    const QString library = programDir.filePath("Library.ses");
+    WriteSession(library, [](TSession& s) { s.ChordSeqs[1]->Name = "From the library"; });
+    for (bool on : {true, false}) {
+        Settings s;
+        s.StartLoadResource = on;
+        s.LastResourceFile = library;
+        ASSERT_FALSE(WriteConfig(programDir.path(), s, {}).has_value());
+        MakeWindow();
+        w->FormActivate();
+        EXPECT_EQ(w->State().ResourceFileLoaded, on);
+        EXPECT_EQ(w->ResourceSession().ChordSeqs[1]->Name == "From the library", on);
+        EXPECT_EQ(!Find<QLabel>("lShareResourceFileName")->isHidden(), on);
+        EXPECT_EQ(w->LastResourceFile, library);
+    }
+}
+
+TEST_F(StartupTest, SettingsReadAtStartUpReachTheControlsWithoutRewritingTheFile) {
+    WriteSession(DefaultSes());
+    Settings s;
+    s.ErrNote = true;
+    s.EditBoxSend = true;
+    s.Randomise = true;
+    s.MouseWheelDivisor = 150;
+    s.SessionRangeCheck = false;
+    ASSERT_FALSE(WriteConfig(programDir.path(), s, {}).has_value());
+    const QByteArray written = ReadAll(InProgramDir("Config.xml"));
+    MakeWindow();
+    w->FormActivate();
+    EXPECT_TRUE(Find<QCheckBox>("cbShowErrors")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("cbRandom")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>("cbRandom")->isHidden());
+    EXPECT_EQ(Find<QLabel>("stMWval")->text(), "150");
+    EXPECT_EQ(w->MouseWheelDivisor(), 150);
+    EXPECT_FALSE(w->DeviceSession().Patterns[0]->RangeCheck);
+    EXPECT_EQ(ReadAll(InProgramDir("Config.xml")), written);
+}
+
+TEST_F(StartupTest, AConfiguredPortIsConnectedWhileReadingAndACommandLinePortReplacesIt) {
+    WriteSession(DefaultSes());
+    Settings s;
+    s.ComPort = "/dev/ttyACM3";
+    ASSERT_FALSE(WriteConfig(programDir.path(), s, {}).has_value());
+    for (const QString& override : {QString(), QStringLiteral("/tmp/zolt-sim-pty")}) {
+        MakeWindow(override);
+        QStringList ports;
+        w->connectAndIdentify = [&] {
+            EXPECT_TRUE(w->ConfigLoading);
+            ports << w->EffectivePort();
+        };
+        w->FormActivate();
+        EXPECT_EQ(ports, QStringList{override.isEmpty() ? s.ComPort : override});
+        EXPECT_EQ(w->ComPort, "/dev/ttyACM3");
+        // The override is not written into the configuration.
+        w->WriteConfig();
+        Settings back;
+        ReadConfig(programDir.path(), back);
+        EXPECT_EQ(back.ComPort, "/dev/ttyACM3");
+    }
+}
+
+} // namespace
+} // namespace zolt::test

@@ -1,0 +1,58 @@
+#pragma once
+// A main window in a fresh program folder with scripted dialogs, and helpers to reach its controls.
+
+#include "app/Main.h"
+#include "files/SessionFile.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace zolt::test {
+
+class WindowFixture : public ::testing::Test {
+protected:
+    QTemporaryDir programDir; // the program folder the window works in
+    QTemporaryDir shippedDir; // where a default session would ship (empty unless a test puts one there)
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TfMain> w;
+
+    void MakeWindow(const QString& port = {}) {
+        StartOptions o;
+        o.programDir = programDir.path();
+        o.shippedDir = shippedDir.path();
+        o.portOverride = port;
+        w = std::make_unique<TfMain>(dialogs, o);
+    }
+
+    // Writes a session file made of the built-in default elements, with element names changed by
+    // rename (slot index over all 53 elements -> name).
+    static void WriteSession(const QString& path, const std::function<void(TSession&)>& edit = {}) {
+        TSession s;
+        if (edit)
+            edit(s);
+        s.BuildAll();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_FALSE(WriteSessionFile(path, s, {}, QStringLiteral("01 January 2026 10:00:00")).has_value());
+    }
+    QString DefaultSes() const { return programDir.filePath(QStringLiteral("Sessions/Default.ses")); }
+    QString InProgramDir(const QString& name) const { return programDir.filePath(name); }
+
+    template <class T> T* Find(const QString& name) const {
+        T* c = w->findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << "no control " << name.toStdString();
+        return c;
+    }
+
+    static QByteArray ReadAll(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace zolt::test

@@ -1,0 +1,171 @@
+// The window's structure, the general error report and the fitting of paths into labels.
+
+#include "WindowFixture.h"
+
+#include "app/Application.h"
+#include "app/AppTexts.h"
+#include "app/FitLabelText.h"
+#include "app/HelpKey.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace zolt::test {
+namespace {
+
+using WindowTest = WindowFixture;
+
+TEST_F(WindowTest, HasFixedSizeCaptionAndEveryPageWithItsCaption) {
+    MakeWindow();
+    EXPECT_EQ(w->windowTitle(), "The ZOLT Session Librarian");
+    EXPECT_EQ(w->minimumSize(), QSize(989, 608));
+    EXPECT_EQ(w->maximumSize(), QSize(989, 608));
+
+    const struct {
+        const char* control;
+        QStringList captions;
+    } pages[] = {
+        {"pcMain", {"Backup Session", "Edit / Create Session", "Share Session", "Setup"}},
+        {"pcEdit", {" Presets ", " Patterns ", " Rhythms ", " Chord Sequences "}},
+        {"pcSetup", {"  Settings  ", "    Data Received   ", "  Scales "}},
+    };
+    for (const auto& p : pages) {
+        auto* tabs = Find<QTabWidget>(p.control);
+        ASSERT_NE(tabs, nullptr);
+        QStringList got;
+        for (int i = 0; i < tabs->count(); ++i)
+            got << tabs->tabText(i);
+        EXPECT_EQ(got, p.captions) << p.control;
+    }
+    EXPECT_EQ(Find<QTabWidget>("pcEdit")->tabPosition(), QTabWidget::West);
+    EXPECT_EQ(Find<QTabWidget>("pcSetup")->tabPosition(), QTabWidget::West);
+}
+
+TEST_F(WindowTest, ControlsCarryTheirTextsAndHints) {
+    MakeWindow();
+    const struct {
+        const char* name;
+        const char* text;
+        const char* hint;
+    } controls[] = {
+        {"lZOLTver", "ZOLT Version", nullptr},
+        {"lZOLTSerial", "ZOLT Serial", nullptr},
+        {"lBackupZOLTFileName", " ZOLT File : Not Loaded ", nullptr},
+        {"lShareZOLTFileName", "  File  ", nullptr},
+        {"bFetchSession", "", "Get all the data (a complete Session) \r\nfrom the ZOLT and put it in the ZOLT Session"},
+        {"bSaveZOLTSession", "", "Save the complete Session from the \r\nZOLT Session area to disk."},
+        {"bOpenZOLTSession", "", "Open a file and load it into the ZOLT  Session"},
+        {"bSendZOLTSession", "", "Send a complete Session and \r\nOVER WRITE all the data currently in the ZOLT "},
+        {"cbSessionAutoSave", "When fetching ZOLT session - Auto Save to file?", nullptr},
+        {"cbBreakOnSendError", "Break when a \"Send\" error occurs",
+         "This stops the Message dialog display\r\nafter one error. The rest are ignored."},
+        {"cbClkShiftSend", "Allow SHIFT+ Click Editbox-Number to Send Element to ZOLT buffer", ""},
+        {"lRandomExtraLine", "of a Pattern or Rhythm", nullptr},
+        {"lExtraLine", "show COM Viewer and Scale Viewer pages", nullptr},
+        {"stMWval", "120", nullptr},
+        {"lSessionDir", "AppDir/Session", nullptr},
+        {"bSelDir", "Browse", nullptr},
+        {"lSerialPort", "COM 3", nullptr},
+        {"bListSerialPort", "List available ports", nullptr},
+        {"bClearDisp", "Clear text", nullptr},
+        {"lFile", "Last Loaded File:", nullptr},
+    };
+    for (const auto& c : controls) {
+        QWidget* wd = Find<QWidget>(c.name);
+        ASSERT_NE(wd, nullptr);
+        QString text = wd->property("text").toString();
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
+        if (c.hint) {
+            EXPECT_EQ(wd->toolTip(), QString::fromUtf8(c.hint)) << c.name;
+        }
+    }
+    // Hidden until used.
+    EXPECT_TRUE(Find<QWidget>("lShareResourceFileName")->isHidden());
+    EXPECT_TRUE(Find<QWidget>("MemoBuf")->isHidden());
+    EXPECT_TRUE(Find<QWidget>("lFileName")->isHidden());
+    EXPECT_FALSE(Find<QWidget>("bSendZOLTSession")->isEnabled());
+    // The console: fixed pitch, no wrapping.
+    auto* console = Find<QPlainTextEdit>("mComIn");
+    EXPECT_EQ(console->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(QFontInfo(console->font()).fixedPitch());
+}
+
+TEST_F(WindowTest, ShowStatusWritesTheStripAndItsTwin) {
+    MakeWindow();
+    w->ShowStatus("Getting Presets");
+    EXPECT_EQ(Find<QLabel>("stInfo")->text(), "Getting Presets");
+    EXPECT_EQ(Find<QLabel>("lInfo2")->text(), "Getting Presets");
+}
+
+// An object whose event handler throws, as a handler does when a device line holds a bad number.
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("\"1x\" is an invalid integer");
+        return QObject::event(e);
+    }
+};
+
+TEST(GeneralErrorReport, ShowsTheTextOfAnEscapedExceptionOnceAndGoesOn) {
+    auto* app = qobject_cast<ZoltApplication*>(qApp);
+    ASSERT_NE(app, nullptr);
+    QStringList shown;
+    app->setErrorReporter([&](const QString& t) { shown << t; });
+    Thrower t;
+    QEvent e(QEvent::User);
+    QCoreApplication::sendEvent(&t, &e);
+    QCoreApplication::sendEvent(&t, &e);
+    app->setErrorReporter({});
+    EXPECT_EQ(shown, QStringList({"\"1x\" is an invalid integer", "\"1x\" is an invalid integer"}));
+}
+
+TEST(FitLabelText, ShortensALongPathToItsHeadAndAsMuchOfItsEndAsFits) {
+    QLabel label;
+    label.setFixedWidth(408);
+    const QString suffix = QStringLiteral("/My Song1.ses");
+    QString path = QStringLiteral("/home/musician/");
+    while (path.size() + suffix.size() < 200)
+        path += QStringLiteral("sessions/");
+    path = path.left(200 - suffix.size()) + suffix;
+    ASSERT_EQ(path.size(), 200);
+
+    FitLabelText(&label, path);
+    const QString shown = label.text();
+    const QFontMetrics fm(label.font());
+    EXPECT_TRUE(shown.startsWith(path.left(6) + "...")) << shown.toStdString();
+    const QString tail = shown.mid(9);
+    EXPECT_TRUE(path.endsWith(tail));
+    EXPECT_TRUE(tail.endsWith("My Song1.ses"));
+    EXPECT_LE(fm.horizontalAdvance(shown) + 5, 408);
+    // As much as fits: one more character of the path would not.
+    const QString longer = shown.left(9) + path.right(tail.size() + 1);
+    EXPECT_GT(fm.horizontalAdvance(longer) + 5, 408);
+}
+
+TEST(FitLabelText, LeavesATextThatFitsUnchanged) {
+    QLabel label;
+    label.setFixedWidth(408);
+    FitLabelText(&label, "/tmp/a.ses");
+    EXPECT_EQ(label.text(), "/tmp/a.ses");
+}
+
+TEST(HelpChart, IsDrawnAtItsSizeFromTheTable) {
+    const QImage img = DrawHelpChart();
+    EXPECT_EQ(img.size(), QSize(845, 706));
+    size_t rows = 0;
+    for (const HelpGroup& g : HelpChartTable())
+        rows += g.rows.size();
+    EXPECT_GE(HelpChartTable().size(), 6u); // boxes, pages, random, transform, send & save, tables
+    // Every row and heading fits above the bottom line of the picture.
+    EXPECT_LT(52 + 21 * (1 + HelpChartTable().size() + rows) + 30, 706u);
+}
+
+} // namespace
+} // namespace zolt::test
