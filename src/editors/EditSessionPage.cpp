@@ -278,6 +278,7 @@ QWidget* EditSessionPage::buildSubPage(ElementKind kind) {
     for (int c = 1; c < 8; c += 2)
         grid->setColumnStretch(c, 1);
     left->addLayout(grid);
+    left->addStretch(1); // boxes stay under their heading when the list is taller
     top->addLayout(left, 5);
 
     auto* right = new QVBoxLayout;
@@ -288,7 +289,7 @@ QWidget* EditSessionPage::buildSubPage(ElementKind kind) {
     auto* list = new ResourceList(ListNames[k], page);
     list->setToolTip(tx::ResourceListHint);
     list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    list->setMinimumHeight(2 * BoxHeight);
+    list->setMinimumHeight(4 * BoxHeight); // the two-row kinds still show four names
     right->addWidget(list, 1);
     top->addLayout(right, 2);
     m_lists[k] = list;
@@ -521,10 +522,10 @@ bool EditSessionPage::leAllDragOver(QLineEdit* box, QObject* source) const {
 }
 
 void EditSessionPage::leAllDragDrop(QLineEdit* box, QObject* source) {
-    dropOnBox(static_cast<ElementBox*>(box), source, m_state.CtrlDown);
+    dropOnBox(box, source, m_state.CtrlDown);
 }
 
-void EditSessionPage::dropOnBox(ElementBox* target, QObject* source, bool copy) {
+void EditSessionPage::dropOnBox(QLineEdit* target, QObject* source, bool copy) {
     ElementKind kind;
     int t;
     if (!m_state.DeviceSession || !leAllDragOver(target, source) || !parseBoxName(target->objectName(), kind, t))

@@ -93,7 +93,7 @@ private:
     QWidget* buildPanels();
     QWidget* buildSubPage(ElementKind kind);
     void resourceListClick(ElementKind kind);
-    void dropOnBox(ElementBox* target, QObject* source, bool copy);
+    void dropOnBox(QLineEdit* target, QObject* source, bool copy);
     void mark(ElementKind kind, QLineEdit* box);
     void setInfo2(bool readOnly);
     void showStatus(const QString& text) const;
