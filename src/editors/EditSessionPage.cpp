@@ -26,9 +26,11 @@ constexpr int SlotCounts[4] = {PresetSlots, PatternSlots, RhythmSlots, ChordSeqS
 // Number shown for slot 0: presets and chord sequences count from 1, patterns and rhythms from 21.
 constexpr int FirstNumbers[4] = {1, 21, 21, 1};
 const char* const ListNames[4] = {"lbResPresets", "lbResPatterns", "lbResRhythms", "lbResChord"};
-const char* const EditorAreaNames[4] = {"editorPresets", "editorPatterns", "editorRhythms", "editorChordSeqs"};
+const char* const EditorAreaNames[4] = {"editorPresets", "editorPatterns", "editorRhythms",
+                                        "editorChordSeqs"};
 const char* const TabNames[4] = {"tsEditPresets", "tsEditPatterns", "tsEditRhythms", "tsEditChordSeqs"};
-const char* const StoreButtonNames[4] = {"bStorePresets", "bStorePatterns", "bStoreRhythms", "bStoreSequences"};
+const char* const StoreButtonNames[4] = {"bStorePresets", "bStorePatterns", "bStoreRhythms",
+                                         "bStoreSequences"};
 
 const QColor Navy(0x00, 0x00, 0x80);
 const QColor Yellow(0xFF, 0xFF, 0x00);
@@ -43,8 +45,7 @@ constexpr int DeviceFileLabelWidth = 408;
 
 // Kind and slot from a box name: "le" + kind code (characters 3-5) + two-digit slot number.
 bool parseBoxName(const QString& name, ElementKind& kind, int& slot) {
-    if (name.size() < 7 || !name.startsWith("le"))
-        return false;
+    if (name.size() < 7 || !name.startsWith("le")) return false;
     const QString code = name.mid(2, 3);
     bool ok = false;
     const int number = name.mid(5, 2).toInt(&ok);
@@ -58,14 +59,15 @@ bool parseBoxName(const QString& name, ElementKind& kind, int& slot) {
 }
 
 QString boxName(ElementKind kind, int slot) {
-    return QStringLiteral("le%1%2").arg(KindCodes[static_cast<int>(kind)]).arg(slot + 1, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("le%1%2")
+        .arg(KindCodes[static_cast<int>(kind)])
+        .arg(slot + 1, 2, 10, QLatin1Char('0'));
 }
 
 void setColours(QWidget* w, const QColor& text, const QColor* background) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, text);
-    if (background)
-        p.setColor(QPalette::Window, *background);
+    if (background) p.setColor(QPalette::Window, *background);
     w->setPalette(p);
     w->setAutoFillBackground(background != nullptr);
 }
@@ -257,10 +259,13 @@ QWidget* EditSessionPage::buildSubPage(ElementKind kind) {
         auto* box = new ElementBox(boxName(kind, slot), page);
         box->setFixedHeight(BoxHeight);
         box->setMinimumWidth(110);
-        box->setDropHandlers([this](ElementBox* target, QObject* source) { return leAllDragOver(target, source); },
-                             [this](ElementBox* target, QObject* source, bool copy) {
-                                 dropOnBox(target, source, copy || m_state.CtrlDown);
-                             });
+        box->setDropHandlers(
+            [this](ElementBox* target, QObject* source) { return leAllDragOver(target, source); },
+            [this](ElementBox* target, QObject* source, bool copy) {
+                // The drag loop swallows key events, so the window's CtrlDown may be
+                // stale here; the drop event's own modifiers are current.
+                dropOnBox(target, source, copy);
+            });
         auto* label = new NumberLabel(QString::number(FirstNumbers[k] + slot), box, page);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setMinimumWidth(18);
@@ -318,8 +323,7 @@ QString EditSessionPage::elementName(const TSession& session, ElementKind kind, 
 }
 
 void EditSessionPage::showStatus(const QString& text) const {
-    if (m_state.ShowStatus)
-        m_state.ShowStatus(text);
+    if (m_state.ShowStatus) m_state.ShowStatus(text);
 }
 
 void EditSessionPage::ShowNameComment(const QString& name) {
@@ -343,24 +347,20 @@ void EditSessionPage::setInfo2(bool readOnly) {
 void EditSessionPage::SetEditMode(bool editable) {
     m_state.ResourceShown = !editable;
     setInfo2(!editable);
-    if (m_editors)
-        m_editors->SetEditable(editable);
+    if (m_editors) m_editors->SetEditable(editable);
 }
 
 void EditSessionPage::mark(ElementKind kind, QLineEdit* box) {
     auto label = [this](QLineEdit* b) { return b ? findChild<QLabel*>(b->objectName() + "Label") : nullptr; };
-    if (QLabel* old = label(m_marked[idx(kind)]))
-        setColours(old, Red, nullptr);
+    if (QLabel* old = label(m_marked[idx(kind)])) setColours(old, Red, nullptr);
     m_marked[idx(kind)] = box;
-    if (QLabel* now = label(box))
-        setColours(now, Navy, &Yellow);
+    if (QLabel* now = label(box)) setColours(now, Navy, &Yellow);
 }
 
 void EditSessionPage::leAllClick(QLineEdit* box) {
     ElementKind kind;
     int slot;
-    if (!box || !m_state.DeviceSession || !parseBoxName(box->objectName(), kind, slot))
-        return;
+    if (!box || !m_state.DeviceSession || !parseBoxName(box->objectName(), kind, slot)) return;
     SetEditMode(true);
     m_state.ShownSession = m_state.DeviceSession;
     ShowNameComment(box->text());
@@ -370,8 +370,7 @@ void EditSessionPage::leAllClick(QLineEdit* box) {
     switch (kind) {
     case ElementKind::Preset:
         m_state.CurrentPreset = slot;
-        if (m_editors)
-            m_editors->ShowPreset(slot, device);
+        if (m_editors) m_editors->ShowPreset(slot, device);
         break;
     case ElementKind::Pattern:
         m_state.CurrentPattern = slot;
@@ -389,8 +388,7 @@ void EditSessionPage::leAllClick(QLineEdit* box) {
         break;
     case ElementKind::ChordSeq:
         m_state.CurrentChordSeq = slot;
-        if (m_editors)
-            m_editors->ShowChordSeq(slot, device);
+        if (m_editors) m_editors->ShowChordSeq(slot, device);
         break;
     }
 }
@@ -398,13 +396,11 @@ void EditSessionPage::leAllClick(QLineEdit* box) {
 void EditSessionPage::resourceListClick(ElementKind kind) {
     QListWidget* list = m_lists[idx(kind)];
     const int row = list->currentRow();
-    if (list->count() == 0 || row < 0 || !m_state.ResourceSession)
-        return;
+    if (list->count() == 0 || row < 0 || !m_state.ResourceSession) return;
     SetEditMode(false);
     m_state.ShownSession = m_state.ResourceSession;
     mark(kind, nullptr);
-    if (!m_editors)
-        return;
+    if (!m_editors) return;
     TSession& resource = *m_state.ResourceSession;
     switch (kind) {
     case ElementKind::Preset:
@@ -423,8 +419,7 @@ void EditSessionPage::resourceListClick(ElementKind kind) {
 }
 
 void EditSessionPage::lbResSelectionChange(QListWidget* list) {
-    if (QListWidgetItem* item = list->currentItem())
-        ShowNameComment(item->text());
+    if (QListWidgetItem* item = list->currentItem()) ShowNameComment(item->text());
 }
 
 void EditSessionPage::leAllChange(QLineEdit* box) {
@@ -459,8 +454,7 @@ void EditSessionPage::FillDeviceBoxes() {
 }
 
 void EditSessionPage::FillResourceLists() {
-    if (!m_state.ResourceFileLoaded || !m_state.ResourceSession)
-        return;
+    if (!m_state.ResourceFileLoaded || !m_state.ResourceSession) return;
     for (ElementKind kind : Kinds) {
         QListWidget* list = m_lists[idx(kind)];
         const QSignalBlocker quiet(list);
@@ -511,10 +505,8 @@ void EditSessionPage::SubLabelAllMouseDown(QLabel* label, Qt::MouseButton button
 bool EditSessionPage::leAllDragOver(QLineEdit* box, QObject* source) const {
     ElementKind kind;
     int slot;
-    if (!box || !source || source == box || !parseBoxName(box->objectName(), kind, slot))
-        return false;
-    if (source == m_lists[idx(kind)])
-        return true;
+    if (!box || !source || source == box || !parseBoxName(box->objectName(), kind, slot)) return false;
+    if (source == m_lists[idx(kind)]) return true;
     ElementKind sourceKind;
     int sourceSlot;
     return qobject_cast<ElementBox*>(source) && parseBoxName(source->objectName(), sourceKind, sourceSlot) &&
@@ -528,18 +520,18 @@ void EditSessionPage::leAllDragDrop(QLineEdit* box, QObject* source) {
 void EditSessionPage::dropOnBox(QLineEdit* target, QObject* source, bool copy) {
     ElementKind kind;
     int t;
-    if (!m_state.DeviceSession || !leAllDragOver(target, source) || !parseBoxName(target->objectName(), kind, t))
+    if (!m_state.DeviceSession || !leAllDragOver(target, source) ||
+        !parseBoxName(target->objectName(), kind, t))
         return;
     const int k = idx(kind);
     TSession& device = *m_state.DeviceSession;
     QListWidget* list = m_lists[k];
     if (source == list) {
-        if (!m_state.ResourceSession)
-            return;
-        // Selected items land packed, in list order, from the target on; what passes the last slot is dropped.
+        if (!m_state.ResourceSession) return;
+        // Selected items land packed, in list order, from the target on; what passes the last slot is
+        // dropped.
         for (int j = 0; j < list->count() && t < SlotCounts[k]; ++j)
-            if (list->item(j)->isSelected())
-                copyElement(*m_state.ResourceSession, j, device, t++, kind);
+            if (list->item(j)->isSelected()) copyElement(*m_state.ResourceSession, j, device, t++, kind);
     } else {
         ElementKind sourceKind;
         int s;
@@ -565,8 +557,7 @@ void EditSessionPage::dropOnBox(QLineEdit* target, QObject* source, bool copy) {
             device.ParseChordSeqs(false);
             break;
         }
-        if (kind != ElementKind::Preset)
-            list->clearSelection();
+        if (kind != ElementKind::Preset) list->clearSelection();
     }
     leAllClick(target);
     if (kind == ElementKind::Preset) {
@@ -581,8 +572,7 @@ void EditSessionPage::dropOnBox(QLineEdit* target, QObject* source, bool copy) {
 }
 
 void EditSessionPage::pcEditChange(int index) {
-    if (index < 0 || index >= 4)
-        return;
+    if (index < 0 || index >= 4) return;
     const ElementKind kind = Kinds[index];
     const int current[4] = {m_state.CurrentPreset, m_state.CurrentPattern, m_state.CurrentRhythm,
                             m_state.CurrentChordSeq};
@@ -596,15 +586,12 @@ void EditSessionPage::pcEditChange(int index) {
 
 void EditSessionPage::LeaveEditPage() {
     const int index = m_pcEdit->currentIndex();
-    if (index < 0)
-        return;
+    if (index < 0) return;
     const int current[4] = {m_state.CurrentPreset, m_state.CurrentPattern, m_state.CurrentRhythm,
                             m_state.CurrentChordSeq};
-    if (!m_lists[index]->selectedItems().isEmpty())
-        m_lists[index]->clearSelection();
+    if (!m_lists[index]->selectedItems().isEmpty()) m_lists[index]->clearSelection();
     if (QLineEdit* b = box(Kinds[index], current[index])) {
-        if (b->isVisible() && b->isEnabled())
-            b->setFocus();
+        if (b->isVisible() && b->isEnabled()) b->setFocus();
         leAllClick(b);
     }
 }

@@ -7,8 +7,8 @@ namespace zolt::editortexts {
 inline constexpr const char* TabCaptions[4] = {" Presets ", " Patterns ", " Rhythms ", " Chord Sequences "};
 inline constexpr const char* DeviceHeadings[4] = {"ZOLT Presets", "ZOLT Patterns", "ZOLT Rhythms",
                                                   "ZOLT Chord Sequences"};
-inline constexpr const char* ResourceHeadings[4] = {"Resource Presets", "Resource Patterns", "Resource Rhythms",
-                                                    "Resource Chord Sequences"};
+inline constexpr const char* ResourceHeadings[4] = {"Resource Presets", "Resource Patterns",
+                                                    "Resource Rhythms", "Resource Chord Sequences"};
 
 inline constexpr const char* ResourceListHint = "Click to highlight\n"
                                                 "SHIFT+Click to hightlight a block\n"
@@ -30,7 +30,8 @@ inline constexpr const char* OpenDeviceFile = "Open  File";
 inline constexpr const char* SaveDeviceFile = "Save to File";
 inline constexpr const char* ClearSession = "Clear Session";
 inline constexpr const char* SendSession = "Send Session";
-inline constexpr const char* SendSessionHint = "Get a complete Session and OVERWRITE the data currently in the ZOLT";
+inline constexpr const char* SendSessionHint =
+    "Get a complete Session and OVERWRITE the data currently in the ZOLT";
 inline constexpr const char* OpenResourceFile = "Open File";
 inline constexpr const char* FileLabel = "File";
 

@@ -42,16 +42,14 @@ void ElementBox::mouseMoveEvent(QMouseEvent* e) {
         drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
         return;
     }
-    if (!m_pressed)
-        QLineEdit::mouseMoveEvent(e);
+    if (!m_pressed) QLineEdit::mouseMoveEvent(e);
 }
 
 void ElementBox::mouseReleaseEvent(QMouseEvent* e) {
     const bool click = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     m_pressed = false;
     QLineEdit::mouseReleaseEvent(e);
-    if (click)
-        emit clicked(this);
+    if (click) emit clicked(this);
 }
 
 void ElementBox::dragEnterEvent(QDragEnterEvent* e) {
@@ -75,12 +73,11 @@ void ElementBox::dropEvent(QDropEvent* e) {
         return;
     }
     e->acceptProposedAction();
-    // During a drag the toolkit owns the keyboard, so the event's own modifiers tell whether Ctrl
-    // is held; the page also honours the window's tracked flag.
     m_drop(this, source, e->modifiers().testFlag(Qt::ControlModifier));
 }
 
-NumberLabel::NumberLabel(const QString& text, ElementBox* box, QWidget* parent) : QLabel(text, parent), m_box(box) {
+NumberLabel::NumberLabel(const QString& text, ElementBox* box, QWidget* parent)
+    : QLabel(text, parent), m_box(box) {
     setObjectName(box->objectName() + "Label");
     setBuddy(box);
 }
@@ -91,10 +88,10 @@ void NumberLabel::mousePressEvent(QMouseEvent* e) {
 }
 
 void NumberLabel::mouseReleaseEvent(QMouseEvent* e) {
-    const bool click = m_leftPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool click =
+        m_leftPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     m_leftPressed = false;
-    if (click)
-        emit clicked(this);
+    if (click) emit clicked(this);
 }
 
 ResourceList::ResourceList(const QString& name, QWidget* parent) : QListWidget(parent) {
@@ -105,8 +102,7 @@ ResourceList::ResourceList(const QString& name, QWidget* parent) : QListWidget(p
 }
 
 void ResourceList::startDrag(Qt::DropActions) {
-    if (selectedItems().isEmpty())
-        return;
+    if (selectedItems().isEmpty()) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(elementMime(this));
     drag->exec(Qt::CopyAction, Qt::CopyAction);

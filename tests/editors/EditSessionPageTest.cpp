@@ -25,9 +25,15 @@ public:
     QStringList calls;
     const TSession* device = nullptr;
     QString where(const TSession& s) const { return &s == device ? "device" : "resource"; }
-    void ShowPreset(int slot, TSession& s) override { calls << QString("ShowPreset %1 %2").arg(slot).arg(where(s)); }
-    void ShowPattern(int slot, TSession& s) override { calls << QString("ShowPattern %1 %2").arg(slot).arg(where(s)); }
-    void ShowRhythm(int slot, TSession& s) override { calls << QString("ShowRhythm %1 %2").arg(slot).arg(where(s)); }
+    void ShowPreset(int slot, TSession& s) override {
+        calls << QString("ShowPreset %1 %2").arg(slot).arg(where(s));
+    }
+    void ShowPattern(int slot, TSession& s) override {
+        calls << QString("ShowPattern %1 %2").arg(slot).arg(where(s));
+    }
+    void ShowRhythm(int slot, TSession& s) override {
+        calls << QString("ShowRhythm %1 %2").arg(slot).arg(where(s));
+    }
     void ShowChordSeq(int slot, TSession& s) override {
         calls << QString("ShowChordSeq %1 %2").arg(slot).arg(where(s));
     }
@@ -108,7 +114,8 @@ protected:
                l->palette().color(QPalette::WindowText) == QColor(0x00, 0x00, 0x80);
     }
     bool isPlain(QLabel* l) const {
-        return !l->autoFillBackground() && l->palette().color(QPalette::WindowText) == QColor(0xFF, 0x00, 0x00);
+        return !l->autoFillBackground() &&
+               l->palette().color(QPalette::WindowText) == QColor(0xFF, 0x00, 0x00);
     }
 };
 
@@ -132,7 +139,7 @@ TEST_F(EditPage, BuildsEveryBoxWithItsNumberLabelAndTheNamedControls) {
     EXPECT_EQ(tabs->tabText(3), " Chord Sequences ");
 
     const std::pair<const char*, const char*> buttons[] = {
-        {"bEditOpenZOLTFile", "Open  File"},       {"bEditSaveZOLTSession", "Save to File"},
+        {"bEditOpenZOLTFile", "Open  File"},        {"bEditSaveZOLTSession", "Save to File"},
         {"bEditClearZOLTSession", "Clear Session"}, {"bEditSendZOLT", "Send Session"},
         {"bEditOpenResourceFile", "Open File"},     {"bStorePresets", "Store Presets"},
         {"bStorePatterns", "Store All Patterns"},   {"bStoreRhythms", "Store Rhythms"},
@@ -140,7 +147,8 @@ TEST_F(EditPage, BuildsEveryBoxWithItsNumberLabelAndTheNamedControls) {
     for (const auto& [name, caption] : buttons)
         EXPECT_EQ(w<QPushButton>(name)->text(), caption) << name;
     EXPECT_FALSE(w<QPushButton>("bEditSendZOLT")->isEnabled());
-    EXPECT_EQ(w<QPushButton>("bStoreRhythms")->toolTip(), "Use the SHIFT to send the data just to the buffer.");
+    EXPECT_EQ(w<QPushButton>("bStoreRhythms")->toolTip(),
+              "Use the SHIFT to send the data just to the buffer.");
     EXPECT_EQ(page->deviceFileLabel()->objectName(), "lEditZOLTFileName");
     EXPECT_EQ(page->deviceFileLabel()->width(), 408);
     EXPECT_EQ(page->resourceFileLabel()->objectName(), "lEditResourceFileName");
@@ -172,9 +180,9 @@ TEST_F(EditPage, ListDropPacksTheSelectionFromTheTargetAndIgnoresWhatPassesTheLa
     showSubPage(1);
     const std::string before38 = device.Patterns[17]->StrLine.Line;
     QListWidget* l = list("lbResPatterns");
-    clickItem(l, 1);                          // pattern 22
-    clickItem(l, 4, Qt::ControlModifier);     // pattern 25
-    clickItem(l, 8, Qt::ControlModifier);     // pattern 29
+    clickItem(l, 1);                      // pattern 22
+    clickItem(l, 4, Qt::ControlModifier); // pattern 25
+    clickItem(l, 8, Qt::ControlModifier); // pattern 29
     ASSERT_EQ(l->selectedItems().size(), 3);
     EXPECT_TRUE(state.ResourceShown);
     editors.calls.clear();
@@ -214,7 +222,7 @@ TEST_P(BoxOntoBox, SwapsOrCopiesAndRenumbersTheLines) {
     TSession& d = device;
     auto element = [&](int slot) -> TElement& {
         return c.kind == ElementKind::Preset ? static_cast<TElement&>(*d.Presets[slot])
-                                              : static_cast<TElement&>(*d.Patterns[slot]);
+                                             : static_cast<TElement&>(*d.Patterns[slot]);
     };
     auto lines = [&](int slot) {
         std::vector<std::string> out;
@@ -264,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Drops, BoxOntoBox,
                          ::testing::Values(BoxDropCase{"PresetSwap", ElementKind::Preset, 2, 5, false},
                                            BoxDropCase{"PresetCopyWithCtrl", ElementKind::Preset, 2, 5, true},
                                            BoxDropCase{"PatternSwap", ElementKind::Pattern, 2, 11, false},
-                                           BoxDropCase{"PatternCopyWithCtrl", ElementKind::Pattern, 11, 2, true}),
+                                           BoxDropCase{"PatternCopyWithCtrl", ElementKind::Pattern, 11, 2,
+                                                       true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditPage, APresetDropRefillsThePresetListWhichClearsItsSelection) {
@@ -293,12 +302,9 @@ TEST_F(EditPage, RefusesDragsOfAnotherKindOrOntoItself) {
     loadResource();
     QWidget stranger;
     const std::pair<const char*, QObject*> refused[] = {
-        {"box onto itself", box("lePat05")},
-        {"rhythm box", box("leRhy05")},
-        {"preset box", box("lePre01")},
-        {"rhythm list", list("lbResRhythms")},
-        {"foreign widget", &stranger},
-        {"outside the program", nullptr},
+        {"box onto itself", box("lePat05")}, {"rhythm box", box("leRhy05")},
+        {"preset box", box("lePre01")},      {"rhythm list", list("lbResRhythms")},
+        {"foreign widget", &stranger},       {"outside the program", nullptr},
     };
     const std::string before = device.Patterns[4]->StrLine.Line;
     for (const auto& [what, source] : refused) {
@@ -317,7 +323,8 @@ TEST_F(EditPage, ADropRenumbersTheKindsLinesAndReportsRangeErrorsOfTheParse) {
     // follows is not quiet.
     device.Rhythms[9]->StrLine.Line = "<Rhym02" + device.Rhythms[9]->StrLine.Line.substr(7);
     device.Rhythms[3]->RangeCheck = false;
-    device.Rhythms[3]->StrLine.Line = "<Rhym24-500" + device.Rhythms[3]->StrLine.Line.substr(device.Rhythms[3]->StrLine.Line.find(','));
+    device.Rhythms[3]->StrLine.Line =
+        "<Rhym24-500" + device.Rhythms[3]->StrLine.Line.substr(device.Rhythms[3]->StrLine.Line.find(','));
     device.Rhythms[3]->ParseLine(true);
     device.Rhythms[3]->RangeCheck = true;
     page->leAllDragDrop(box("leRhy02"), box("leRhy01"));
@@ -352,7 +359,8 @@ TEST_F(EditPage, NameCommentsGoToTheStatusStrip) {
 TEST_F(EditPage, ResourceViewIsReadOnlyUntilABoxIsClicked) {
     showSubPage(1);
     editors.calls.clear();
-    QTest::mouseClick(list("lbResPatterns")->viewport(), Qt::LeftButton, {}, QPoint(10, 5)); // no library: empty
+    QTest::mouseClick(list("lbResPatterns")->viewport(), Qt::LeftButton, {},
+                      QPoint(10, 5)); // no library: empty
     EXPECT_TRUE(editors.calls.isEmpty());
     EXPECT_FALSE(state.ResourceShown);
 
@@ -428,8 +436,8 @@ struct LabelCase {
     const char* box;
     bool shift, ctrl, alt;
     Qt::MouseButton button;
-    int pat, rhy, seq;  // out numbers afterwards
-    int sendSlot;       // -1: no send asked for
+    int pat, rhy, seq; // out numbers afterwards
+    int sendSlot;      // -1: no send asked for
     bool store;
 };
 
@@ -456,15 +464,16 @@ TEST_P(LabelClick, SetsTheOutNumberOrAsksForASend) {
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, LabelClick,
-    ::testing::Values(LabelCase{"RhythmPlain", "leRhy05", false, false, false, Qt::LeftButton, 0, 25, 0, -1, false},
-                      LabelCase{"PatternPlain", "lePat20", false, false, false, Qt::LeftButton, 40, 0, 0, -1, false},
-                      LabelCase{"ChordPlain", "leChd03", false, false, false, Qt::LeftButton, 0, 0, 3, -1, false},
-                      LabelCase{"PresetPlain", "lePre04", false, false, false, Qt::LeftButton, 0, 0, 0, -1, false},
-                      LabelCase{"RhythmShiftSends", "leRhy05", true, false, false, Qt::LeftButton, 0, 0, 0, 4, false},
-                      LabelCase{"ShiftRightStores", "lePre03", true, false, false, Qt::RightButton, 0, 0, 0, 2, true},
-                      LabelCase{"ShiftCtrlNothing", "lePat03", true, true, false, Qt::LeftButton, 0, 0, 0, -1, false},
-                      LabelCase{"CtrlNothing", "lePat03", false, true, false, Qt::LeftButton, 0, 0, 0, -1, false},
-                      LabelCase{"ShiftAltNothing", "leChd01", true, false, true, Qt::LeftButton, 0, 0, 0, -1, false}),
+    ::testing::Values(
+        LabelCase{"RhythmPlain", "leRhy05", false, false, false, Qt::LeftButton, 0, 25, 0, -1, false},
+        LabelCase{"PatternPlain", "lePat20", false, false, false, Qt::LeftButton, 40, 0, 0, -1, false},
+        LabelCase{"ChordPlain", "leChd03", false, false, false, Qt::LeftButton, 0, 0, 3, -1, false},
+        LabelCase{"PresetPlain", "lePre04", false, false, false, Qt::LeftButton, 0, 0, 0, -1, false},
+        LabelCase{"RhythmShiftSends", "leRhy05", true, false, false, Qt::LeftButton, 0, 0, 0, 4, false},
+        LabelCase{"ShiftRightStores", "lePre03", true, false, false, Qt::RightButton, 0, 0, 0, 2, true},
+        LabelCase{"ShiftCtrlNothing", "lePat03", true, true, false, Qt::LeftButton, 0, 0, 0, -1, false},
+        LabelCase{"CtrlNothing", "lePat03", false, true, false, Qt::LeftButton, 0, 0, 0, -1, false},
+        LabelCase{"ShiftAltNothing", "leChd01", true, false, true, Qt::LeftButton, 0, 0, 0, -1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditPage, ChangingTheSubPageSelectsTheKindsCurrentBox) {
