@@ -84,7 +84,6 @@ QLabel* heading(const QString& text, const QColor& colour, QWidget* parent) {
 QPushButton* button(const QString& name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
-    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 

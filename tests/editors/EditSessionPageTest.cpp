@@ -175,6 +175,21 @@ TEST_F(EditPage, SelectingABoxMarksItsLabelAndShowsTheDeviceElement) {
     EXPECT_EQ(state.ShownSession, &device);
 }
 
+TEST_F(EditPage, SelectFirstElementsShowsTheFirstElementOfEachKindInOrder) {
+    QTest::mouseClick(box("lePre05"), Qt::LeftButton);
+    QTest::mouseClick(box("leChd03"), Qt::LeftButton);
+    editors.calls.clear();
+    page->SelectFirstElements();
+    EXPECT_EQ(editors.calls,
+              QStringList({"SetEditable 1", "ShowPreset 0 device", "SetEditable 1", "TakePatternBackup",
+                           "ShowPattern 0 device", "SetEditable 1", "TakeRhythmBackup", "ShowRhythm 0 device",
+                           "SetEditable 1", "ShowChordSeq 0 device"}));
+    EXPECT_EQ(state.CurrentPreset + state.CurrentPattern + state.CurrentRhythm + state.CurrentChordSeq, 0);
+    for (const char* first : {"lePre01", "lePat01", "leRhy01", "leChd01"})
+        EXPECT_TRUE(isMarked(label(first))) << first;
+    EXPECT_TRUE(isPlain(label("lePre05")));
+}
+
 TEST_F(EditPage, ListDropPacksTheSelectionFromTheTargetAndIgnoresWhatPassesTheLastSlot) {
     loadResource();
     showSubPage(1);
