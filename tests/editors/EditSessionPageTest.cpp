@@ -230,6 +230,8 @@ struct BoxDropCase {
     bool ctrl;
 };
 
+void PrintTo(const BoxDropCase& c, std::ostream* os) { *os << c.name; }
+
 class BoxOntoBox : public EditPage, public ::testing::WithParamInterface<BoxDropCase> {};
 
 TEST_P(BoxOntoBox, SwapsOrCopiesAndRenumbersTheLines) {
@@ -455,6 +457,8 @@ struct LabelCase {
     int sendSlot;      // -1: no send asked for
     bool store;
 };
+
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 class LabelClick : public EditPage, public ::testing::WithParamInterface<LabelCase> {};
 
