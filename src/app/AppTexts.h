@@ -28,11 +28,9 @@ inline const QString SubSettings = QStringLiteral("  Settings  ");
 inline const QString SubDataReceived = QStringLiteral("    Data Received   ");
 inline const QString SubScales = QStringLiteral("  Scales ");
 
-// Store buttons: the captions the form gives them, the buffer captions while Shift is held, and the
-// normal captions after a key-up.
+// Store buttons (on the edit page, which gives their first captions): the buffer captions while
+// Shift is held, and the normal captions after a key-up.
 inline const QStringList StoreButtonNames = {"bStorePresets", "bStorePatterns", "bStoreRhythms", "bStoreSequences"};
-inline const QStringList StoreFormCaptions = {"Store Presets", "Store All Patterns", "Store Rhythms",
-                                              "Store All Sequences"};
 inline const QStringList StoreBufferCaptions = {"Send this Pre to Buf", "Send Pattns to Buf", "Send Rhythms to Buf",
                                                 "Send this Seq to Buf"};
 inline const QStringList StoreNormalCaptions = {"Store All Presets", "Store All Patterns", "Store All Rhythms ",

@@ -5,6 +5,8 @@
 #include "app/FitLabelText.h"
 #include "app/HelpKey.h"
 #include "app/UpDown.h"
+#include "editors/EditSessionPage.h"
+#include "editors/ElementEditors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,13 +50,19 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
         return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     };
 
+    m_editors = MakeEditors();
     BuildPages();
     m_help = new TfHelp(this);
     // The window sees every key of every control before the control does.
     qApp->installEventFilter(this);
 }
 
-TfMain::~TfMain() { qApp->removeEventFilter(this); }
+TfMain::~TfMain() {
+    qApp->removeEventFilter(this);
+    // The pages go first, while the sessions and the editors they point at still exist.
+    m_editPage->setEditors(nullptr);
+    delete m_pcMain;
+}
 
 QCheckBox* TfMain::box(const char* name) const { return findChild<QCheckBox*>(QString::fromLatin1(name)); }
 

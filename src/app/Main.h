@@ -27,6 +27,8 @@ class QToolButton;
 
 namespace zolt {
 
+class EditSessionPage;
+class ElementEditors;
 class TfEditSerial;
 class TfHelp;
 class UpDown;
@@ -96,6 +98,7 @@ public:
     void bSelDirClick();
     void udMouseWheelClick(bool up);
     void SetEditMode(bool editable);
+    EditSessionPage* EditPage() const { return m_editPage; }
     void ApplySettingsChain(bool editable);
     void RefreshPortList();
     void lbListSerialPortClick();
@@ -139,8 +142,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void pcMainChange(int index);
 
 private:
+    std::unique_ptr<ElementEditors> MakeEditors();
     void BuildPages();
     QWidget* BuildBackupPage();
     QWidget* BuildEditPage();
@@ -169,6 +174,9 @@ private:
     std::unique_ptr<TSession> m_deviceSession, m_resourceSession;
     EditorState m_state;
 
+    EditSessionPage* m_editPage = nullptr;
+    std::unique_ptr<ElementEditors> m_editors;
+    int m_mainPage = 0; // the main page shown before the latest page change
     QTabWidget* m_pcMain = nullptr;
     QTabWidget* m_pcEdit = nullptr;
     QTabWidget* m_pcSetup = nullptr;

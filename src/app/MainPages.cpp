@@ -4,7 +4,9 @@
 #include "app/AppTexts.h"
 #include "app/Main.h"
 #include "app/UpDown.h"
+#include "editors/EditSessionPage.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -80,7 +82,7 @@ void TfMain::BuildPages() {
     m_pcMain->addTab(named(BuildEditPage(), QStringLiteral("tsEdit")), at::PageEdit);
     m_pcMain->addTab(named(BuildSharePage(), QStringLiteral("tsShare")), at::PageShare);
     m_pcMain->addTab(named(BuildSetupPage(), QStringLiteral("tsSetup")), at::PageSetup);
-    connect(m_pcMain, &QTabWidget::currentChanged, this, [this](int) { RefreshPortList(); });
+    connect(m_pcMain, &QTabWidget::currentChanged, this, &TfMain::pcMainChange);
 
     // The status strip sits on the tab row, right of the tabs.
     m_stInfo = label(this, QStringLiteral("stInfo"), QString(), QRect(470, 2, 515, 20));
@@ -133,17 +135,18 @@ QWidget* TfMain::BuildBackupPage() {
 }
 
 QWidget* TfMain::BuildEditPage() {
-    auto* page = new QWidget;
-    auto* lay = new QVBoxLayout(page);
-    lay->setContentsMargins(2, 2, 2, 2);
-    m_pcEdit = named(new QTabWidget(page), QStringLiteral("pcEdit"));
-    m_pcEdit->setTabPosition(QTabWidget::West);
-    m_pcEdit->addTab(named(new QWidget, QStringLiteral("tsPresets")), at::SubPresets);
-    m_pcEdit->addTab(named(new QWidget, QStringLiteral("tsPatterns")), at::SubPatterns);
-    m_pcEdit->addTab(named(new QWidget, QStringLiteral("tsRhythms")), at::SubRhythms);
-    m_pcEdit->addTab(named(new QWidget, QStringLiteral("tsChordSeqs")), at::SubChordSeqs);
-    lay->addWidget(m_pcEdit);
-    return page;
+    m_editPage = new EditSessionPage(m_state);
+    m_editPage->setEditors(m_editors.get());
+    m_pcEdit = m_editPage->subPages();
+    auto button = [this](const char* name) { return m_editPage->findChild<QAbstractButton*>(QString::fromLatin1(name)); };
+    connect(button("bEditOpenZOLTFile"), &QAbstractButton::clicked, this, [this] { bOpenZOLTSessionClick(); });
+    connect(button("bEditSaveZOLTSession"), &QAbstractButton::clicked, this, [this] { bSaveZOLTSessionClick(); });
+    QAbstractButton* clear = button("bEditClearZOLTSession");
+    connect(clear, &QAbstractButton::clicked, this, [this, clear] { bEditClearZOLTSessionClick(clear); });
+    connect(button("bEditOpenResourceFile"), &QAbstractButton::clicked, this, [this] { bOpenResourceFileClick(); });
+    // After a sub-page change the window's own page-change handling runs as well.
+    connect(m_editPage, &EditSessionPage::subPageChanged, this, [this] { RefreshPortList(); });
+    return m_editPage;
 }
 
 QWidget* TfMain::BuildSharePage() {

@@ -51,11 +51,6 @@ QString TfMain::SessionDir() const { return findChild<QLabel*>(QStringLiteral("l
 
 QString TfMain::EffectivePort() const { return m_options.portOverride.isEmpty() ? ComPort : m_options.portOverride; }
 
-void TfMain::SetEditMode(bool editable) {
-    m_state.ResourceShown = !editable;
-    ApplySettingsChain(editable);
-}
-
 void TfMain::ApplySettingsChain(bool editable) {
     QCheckBox* shiftSend = box("cbClkShiftSend");
     QCheckBox* random = box("cbRandom");

@@ -28,12 +28,6 @@ protected:
     QWidget* target = nullptr;
     void SetUp() override {
         MakeWindow();
-        // The store buttons live on the edit page; give the window buttons under their names when
-        // the page has none yet.
-        for (QString n : {"bStorePresets", "bStorePatterns", "bStoreRhythms", "bStoreSequences"})
-            if (!w->findChild<QPushButton*>(n))
-                (new QPushButton(w.get()))->setObjectName(n);
-        w->findChild<QPushButton*>("bStorePresets")->setText("Store Presets");
         target = Find<QWidget>("lbListSerialPort"); // any control of the window
     }
     QString StoreCaption(const char* name) { return Find<QPushButton>(name)->text(); }
