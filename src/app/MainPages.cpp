@@ -15,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,6 +73,22 @@ QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text, c
     if (green)
         c->setStyleSheet(QStringLiteral("color: #008000;"));
     return c;
+}
+
+// The donate button's picture: a red heart.
+QIcon HeartIcon() {
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath heart;
+    heart.moveTo(16, 28);
+    heart.cubicTo(2, 18, 2, 6, 9, 5);
+    heart.cubicTo(13, 4.5, 15, 7, 16, 10);
+    heart.cubicTo(17, 7, 19, 4.5, 23, 5);
+    heart.cubicTo(30, 6, 30, 18, 16, 28);
+    p.fillPath(heart, QColor(0xD0, 0x10, 0x30));
+    return QIcon(pm);
 }
 
 } // namespace
@@ -265,7 +283,7 @@ QWidget* TfMain::BuildSettingsPage() {
     connect(ports, &QListWidget::itemClicked, this, [this] { lbListSerialPortClick(); });
 
     auto* donate = named(new QToolButton(page), QStringLiteral("sbDonate"));
-    donate->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    donate->setIcon(HeartIcon());
     donate->setIconSize(QSize(32, 32));
     donate->setToolTip(at::HintDonate);
     donate->setGeometry(rx + 60, 270, 48, 48);

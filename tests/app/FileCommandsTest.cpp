@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 
 namespace zolt::test {
 namespace {
@@ -45,6 +47,7 @@ TEST_F(FileCommandsTest, SavingToANewNameMakesItTheDeviceFile) {
     EXPECT_EQ(Label("lShareZOLTFileName").left(6), path.left(6));
     // The session is what the file now holds: the blank name got its default.
     EXPECT_EQ(w->DeviceSession().Patterns[4]->Name, "Pattern 25");
+    EXPECT_EQ(Find<QLineEdit>("lePat05")->text(), "Pattern 25");
     EXPECT_EQ(w->DeviceSession().Rhythms[1]->Name, "Shuffle // swing 60%");
     EXPECT_FALSE(w->DeviceSessionUnsaved());
     EXPECT_TRUE(Find<QAbstractButton>("bSendZOLTSession")->isEnabled());
@@ -109,6 +112,7 @@ TEST_F(FileCommandsTest, OpeningAResourceFileRecordsItInTheConfigurationAtOnce) 
     dialogs.openNames.push_back(library);
     w->bOpenResourceFileClick();
     EXPECT_EQ(w->ResourceSession().Presets[5]->Name, "Glass pad");
+    EXPECT_EQ(Find<QListWidget>("lbResPresets")->item(5)->text(), "Glass pad");
     EXPECT_EQ(w->ResourceFileName, library);
     EXPECT_FALSE(Find<QLabel>("lShareResourceFileName")->isHidden());
     Settings s;

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace zolt::test {
 namespace {
@@ -40,6 +41,7 @@ TEST_F(StartupTest, TheDefaultSessionIsLoadedWithoutAQuestion) {
     w->FormActivate();
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(w->DeviceSession().Patterns[2]->Name, "Walking bass");
+    EXPECT_EQ(Find<QLineEdit>("lePat03")->text(), "Walking bass");
     EXPECT_EQ(QFileInfo(w->DeviceFileName).canonicalFilePath(), QFileInfo(DefaultSes()).canonicalFilePath());
     EXPECT_FALSE(w->DeviceSessionUnsaved());
 }
@@ -61,6 +63,8 @@ TEST_F(StartupTest, WithoutDefaultSessionTheMessageIsShownAndTheBuiltInDefaultsS
                                    "Go to the Settings page and set the directory \r\n"
                                    "where the Session files are to be kept.");
     EXPECT_EQ(w->DeviceSession().Patterns[0]->Name, TSession().Patterns[0]->Name);
+    EXPECT_EQ(Find<QLineEdit>("lePat01")->text(), "Pattern 21");
+    EXPECT_EQ(Find<QLineEdit>("leChd05")->text(), QString::fromStdString(TSession().ChordSeqs[4]->Name));
     EXPECT_TRUE(QFileInfo(InProgramDir("Sessions")).isDir());
 }
 
