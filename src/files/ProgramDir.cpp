@@ -36,6 +36,18 @@ QString ResolveProgramDir(const QString& overrideDir, const QString& appDir, con
     return WithSlash(dataDir);
 }
 
+QString ProgramDirArgument(const QStringList& arguments) {
+    static const QString option = QStringLiteral("--program-dir");
+    QString dir;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == option && i + 1 < arguments.size())
+            dir = arguments[++i];
+        else if (arguments[i].startsWith(option + '='))
+            dir = arguments[i].mid(option.size() + 1);
+    }
+    return dir;
+}
+
 QString ProgramDir(const QString& overrideDir) {
     return ResolveProgramDir(overrideDir, QCoreApplication::applicationDirPath(),
                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));

@@ -2,12 +2,17 @@
 // The program folder: where the configuration, the error log and the "Sessions" folder live.
 
 #include <QString>
+#include <QStringList>
 
 namespace zolt {
 
 // Chooses the program folder, with a trailing '/': overrideDir when given (--program-dir), otherwise
 // appDir when a file can be created in it, otherwise dataDir (created when missing).
 QString ResolveProgramDir(const QString& overrideDir, const QString& appDir, const QString& dataDir);
+
+// The folder given on the command line as "--program-dir DIR" or "--program-dir=DIR" (the last one
+// wins); empty when there is none.
+QString ProgramDirArgument(const QStringList& arguments);
 
 // ResolveProgramDir with the running program's folder and the per-user data folder.
 QString ProgramDir(const QString& overrideDir = {});

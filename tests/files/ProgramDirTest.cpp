@@ -32,6 +32,13 @@ TEST(ProgramDir, OverrideThenWritableProgramFolderThenUserData) {
     EXPECT_EQ(QDir(app).entryList(QDir::Files | QDir::Hidden).size(), 0) << "the write probe leaves nothing";
 }
 
+TEST(ProgramDir, TheCommandLineCanNameTheFolder) {
+    EXPECT_EQ(ProgramDirArgument({"prog"}), "");
+    EXPECT_EQ(ProgramDirArgument({"prog", "--program-dir", "/demo"}), "/demo");
+    EXPECT_EQ(ProgramDirArgument({"prog", "--program-dir=/a b", "-x"}), "/a b");
+    EXPECT_EQ(ProgramDirArgument({"prog", "--program-dir"}), "") << "an option without its folder names nothing";
+}
+
 TEST(ProgramDir, TheShippedDefaultSessionIsCopiedOnlyWhenMissing) {
     QTemporaryDir tmp;
     const QString shipped = tmp.filePath("install/"), program = tmp.filePath("user/");

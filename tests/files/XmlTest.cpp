@@ -73,6 +73,12 @@ TEST(Xml, RefusesWhatIsNotWellFormed) {
     }
 }
 
+TEST(Xml, NeverFetchesAnExternalEntity) {
+    const XmlReadResult read = ReadXml("<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R>a&x;b</R>");
+    if (read.root)
+        EXPECT_EQ(read.root->text, "ab");
+}
+
 TEST(Xml, RefusesDeepNestingInsteadOfFollowingIt) {
     QByteArray deep;
     for (int i = 0; i < 100000; ++i)
