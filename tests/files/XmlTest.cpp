@@ -75,8 +75,8 @@ TEST(Xml, RefusesWhatIsNotWellFormed) {
 
 TEST(Xml, NeverFetchesAnExternalEntity) {
     const XmlReadResult read = ReadXml("<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R>a&x;b</R>");
-    if (read.root)
-        EXPECT_EQ(read.root->text, "ab");
+    ASSERT_TRUE(read.root) << read.error.toStdString();
+    EXPECT_EQ(read.root->text, "ab");
 }
 
 TEST(Xml, RefusesDeepNestingInsteadOfFollowingIt) {
