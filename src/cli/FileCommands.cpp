@@ -89,6 +89,10 @@ int NewCommand(Context& ctx) {
         return Usage;
     }
     const QFileInfo target(path);
+    if (target.isDir()) {
+        ctx.error(filetexts::IsAFolder(path));
+        return Found;
+    }
     if ((target.exists() || target.isSymLink()) && !parser.isSet(yes)) {
         ctx.error("\"" + path + "\" exists; --yes replaces it and keeps the old file as \"" + BackupPath(path) + "\"");
         return Found;

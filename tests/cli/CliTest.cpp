@@ -81,6 +81,9 @@ TEST_F(CliTest, NewReplacesAFileOnlyWithYesAndKeepsTheBackup) {
     EXPECT_EQ(CheckXMLFile(path("d.ses")), 0);
 
     EXPECT_EQ(Zoltctl({"new"}).code, 2);
+    const Result folder = Zoltctl({"new", "-o", dir.path(), "--yes"});
+    EXPECT_EQ(folder.code, 1);
+    EXPECT_TRUE(folder.err.contains("is a folder")) << folder.err.toStdString();
     EXPECT_EQ(Zoltctl({"new", "-o", path("no/such/folder/x.ses")}).code, 1);
 }
 
