@@ -190,49 +190,56 @@ void TfMain::FormActivate() {
     RunStartUp();
 }
 
-QString TfMain::FingerprintNow() const {
-    // Rebuild every line in a scratch session so that edits made in typed fields but not yet written
-    // back to the lines count, without touching the session itself.
-    TSession scratch;
-    TSession& d = *m_deviceSession;
-    for (int i = 0; i < PresetSlots; ++i)
-        TSession::CopyPreset(*d.Presets[i], *scratch.Presets[i]);
-    for (int i = 0; i < PatternSlots; ++i)
-        TSession::CopyPattern(*d.Patterns[i], *scratch.Patterns[i]);
-    for (int i = 0; i < RhythmSlots; ++i)
-        TSession::CopyRhythm(*d.Rhythms[i], *scratch.Rhythms[i]);
-    for (int i = 0; i < ChordSeqSlots; ++i)
-        TSession::CopyChordSeq(*d.ChordSeqs[i], *scratch.ChordSeqs[i]);
-    // Typed fields are what the editors change; copy them over the parsed ones before building.
-    for (int i = 0; i < PresetSlots; ++i) {
-        TPreset& s = *scratch.Presets[i];
-        const TPreset& o = *d.Presets[i];
-        s.Drone = o.Drone;
-        s.Pad = o.Pad;
-        s.Motif1 = o.Motif1;
-        s.Motif2 = o.Motif2;
-        s.Mods = o.Mods;
-        s.LFOs = o.LFOs;
-    }
-    for (int i = 0; i < PatternSlots; ++i) {
-        scratch.Patterns[i]->PitchType = d.Patterns[i]->PitchType;
-        scratch.Patterns[i]->Steps = d.Patterns[i]->Steps;
-    }
-    for (int i = 0; i < RhythmSlots; ++i)
-        scratch.Rhythms[i]->Beats = d.Rhythms[i]->Beats;
-    for (int i = 0; i < ChordSeqSlots; ++i) {
-        scratch.ChordSeqs[i]->Sections = d.ChordSeqs[i]->Sections;
-        scratch.ChordSeqs[i]->Structure = d.ChordSeqs[i]->Structure;
-    }
-    scratch.BuildAll();
+namespace {
+QString FingerprintOf(const TSession& session) {
     QString f;
-    for (TElement* e : scratch.Elements()) {
+    for (TElement* e : session.Elements()) {
         f += QString::fromStdString(e->Name) + QChar(0x1F) + QString::fromStdString(e->DumpHeader);
         for (const TStrLine* l : static_cast<const TElement*>(e)->LineObjects())
             f += QChar(0x1F) + QString::fromStdString(l->Line);
         f += QChar(0x1E);
     }
     return f;
+}
+} // namespace
+
+QString TfMain::FingerprintNow() const {
+    // Rebuild every line in a scratch session so that edits made in typed fields but not yet written
+    // back to the lines count, without touching the session itself.
+    try {
+        TSession scratch;
+        TSession& d = *m_deviceSession;
+        for (int i = 0; i < PresetSlots; ++i) {
+            TSession::CopyPreset(*d.Presets[i], *scratch.Presets[i]);
+            TPreset& s = *scratch.Presets[i];
+            const TPreset& o = *d.Presets[i];
+            s.Drone = o.Drone;
+            s.Pad = o.Pad;
+            s.Motif1 = o.Motif1;
+            s.Motif2 = o.Motif2;
+            s.Mods = o.Mods;
+            s.LFOs = o.LFOs;
+        }
+        for (int i = 0; i < PatternSlots; ++i) {
+            TSession::CopyPattern(*d.Patterns[i], *scratch.Patterns[i]);
+            scratch.Patterns[i]->PitchType = d.Patterns[i]->PitchType;
+            scratch.Patterns[i]->Steps = d.Patterns[i]->Steps;
+        }
+        for (int i = 0; i < RhythmSlots; ++i) {
+            TSession::CopyRhythm(*d.Rhythms[i], *scratch.Rhythms[i]);
+            scratch.Rhythms[i]->Beats = d.Rhythms[i]->Beats;
+        }
+        for (int i = 0; i < ChordSeqSlots; ++i) {
+            TSession::CopyChordSeq(*d.ChordSeqs[i], *scratch.ChordSeqs[i]);
+            scratch.ChordSeqs[i]->Sections = d.ChordSeqs[i]->Sections;
+            scratch.ChordSeqs[i]->Structure = d.ChordSeqs[i]->Structure;
+        }
+        scratch.BuildAll();
+        return FingerprintOf(scratch);
+    } catch (const ConvertError&) {
+        // A line that does not parse cannot be rebuilt: compare the texts as they stand.
+        return FingerprintOf(*m_deviceSession);
+    }
 }
 
 bool TfMain::DeviceSessionUnsaved() const { return !m_savedFingerprint || *m_savedFingerprint != FingerprintNow(); }

@@ -1,10 +1,12 @@
 // The start-up sequence and the configuration file.
 
 #include "app/AppTexts.h"
+#include "app/Application.h"
 #include "app/Main.h"
 #include "app/UpDown.h"
 
 #include "files/Config.h"
+#include "files/ProgramDir.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -87,6 +89,11 @@ void TfMain::ReadConfig() {
 }
 
 void TfMain::RunStartUp() {
+    // A step that fails is reported and the sequence goes on with the next one, so that the window
+    // is always usable afterwards.
+    auto step = [this](const std::function<void()>& f) {
+        RunReportingErrors(f, [this](const QString& text) { m_dialogs.message(text); });
+    };
     // 1-2: request waits, caption with the version
     SleepTimeGet = 20;
     SleepTimeGSend = 40;
@@ -97,19 +104,29 @@ void TfMain::RunStartUp() {
     m_pcEdit->setCurrentIndex(0);
     m_pcSetup->setCurrentIndex(0);
     // 5: the default session (this also fixes the program folder)
-    bEditClearZOLTSessionClick(this);
+    step([this] { bEditClearZOLTSessionClick(this); });
+    if (ProgramDir.isEmpty())
+        ProgramDir = zolt::ProgramDir(m_options.programDir);
     // 7: the configuration, connecting to the device as soon as the port is known
-    if (!QFileInfo::exists(ConfigPath(ProgramDir)))
-        WriteConfig();
-    ReadConfig();
+    step([this] {
+        if (!QFileInfo::exists(ConfigPath(ProgramDir)))
+            WriteConfig();
+        ReadConfig();
+    });
+    ConfigLoading = false;
     // 8: the last resource file
-    if (box("cbReloadFiles")->isChecked() && !LastResourceFile.isEmpty() && LastResourceFile != QLatin1String("No_File"))
-        OpenResourceSessionFile(LastResourceFile);
+    step([this] {
+        if (box("cbReloadFiles")->isChecked() && !LastResourceFile.isEmpty() &&
+            LastResourceFile != QLatin1String("No_File"))
+            OpenResourceSessionFile(LastResourceFile);
+    });
     // 9-10: edit mode with the settings chain, first element of each kind shown
-    m_state.ShownSession = m_deviceSession.get();
-    SetEditMode(false);
-    SetEditMode(true);
-    SelectFirstElements();
+    step([this] {
+        m_state.ShownSession = m_deviceSession.get();
+        SetEditMode(false);
+        SetEditMode(true);
+        SelectFirstElements();
+    });
     // 11, 13: modifier flags and current elements
     m_state.ShiftDown = m_state.CtrlDown = m_state.AltDown = false;
     m_state.CurrentPreset = m_state.CurrentPattern = m_state.CurrentRhythm = m_state.CurrentChordSeq = 0;

@@ -7,6 +7,8 @@
 #include "files/Config.h"
 
 #include <QCheckBox>
+
+#include <cstring>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -66,6 +68,27 @@ TEST_F(StartupTest, WithoutDefaultSessionTheMessageIsShownAndTheBuiltInDefaultsS
     EXPECT_EQ(Find<QLineEdit>("lePat01")->text(), "Pattern 21");
     EXPECT_EQ(Find<QLineEdit>("leChd05")->text(), QString::fromStdString(TSession().ChordSeqs[4]->Name));
     EXPECT_TRUE(QFileInfo(InProgramDir("Sessions")).isDir());
+}
+
+TEST_F(StartupTest, ABadNumberInTheDefaultSessionIsReportedAndTheStartUpGoesOn) {
+    WriteSession(DefaultSes());
+    QFile f(DefaultSes());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    const int at = bytes.indexOf("&lt;Patt21-") + int(strlen("&lt;Patt21-"));
+    bytes.insert(at, "x");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+
+    MakeWindow();
+    w->FormActivate();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].contains("is an invalid integer")) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(InProgramDir("Config.xml")));
+    EXPECT_EQ(w->windowTitle(), "The ZOLT Session Librarian - Version 1.0.4");
+    EXPECT_FALSE(w->ConfigLoading);
 }
 
 TEST_F(StartupTest, ASecondActivationChangesNothing) {
