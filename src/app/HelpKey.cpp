@@ -16,7 +16,7 @@ const std::vector<HelpGroup>& HelpChartTable() {
          {
              {"Select", "Show the element in its editor", "", "", "", "Click box", ""},
              {"Rename", "Type a name; text after // is a comment", "", "", "", "Click, type", ""},
-             {"Drag box onto box", "Swap the two elements", "Copy instead", "", "", "Drag", ""},
+             {"Drag box onto box", "Swap the two elements", "Copy", "", "", "Drag", ""},
              {"Drag resource list onto box", "Copy the selected elements in", "Pick items", "Pick block", "", "Drag", ""},
              {"Out number", "Number the element is sent under", "", "", "", "Number label", ""},
              {"Send to buffer", "Send the element to the ZOLT buffer", "", "Hold", "", "Number label", ""},
@@ -100,14 +100,16 @@ QImage DrawHelpChart() {
             for (int c = 0; c < 7; ++c)
                 p.drawText(QRect(cols[c] + 4, y, cols[c + 1] - cols[c] - 8, rowH),
                            Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, cells[c]);
+            p.setPen(QColor(0x80, 0x80, 0x80));
+            for (int c : cols)
+                p.drawLine(c, y, c, y + rowH);
             y += rowH;
         }
     }
-    // Grid lines.
     p.setPen(QColor(0x80, 0x80, 0x80));
     for (int c : cols)
-        p.drawLine(c, 52, c, y);
-    p.drawLine(cols[0], y, cols[7], y);
+        p.drawLine(c, 52, c, 52 + rowH); // the heading row
+    p.drawRect(cols[0], 52, cols[7] - cols[0], y - 52);
 
     p.setFont(head);
     p.setPen(QColor(0x00, 0x00, 0x80));

@@ -146,6 +146,7 @@ QWidget* TfMain::BuildBackupPage() {
 
     auto* file = label(page, QStringLiteral("lBackupZOLTFileName"), at::BackupFileForm, QRect(8, 520, 965, 26));
     colours(file, QStringLiteral("#FFFFFF"), QStringLiteral("#000080"));
+    file->setIndent(4);
     m_lInfo2 = label(page, QStringLiteral("lInfo2"), QString(), QRect(8, 492, 965, 22));
     m_lInfo2->hide();
 
@@ -173,10 +174,12 @@ QWidget* TfMain::BuildSharePage() {
     openZolt->setGeometry(20, 20, 220, 30);
     auto* zoltFile = label(page, QStringLiteral("lShareZOLTFileName"), at::ShareFileForm, QRect(250, 22, 720, 26));
     colours(zoltFile, QStringLiteral("#FFFFFF"), QStringLiteral("#000080"));
+    zoltFile->setIndent(4);
     auto* openRes = named(new QPushButton(at::ShareOpenResource, page), QStringLiteral("bShareOpenResourceFile"));
     openRes->setGeometry(20, 60, 220, 30);
     auto* resFile = label(page, QStringLiteral("lShareResourceFileName"), at::ShareFileForm, QRect(250, 62, 720, 26));
     colours(resFile, QStringLiteral("#FFFFFF"), QStringLiteral("#008000"));
+    resFile->setIndent(4);
     resFile->hide(); // until the first resource file is loaded
     connect(openZolt, &QPushButton::clicked, this, [this] { bOpenZOLTSessionClick(); });
     connect(openRes, &QPushButton::clicked, this, [this] { bOpenResourceFileClick(); });
