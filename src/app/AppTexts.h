@@ -51,6 +51,9 @@ inline const QString ZoltVersionForm = QStringLiteral("ZOLT Version");
 inline const QString ZoltSerialForm = QStringLiteral("ZOLT Serial");
 inline const QString BackupFileForm = QStringLiteral(" ZOLT File : Not Loaded ");
 inline const QString CancelCaption = QStringLiteral("Cancel");
+inline const QString ProgressFetch = QStringLiteral("Fetching the ZOLT Session");
+inline const QString ProgressSend = QStringLiteral("Sending the Session to the ZOLT and storing it");
+inline const QString ProgressStore = QStringLiteral("Storing in the ZOLT");
 // Captions under the picture buttons, so the buttons say what they do without their hints.
 inline const QString UnderFetch = QStringLiteral("Fetch from ZOLT");
 inline const QString UnderSend = QStringLiteral("Send to ZOLT");

@@ -7,6 +7,13 @@
 #include "app/UpDown.h"
 #include "editors/EditSessionPage.h"
 #include "editors/ElementEditors.h"
+#include "device/DeviceLink.h"
+#include "device/DeviceSessionLink.h"
+#include "device/ElementSend.h"
+#include "device/RequestConsole.h"
+#include "device/SerialDevicePort.h"
+#include "device/SessionFetch.h"
+#include "device/SessionStore.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,6 +59,9 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
 
     m_editors = MakeEditors();
     BuildPages();
+    BuildDevice();
+    connectAndIdentify = [this] { ConnectAndIdentify(); };
+    runEditSerial = [](TfEditSerial& d) { return d.exec() == QDialog::Accepted; };
     m_help = new TfHelp(this);
     // The window sees every key of every control before the control does.
     qApp->installEventFilter(this);
@@ -59,6 +69,7 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
 
 TfMain::~TfMain() {
     qApp->removeEventFilter(this);
+    m_link->Disconnect();
     // The pages go first, while the sessions and the editors they point at still exist.
     m_editPage->setEditors(nullptr);
     delete m_pcMain;
@@ -272,30 +283,22 @@ void TfMain::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------------------------------------------
 // Progress of long device work
 
-void TfMain::ShowProgress(const QString& what, int done, int total) {
-    if (!m_progress->isVisible())
-        m_cancelRequested = false;
+void TfMain::ShowProgress(const QString& what, int done, int total, bool cancellable) {
     m_progressText->setText(what);
     m_progress->setRange(0, std::max(total, 1));
     m_progress->setValue(std::clamp(done, 0, std::max(total, 1)));
     m_progress->show();
     m_progressText->show();
-    m_cancel->show();
-    m_cancel->setEnabled(true);
+    // A fetch takes a second or two and cannot stop half way; a store run can, between requests.
+    m_cancel->setVisible(cancellable);
+    m_cancel->setEnabled(cancellable && !m_cancelRequested);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfMain::HideProgress() {
     m_progress->hide();
     m_progressText->hide();
     m_cancel->hide();
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Data Received page
-
-void TfMain::bClearDispClick() {
-    m_comIn->clear();
-    m_memoBuf->clear();
 }
 
 } // namespace zolt

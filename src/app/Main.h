@@ -27,6 +27,13 @@ class QToolButton;
 
 namespace zolt {
 
+class DeviceLink;
+class DeviceSessionLink;
+class ElementSend;
+class RequestConsole;
+class SerialDevicePort;
+class SessionFetch;
+class SessionStore;
 class EditSessionPage;
 class ElementEditors;
 class TfEditSerial;
@@ -56,8 +63,6 @@ public:
     QString BaseCaption;
     QString ProgramDir; // ends with a separator once set
     int SleepTimeGet = 20, SleepTimeGSend = 40;
-    bool Connected = false;
-    QString VersionLine, SerialText;
     QString DeviceFileName, ResourceFileName;
     QString ComPort, LastResourceFile;
     bool ConfigLoading = false;
@@ -115,7 +120,7 @@ public:
     void bClearDispClick();
 
     // ---- progress of long device work ----
-    void ShowProgress(const QString& what, int done, int total);
+    void ShowProgress(const QString& what, int done, int total, bool cancellable);
     void HideProgress();
     bool CancelRequested() const { return m_cancelRequested; }
 
@@ -131,10 +136,20 @@ public:
     // Brings a page to the front (a hidden sub-page is made visible for as long as it is shown).
     void ShowPage(const PageRef& page);
 
-    // Seams to the parts of the program that are wired in as they are built. Each defaults to doing
-    // nothing visible.
-    std::function<QStringList()> systemPortNames; // the system's serial ports
-    std::function<void()> connectAndIdentify;     // open EffectivePort() and identify the device
+    // ---- device ----
+    bool Connected() const;
+    const QString& VersionLine() const;
+    const QString& SerialText() const;
+    DeviceLink& Link();
+    void ConnectAndIdentify(); // open EffectivePort() and identify the device
+    void bFetchSessionClick();
+    void bSendZOLTSessionClick();
+    void bStoreClick(const QString& buttonName);
+    void SendElement(ElementKind kind, int slot, bool store);
+    void rgComSendClick(int index);
+    bool DeviceBusy() const { return m_deviceBusy; }
+    // How the window connects; tests replace it to see when and where it connects.
+    std::function<void()> connectAndIdentify;
     // Runs the port dialog modally; tests answer it instead.
     std::function<bool(TfEditSerial& dialog)> runEditSerial;
 
@@ -146,6 +161,10 @@ protected:
 
 private:
     std::unique_ptr<ElementEditors> MakeEditors();
+    void BuildDevice();
+    void SyncDeviceSettings();
+    void ShowConsole();
+    template <class F> void RunDeviceCommand(const QString& what, F&& f);
     void BuildPages();
     QWidget* BuildBackupPage();
     QWidget* BuildEditPage();
@@ -190,6 +209,18 @@ private:
     UpDown* m_udMouseWheel = nullptr;
     TfHelp* m_help = nullptr; // child window, destroyed with this one
     bool m_cancelRequested = false;
+    bool m_deviceBusy = false;
+    QString m_progressWhat;
+    int m_consoleShown = 0;
+    QString m_consoleLast;
+
+    std::unique_ptr<SerialDevicePort> m_port;
+    std::unique_ptr<DeviceLink> m_link;
+    std::unique_ptr<DeviceSessionLink> m_sessionLink;
+    std::unique_ptr<SessionFetch> m_fetch;
+    std::unique_ptr<SessionStore> m_store;
+    std::unique_ptr<ElementSend> m_send;
+    std::unique_ptr<RequestConsole> m_requests;
 
     std::optional<QString> m_savedFingerprint; // empty: never saved since the last fetch
 };

@@ -5,6 +5,7 @@
 #include "app/FitLabelText.h"
 #include "app/Main.h"
 
+#include "device/DeviceLink.h"
 #include "files/ProgramDir.h"
 #include "files/SessionFile.h"
 
@@ -19,7 +20,7 @@ namespace zolt {
 
 namespace at = apptexts;
 
-DeviceIdentity TfMain::Identity() const { return {VersionLine, SerialText}; }
+DeviceIdentity TfMain::Identity() const { return {VersionLine(), SerialText()}; }
 
 void TfMain::ShowBadFile(const QString& path, int check) {
     const QString name = QFileInfo(path).fileName();
@@ -69,6 +70,10 @@ bool TfMain::LoadInto(const QString& path, TSession& session) {
         m_dialogs.message(out.error);
         return false;
     }
+    // The receive buffer holds what the load read, as it holds what a device sent.
+    Link().MemoBuf.clear();
+    for (const QString& line : out.log)
+        Link().MemoBuf.appendLine(line);
     m_memoBuf->setPlainText(out.log.join(QLatin1Char('\n')));
     const std::pair<const char*, QString> labels[] = {
         {"lFileName", out.labels.FileName}, {"lFileType", out.labels.FileType},

@@ -77,13 +77,6 @@ void TfMain::ApplySettingsChain(bool editable) {
         selectAdj->setChecked(false);
 }
 
-void TfMain::RefreshPortList() {
-    auto* list = findChild<QListWidget*>(QStringLiteral("lbListSerialPort"));
-    list->clear();
-    if (systemPortNames)
-        list->addItems(systemPortNames());
-}
-
 void TfMain::lbListSerialPortClick() {
     auto* list = findChild<QListWidget*>(QStringLiteral("lbListSerialPort"));
     auto* portLabel = findChild<QLabel*>(QStringLiteral("lSerialPort"));

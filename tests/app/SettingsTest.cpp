@@ -5,6 +5,7 @@
 
 #include "app/EditSerial.h"
 #include "app/UpDown.h"
+#include "device/DeviceLink.h"
 #include "files/Config.h"
 
 #include <QCheckBox>
@@ -125,7 +126,7 @@ TEST_F(SettingsTest, RangeCheckingFollowsItsBoxInBothSessions) {
 TEST_F(SettingsTest, ThePortDialogConfirmedSetsWritesAndConnectsCancelledChangesNothing) {
     int connects = 0;
     w->connectAndIdentify = [&] { ++connects; };
-    w->systemPortNames = [] { return QStringList{"/dev/ttyACM0", "/dev/ttyACM1"}; };
+    w->Link().SetPortLister([] { return QStringList{"/dev/ttyACM0", "/dev/ttyACM1"}; });
     w->RefreshPortList();
     auto* list = Find<QListWidget>("lbListSerialPort");
     ASSERT_EQ(list->count(), 2);

@@ -22,12 +22,17 @@ protected:
     ScriptedDialogs dialogs;
     std::unique_ptr<TfMain> w;
 
-    void MakeWindow(const QString& port = {}) {
+    // Without connect the window does not try the device at start-up (tests of other things would
+    // otherwise all see the messages of a missing device first).
+    void MakeWindow(const QString& port = {}, bool connect = false) {
         StartOptions o;
         o.programDir = programDir.path();
         o.shippedDir = shippedDir.path();
         o.portOverride = port;
+        w.reset();
         w = std::make_unique<TfMain>(dialogs, o);
+        if (!connect)
+            w->connectAndIdentify = [] {};
     }
 
     // Writes a session file made of the built-in default elements, with element names changed by

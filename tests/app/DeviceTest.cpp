@@ -1,0 +1,162 @@
+// The window with a device: start-up connection, fetch and send-session end to end against zolt-sim
+// on a pseudo-terminal, through the real serial port code.
+
+#include "WindowFixture.h"
+
+#include "files/SessionFile.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+
+namespace zolt::test {
+namespace {
+
+class DeviceTest : public WindowFixture {
+protected:
+    QProcess sim;
+    QString port;
+    QString state; // the simulated device's memory
+
+    void StartSim(const std::function<void(TSession&)>& memory = {}) {
+        state = programDir.filePath("zolt-memory.ses");
+        QStringList args{"--state", state};
+        if (memory) {
+            const QString start = programDir.filePath("zolt-start.ses");
+            WriteSession(start, memory);
+            args << "--session" << start;
+        }
+        sim.start(QStringLiteral(ZOLT_SIM), args);
+        ASSERT_TRUE(sim.waitForStarted(10000));
+        QByteArray out;
+        while (!out.contains('\n') && sim.waitForReadyRead(10000))
+            out += sim.readAllStandardOutput();
+        ASSERT_TRUE(out.startsWith("PORT ")) << out.toStdString();
+        port = QString::fromLocal8Bit(out.mid(5, out.indexOf('\n') - 5)).trimmed();
+    }
+    void TearDown() override {
+        w.reset();
+        if (sim.state() != QProcess::NotRunning) {
+            sim.terminate();
+            if (!sim.waitForFinished(5000))
+                sim.kill();
+        }
+    }
+    void StartWindow() {
+        WriteSession(DefaultSes());
+        MakeWindow(port, true);
+        w->FormActivate();
+    }
+    // Records whether the progress bar was seen, and that it is hidden again at the end.
+    struct ProgressWatch {
+        int updates = 0;
+        bool seenVisible = false;
+    };
+    void Watch(ProgressWatch& pw) {
+        auto* bar = Find<QProgressBar>("prgProgress");
+        QObject::connect(bar, &QProgressBar::valueChanged, bar, [&pw, bar] {
+            ++pw.updates;
+            pw.seenVisible = pw.seenVisible || !bar->isHidden();
+        });
+    }
+    static QString PatternLine(TSession& s, int slot) { return QString::fromStdString(s.Patterns[slot]->StrLine.Line); }
+};
+
+TEST_F(DeviceTest, AtStartUpTheConfiguredDeviceIsConnectedAndIdentified) {
+    StartSim();
+    StartWindow();
+    EXPECT_EQ(dialogs.messages, QStringList{"You are connected to " + port});
+    EXPECT_TRUE(w->Connected());
+    EXPECT_TRUE(Find<QLabel>("lZOLTver")->text().contains("ZOLT ver"));
+    EXPECT_TRUE(Find<QLabel>("lZOLTSerial")->text().startsWith("The ZOLT serial# = "));
+}
+
+TEST_F(DeviceTest, WithoutADeviceTheConnectionSaysSoAndTheWindowIsFullyUsable) {
+    port = programDir.filePath("no-device-here");
+    StartWindow();
+    EXPECT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(w->Connected());
+    dialogs.messages.clear();
+    // The file commands work all the same.
+    const QString path = programDir.filePath("Offline.ses");
+    dialogs.saveNames.push_back(path);
+    w->bSaveZOLTSessionClick();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // A fetch tries the port once more, then says it is not connected and changes nothing.
+    w->bFetchSessionClick();
+    ASSERT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages.last(), "Error Serial port not connected.\r\nGo to Setup and select the ZOLT Port.");
+    EXPECT_FALSE(w->DeviceSessionUnsaved());
+}
+
+TEST_F(DeviceTest, FetchBringsTheDeviceSessionInWithProgressAndAutoSave) {
+    StartSim([](TSession& s) {
+        s.Patterns[5]->Steps[0] = 7;
+        s.Patterns[5]->BuildLine();
+    });
+    TSession expected;
+    expected.Patterns[5]->Steps[0] = 7;
+    expected.Patterns[5]->BuildLine();
+    StartWindow();
+    dialogs.messages.clear();
+    ProgressWatch pw;
+    Watch(pw);
+    const QString saved = programDir.filePath("Fetched.ses");
+    dialogs.saveNames.push_back(saved);
+    w->bFetchSessionClick();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    EXPECT_EQ(PatternLine(w->DeviceSession(), 5), PatternLine(expected, 5));
+    EXPECT_GT(pw.updates, 0);
+    EXPECT_TRUE(pw.seenVisible);
+    EXPECT_TRUE(Find<QProgressBar>("prgProgress")->isHidden());
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(w->DeviceFileName, saved);
+    EXPECT_FALSE(w->DeviceSessionUnsaved());
+}
+
+TEST_F(DeviceTest, AFetchedSessionNotSavedIsUnsavedAndClosingAsks) {
+    StartSim();
+    StartWindow();
+    Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
+    w->bFetchSessionClick();
+    EXPECT_EQ(Find<QLabel>("lBackupZOLTFileName")->text(),
+              " ZOLT Session fetched, but file not saved. Auto Save is OFF. ");
+    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    dialogs.threeWayAnswers.push_back(Dialogs::Answer::Cancel);
+    EXPECT_FALSE(w->close());
+    dialogs.threeWayAnswers.push_back(Dialogs::Answer::No);
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(DeviceTest, SendSessionStoresTheWholeSessionInTheDevice) {
+    StartSim();
+    StartWindow();
+    const QString file = programDir.filePath("ToSend.ses");
+    WriteSession(file, [](TSession& s) {
+        s.Rhythms[3]->Beats[2] = 99;
+        s.Rhythms[3]->BuildLine();
+        s.ChordSeqs[2]->Name = "Verse";
+    });
+    w->OpenDeviceSessionFile(file);
+    ASSERT_TRUE(Find<QAbstractButton>("bSendZOLTSession")->isEnabled());
+    dialogs.messages.clear();
+    ProgressWatch pw;
+    Watch(pw);
+    w->bSendZOLTSessionClick();
+    EXPECT_EQ(dialogs.messages, QStringList{"All data sent to ZOLT"});
+    EXPECT_TRUE(pw.seenVisible);
+    EXPECT_TRUE(Find<QProgressBar>("prgProgress")->isHidden());
+    EXPECT_TRUE(Find<QLabel>("lBackupZOLTFileName")->text().startsWith(" ZOLT Session sent to and saved in the ZOLT"));
+
+    TSession device;
+    ASSERT_TRUE(LoadSessionFile(state, device).ok);
+    EXPECT_EQ(device.Rhythms[3]->StrLine.Line, w->DeviceSession().Rhythms[3]->StrLine.Line);
+    device.ParseAll(true);
+    EXPECT_EQ(device.Rhythms[3]->Beats[2], 99);
+}
+
+} // namespace
+} // namespace zolt::test
