@@ -158,5 +158,32 @@ TEST_F(DeviceTest, SendSessionStoresTheWholeSessionInTheDevice) {
     EXPECT_EQ(device.Rhythms[3]->Beats[2], 99);
 }
 
+TEST_F(DeviceTest, CancelStopsASendSessionBetweenRequestsAndTheWindowSaysSo) {
+    StartSim();
+    StartWindow();
+    w->OpenDeviceSessionFile(DefaultSes());
+    dialogs.messages.clear();
+    auto* bar = Find<QProgressBar>("prgProgress");
+    auto* cancel = Find<QAbstractButton>("bCancelProgress");
+    bool cancelShown = false;
+    int lastValue = 0, total = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int v) {
+        lastValue = v;
+        total = bar->maximum();
+        if (v >= 3 && !cancel->isHidden() && cancel->isEnabled()) {
+            cancelShown = true;
+            cancel->click(); // as the user does while the run waits for the device
+        }
+    });
+    w->bSendZOLTSessionClick();
+    EXPECT_TRUE(cancelShown);
+    EXPECT_LT(lastValue, total);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(cancel->isHidden());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_NE(dialogs.messages[0], "All data sent to ZOLT");
+    EXPECT_FALSE(w->DeviceBusy());
+}
+
 } // namespace
 } // namespace zolt::test
