@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -189,8 +190,11 @@ bool TfMain::OpenHelpPdf() {
 // Activation and closing
 
 bool TfMain::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+    // The start-up runs once the activation has been handled and the window has been painted: its
+    // device requests wait only a few milliseconds for an answer, and a first paint inside such a
+    // wait would make a device that answers at once look silent.
+    if (e->type() == QEvent::WindowActivate && !Activated)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
     return QWidget::event(e);
 }
 

@@ -60,6 +60,7 @@ public:
     Dialogs& dialogs() { return m_dialogs; }
 
     bool Activated = false;
+    bool StartUpDone = false; // the start-up sequence has run to its end
     QString BaseCaption;
     QString ProgramDir; // ends with a separator once set
     int SleepTimeGet = 20, SleepTimeGSend = 40;
@@ -152,6 +153,9 @@ public:
     std::function<void()> connectAndIdentify;
     // Runs the port dialog modally; tests answer it instead.
     std::function<bool(TfEditSerial& dialog)> runEditSerial;
+
+signals:
+    void startUpFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

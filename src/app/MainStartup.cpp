@@ -66,7 +66,7 @@ void TfMain::WriteConfig() {
 
 void TfMain::ReadConfig() {
     Settings s = CollectSettings();
-    bool connected = false;
+    bool portRead = false;
     ConfigReadHooks hooks;
     hooks.ConfigLoading = &ConfigLoading;
     hooks.Sessions = {m_deviceSession.get(), m_resourceSession.get()};
@@ -74,18 +74,17 @@ void TfMain::ReadConfig() {
     hooks.ComPortRead = [&](const QString& port) {
         ComPort = port;
         findChild<QLabel*>(QStringLiteral("lSerialPort"))->setText(port);
-        ConfigLoading = true;
-        if (connectAndIdentify)
-            connectAndIdentify();
-        connected = true;
+        portRead = true;
     };
     zolt::ReadConfig(ProgramDir, s, hooks);
     ConfigLoading = true;
     ApplySettings(s);
-    ConfigLoading = false;
-    // A port given on the command line is used even when the file names none.
-    if (!connected && !m_options.portOverride.isEmpty() && connectAndIdentify)
+    // The device is connected once the whole file has been read, so that the configured waits
+    // already apply to the identification. A port given on the command line is used even when the
+    // file names none.
+    if ((portRead || !m_options.portOverride.isEmpty()) && connectAndIdentify)
         connectAndIdentify();
+    ConfigLoading = false;
 }
 
 void TfMain::RunStartUp() {
@@ -133,6 +132,8 @@ void TfMain::RunStartUp() {
     UpdateCaption();
     // Whatever the device session holds now came from the default file or the built-in defaults.
     MarkDeviceSessionSaved();
+    StartUpDone = true;
+    emit startUpFinished();
 }
 
 } // namespace zolt

@@ -48,20 +48,24 @@ int main(int argc, char** argv) {
     app.setErrorReporter([&](const QString& text) { dialogs->message(text); });
 
     window.show();
-    // The start-up runs on the first activation; a platform that never activates the window (the
-    // offscreen one, a busy desktop) gets it once the event loop has started.
+    // Let the window come up and paint before the start-up talks to the device. The start-up runs
+    // on the first activation; a platform that never activates the window (the offscreen one, a
+    // busy desktop) gets it once the event loop has started.
+    QCoreApplication::processEvents();
     QTimer::singleShot(0, &window, [&] { window.FormActivate(); });
 
     if (unattended) {
-        QTimer::singleShot(0, &window, [&] {
-            window.FormActivate();
+        // Once the start-up has run to its end (its device requests wait in event loops of their
+        // own, so this must not run while they wait).
+        auto finish = [&] {
             window.repaint();
             int rc = 0;
             if (parser.isSet(shots))
                 rc = zolt::SaveScreenshots(window, parser.value(shots)) ? 0 : 1;
             window.hide();
             QCoreApplication::exit(rc);
-        });
+        };
+        QObject::connect(&window, &zolt::TfMain::startUpFinished, &window, finish, Qt::QueuedConnection);
     }
     const int rc = app.exec();
     std::fflush(stderr);

@@ -3,6 +3,7 @@
 
 #include "WindowFixture.h"
 
+#include "files/Config.h"
 #include "files/SessionFile.h"
 
 #include <QAbstractButton>
@@ -46,6 +47,11 @@ protected:
     }
     void StartWindow() {
         WriteSession(DefaultSes());
+        // A generous wait for the first byte: the machine running the tests may be busy.
+        Settings s;
+        s.SleepTimeGet = 300;
+        s.SleepTimeGSend = 300;
+        ASSERT_FALSE(WriteConfig(programDir.path(), s, {}).has_value());
         MakeWindow(port, true);
         w->FormActivate();
     }

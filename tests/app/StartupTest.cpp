@@ -142,16 +142,18 @@ TEST_F(StartupTest, SettingsReadAtStartUpReachTheControlsWithoutRewritingTheFile
     EXPECT_EQ(ReadAll(InProgramDir("Config.xml")), written);
 }
 
-TEST_F(StartupTest, AConfiguredPortIsConnectedWhileReadingAndACommandLinePortReplacesIt) {
+TEST_F(StartupTest, AConfiguredPortIsConnectedWithTheConfiguredWaitsAndACommandLinePortReplacesIt) {
     WriteSession(DefaultSes());
     Settings s;
     s.ComPort = "/dev/ttyACM3";
+    s.SleepTimeGet = 120;
     ASSERT_FALSE(WriteConfig(programDir.path(), s, {}).has_value());
     for (const QString& override : {QString(), QStringLiteral("/tmp/zolt-sim-pty")}) {
         MakeWindow(override);
         QStringList ports;
         w->connectAndIdentify = [&] {
-            EXPECT_TRUE(w->ConfigLoading);
+            EXPECT_TRUE(w->ConfigLoading); // no configuration write while connecting
+            EXPECT_EQ(w->SleepTimeGet, 120);
             ports << w->EffectivePort();
         };
         w->FormActivate();
