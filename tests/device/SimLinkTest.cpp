@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <ctime>
 
@@ -146,11 +147,10 @@ TEST_F(SimLink, AHangUpMidExchangeGivesOneMessageAndNoBusyLoop) {
 
     // Half a second of event processing after the loss costs next to no processor time.
     const std::clock_t cpu = std::clock();
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC, 0.2);
+    QEventLoop idle;
+    QTimer::singleShot(500, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC, 0.1);
     EXPECT_EQ(lost, 1);
     EXPECT_EQ(link.Exchange().SendRequest("<STRPatt21>"), RequestExchange::NotConnected);
 }
