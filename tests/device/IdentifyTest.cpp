@@ -136,3 +136,18 @@ TEST(PortList, OnlyNamesWithComAreTakenFromTheSystemText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Identify, ReconnectingWhileAnExchangeIsCollectingIsRefused) {
+    connectPort();
+    port.expect("<STRPatt21>", Reply::lines({"SUCCESS"}).after(30));
+    clock.at(clock.now() + 10, [&] { link.ConnectAndIdentify(); });
+    EXPECT_EQ(link.Exchange().SendRequest("<STRPatt21>"), 0);
+    EXPECT_TRUE(link.Connected());
+    EXPECT_EQ(port.written, QByteArrayList({"<STRPatt21>"}));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(statuses.size(), 1);
+}
+
+} // namespace
