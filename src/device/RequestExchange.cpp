@@ -174,8 +174,11 @@ bool RequestExchange::RequestDump(const QString& command, const QString& what) {
         m_link.dialogs().message(T::DumpError(what));
         return true;
     case Collected::Lost:
-        if (!m_link.MemoBuf.isEmpty())
+        // What came before the loss is shown, followed again by the note of the loss.
+        if (!m_link.MemoBuf.isEmpty()) {
             m_link.mComIn.replace(m_link.MemoBuf.lines());
+            m_link.mComIn.append(T::DeviceLost(m_link.ComPort));
+        }
         return true;
     case Collected::Busy:
     case Collected::NotOpen:

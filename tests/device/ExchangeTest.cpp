@@ -171,6 +171,16 @@ TEST_F(Exchange, ADeviceLostMidRequestStopsTheTriesWithOneMessage) {
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
+TEST_F(Exchange, ADeviceLostMidDumpKeepsWhatCameAndSaysSoOnce) {
+    Reply r = Reply::lines({"Dump Patterns:", "<Patt21-20,1>"});
+    r.hangUp = true;
+    port.expect("<b>", r);
+    EXPECT_TRUE(ex.RequestDump("<b>", "Patterns"));
+    EXPECT_EQ(dialogs.messages, QStringList({T::DeviceLost(FakePortName)}));
+    EXPECT_EQ(link.MemoBuf.lines(), QStringList({"Dump Patterns:", "<Patt21-20,1>"}));
+    EXPECT_EQ(link.mComIn.text(), link.MemoBuf.lines().join('\n') + '\n' + T::DeviceLost(FakePortName).replace("\r\n", "\n"));
+}
+
 TEST(ExchangeNotConnected, SendsNothingAndSaysNothing) {
     FakeClock clock;
     FakeDevicePort port(clock);
