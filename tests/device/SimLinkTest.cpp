@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -113,7 +113,8 @@ TEST_F(SimLink, ElementLinesStoresAndDumpsInPiecesWithOtherLineEnds) {
     EXPECT_EQ(ex.SendRequest(line), 0);
     EXPECT_EQ(ex.SendRequest("<STRPatt25>"), 0);
     EXPECT_EQ(ex.SendRequest("<Patt22-40,1>"), RequestExchange::RetryCount); // too few values
-    EXPECT_EQ(link.mComIn.lines().mid(4, 6), QStringList({"<Patt22-40,1>", "ERR", "ERR", "ERR", "ERR", "ERR"}));
+    EXPECT_EQ(link.mComIn.lines().mid(4, 6),
+              QStringList({"<Patt22-40,1>", "ERR", "ERR", "ERR", "ERR", "ERR"}));
 
     EXPECT_FALSE(ex.RequestDump("<b>", "Patterns"));
     const QStringList patterns = link.MemoBuf.lines();

@@ -24,7 +24,9 @@ using namespace zolt::sim;
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 int64_t NowUs() {
     timespec ts;
@@ -63,12 +65,10 @@ public:
         while (!g_stop) {
             pollfd p{m_fd, POLLIN, 0};
             const int r = poll(&p, 1, 200);
-            if (r <= 0)
-                continue;
+            if (r <= 0) continue;
             const ssize_t n = read(m_fd, buf, sizeof buf);
             if (n <= 0) {
-                if (n < 0 && (errno == EAGAIN || errno == EINTR))
-                    continue;
+                if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
                 // Nobody holds the other end open (should not happen: we keep it open ourselves).
                 usleep(20000);
                 continue;
@@ -155,35 +155,35 @@ int main(int argc, char** argv) {
         "SIGINT.");
     parser.addHelpOption();
     const QCommandLineOption link("link", "Also make PATH a symbolic link to the port.", "PATH");
-    const QCommandLineOption baud("baud", "Model the line at N baud, 8N1, both ways (0 = unpaced).", "N", "128000");
+    const QCommandLineOption baud("baud", "Model the line at N baud, 8N1, both ways (0 = unpaced).", "N",
+                                  "128000");
     const QCommandLineOption latency("latency-ms", "Time before each answer.", "N", "2");
     const QCommandLineOption eol("eol", "Line end of answers: crlf, lf or cr.", "EOL", "crlf");
     const QCommandLineOption chunk("chunk", "Send answers in pieces of N bytes.", "N", "0");
     const QCommandLineOption chunkGap("chunk-gap-ms", "Gap between pieces.", "M", "0");
-    const QCommandLineOption identity("identity", "What answers the version request: zolt, briq, other, silent.",
-                                      "KIND", "zolt");
+    const QCommandLineOption identity(
+        "identity", "What answers the version request: zolt, briq, other, silent.", "KIND", "zolt");
     const QCommandLineOption serial("serial", "The serial number (13 characters).", "TEXT");
-    const QCommandLineOption serialLine("serial-line", "The whole answer line to the serial request.", "TEXT");
+    const QCommandLineOption serialLine("serial-line", "The whole answer line to the serial request.",
+                                        "TEXT");
     const QCommandLineOption versionLine("version-line", "The version line.", "TEXT");
     const QCommandLineOption fault("fault",
                                    "silent:REGEX[:COUNT], err:REGEX[:COUNT], garbage:REGEX[:COUNT] or "
                                    "hangup-after:N. Repeatable.",
                                    "RULE");
     const QCommandLineOption logFile("log", "Log every command (\"> \") and answer line (\"< \").", "FILE");
-    parser.addOptions({link, baud, latency, eol, chunk, chunkGap, identity, serial, serialLine, versionLine, fault,
-                       logFile});
+    parser.addOptions({link, baud, latency, eol, chunk, chunkGap, identity, serial, serialLine, versionLine,
+                       fault, logFile});
     parser.process(app);
 
     SimDevice device;
     Options o;
     bool ok = true;
     const int baudRate = parser.value(baud).toInt(&ok);
-    if (!ok || baudRate < 0)
-        Fail("--baud needs a number");
+    if (!ok || baudRate < 0) Fail("--baud needs a number");
     o.usPerByte = baudRate > 0 ? 10 * 1000000LL / baudRate : 0;
     o.latencyUs = parser.value(latency).toLongLong(&ok) * 1000;
-    if (!ok || o.latencyUs < 0)
-        Fail("--latency-ms needs a number");
+    if (!ok || o.latencyUs < 0) Fail("--latency-ms needs a number");
     const QString e = parser.value(eol);
     if (e == "crlf")
         o.eol = "\r\n";
@@ -194,11 +194,9 @@ int main(int argc, char** argv) {
     else
         Fail("--eol takes crlf, lf or cr");
     o.chunk = parser.value(chunk).toInt(&ok);
-    if (!ok || o.chunk < 0)
-        Fail("--chunk needs a number");
+    if (!ok || o.chunk < 0) Fail("--chunk needs a number");
     o.chunkGapUs = parser.value(chunkGap).toLongLong(&ok) * 1000;
-    if (!ok || o.chunkGapUs < 0)
-        Fail("--chunk-gap-ms needs a number");
+    if (!ok || o.chunkGapUs < 0) Fail("--chunk-gap-ms needs a number");
     const QString id = parser.value(identity);
     if (id == "zolt")
         device.identity = Identity::Zolt;
@@ -210,43 +208,35 @@ int main(int argc, char** argv) {
         device.identity = Identity::Silent;
     else
         Fail("--identity takes zolt, briq, other or silent");
-    if (parser.isSet(serial))
-        device.serial = parser.value(serial).toStdString();
-    if (parser.isSet(serialLine))
-        device.serialLine = parser.value(serialLine).toStdString();
-    if (parser.isSet(versionLine))
-        device.versionLine = parser.value(versionLine).toStdString();
+    if (parser.isSet(serial)) device.serial = parser.value(serial).toStdString();
+    if (parser.isSet(serialLine)) device.serialLine = parser.value(serialLine).toStdString();
+    if (parser.isSet(versionLine)) device.versionLine = parser.value(versionLine).toStdString();
     for (const QString& rule : parser.values(fault)) {
         if (rule.startsWith("hangup-after:")) {
             o.hangupAfter = rule.mid(13).toInt(&ok);
-            if (!ok || o.hangupAfter < 0)
-                Fail("hangup-after needs a number");
+            if (!ok || o.hangupAfter < 0) Fail("hangup-after needs a number");
             continue;
         }
         FaultRule f;
         QString error;
-        if (!ParseFaultRule(rule, f, error))
-            Fail(error);
+        if (!ParseFaultRule(rule, f, error)) Fail(error);
         device.faults.push_back(f);
     }
     if (parser.isSet(logFile)) {
         o.log = std::fopen(QFile::encodeName(parser.value(logFile)).constData(), "w");
-        if (!o.log)
-            Fail("cannot write the log " + parser.value(logFile) + ": " + std::strerror(errno));
+        if (!o.log) Fail("cannot write the log " + parser.value(logFile) + ": " + std::strerror(errno));
     }
 
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
         Fail(QString("no pseudo-terminal: ") + std::strerror(errno));
     const char* name = ptsname(master);
-    if (!name)
-        Fail("no pseudo-terminal name");
+    if (!name) Fail("no pseudo-terminal name");
     const std::string path = name;
     // Holding the other end open ourselves keeps the port alive between clients, and raw mode keeps
     // the terminal from echoing or translating anything before a client sets it up.
     const int slave = open(path.c_str(), O_RDWR | O_NOCTTY);
-    if (slave < 0)
-        Fail(QString("cannot open ") + path.c_str() + ": " + std::strerror(errno));
+    if (slave < 0) Fail(QString("cannot open ") + path.c_str() + ": " + std::strerror(errno));
     termios tio;
     if (tcgetattr(slave, &tio) == 0) {
         cfmakeraw(&tio);
@@ -257,8 +247,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(link)) {
         linkPath = QFile::encodeName(parser.value(link)).toStdString();
         struct stat st;
-        if (lstat(linkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            unlink(linkPath.c_str());
+        if (lstat(linkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) unlink(linkPath.c_str());
         if (symlink(path.c_str(), linkPath.c_str()) != 0)
             Fail("cannot make the link " + parser.value(link) + ": " + std::strerror(errno));
     }
@@ -279,9 +268,7 @@ int main(int argc, char** argv) {
     // Closing the master is what the client sees as the device going away.
     close(master);
     close(slave);
-    if (!linkPath.empty())
-        unlink(linkPath.c_str());
-    if (o.log)
-        std::fclose(o.log);
+    if (!linkPath.empty()) unlink(linkPath.c_str());
+    if (o.log) std::fclose(o.log);
     return 0;
 }
