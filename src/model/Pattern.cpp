@@ -50,7 +50,8 @@ void TPattern::ValuesToFields() {
 
 void TPattern::FieldsToValues() {
     auto& v = StrLine.Values;
-    v[0] = PitchType * 20;
+    // Editors keep PitchType at 1 to 3; a wild value wraps modulo 2^32 rather than overflowing.
+    v[0] = static_cast<int32_t>(static_cast<uint32_t>(PitchType) * 20u);
     for (int i = 0; i < PatternStepCount; ++i)
         v[i + 1] = Steps[i];
 }
