@@ -87,6 +87,17 @@ bool ParseFaultRule(const QString& text, FaultRule& rule, QString& error) {
 }
 
 SimDevice::SimDevice() {
+    ResetBuffers();
+}
+
+void SimDevice::ResetBuffers() {
+    // Every slot carries its own number, whatever the lines it was given say.
+    for (auto& p : memory.Patterns)
+        p->Renumber();
+    for (auto& r : memory.Rhythms)
+        r->Renumber();
+    for (auto& c : memory.ChordSeqs)
+        c->Renumber();
     for (int l = 0; l < PresetLayerCount; ++l)
         m_presetBuffer[l] = memory.Presets[0]->Layers[l].Line;
     m_patternBuffer = memory.Patterns[0]->StrLine.Line;
@@ -178,19 +189,20 @@ Answer SimDevice::Serve(const std::string& command) {
     if (command == "<b>") {
         a.lines.push_back("Dump Patterns:");
         for (auto& p : memory.Patterns)
-            a.lines.push_back(p->StrLine.Line);
+            a.lines.push_back(WithMarker(p->StrLine.Line, p->MarkerText()));
         return a;
     }
     if (command == "<c>") {
         a.lines.push_back("Dump Rhythm:");
         for (auto& r : memory.Rhythms)
-            a.lines.push_back(r->StrLine.Line);
+            a.lines.push_back(WithMarker(r->StrLine.Line, r->MarkerText()));
         return a;
     }
     if (command == "<d>") {
         a.lines.push_back("Dump Chord Sequence:");
+        // The device numbers its dump lines itself, whatever a loaded file's lines say.
         for (auto& c : memory.ChordSeqs)
-            a.lines.push_back(c->StrLine.Line);
+            a.lines.push_back(WithMarker(c->StrLine.Line, c->MarkerText()));
         return a;
     }
     const bool ok = StartsWith(command, "<STR") ? Store(command) : TakeElementLine(command);

@@ -2,6 +2,8 @@
 // answers every command the librarian sends until SIGTERM or SIGINT. See --help.
 
 #include "SimDevice.h"
+#include "files/SessionFile.h"
+#include "files/TimeStamp.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -171,9 +173,13 @@ int main(int argc, char** argv) {
                                    "silent:REGEX[:COUNT], err:REGEX[:COUNT], garbage:REGEX[:COUNT] or "
                                    "hangup-after:N. Repeatable.",
                                    "RULE");
+    const QCommandLineOption session("session", "Start with the memory held in this session file.",
+                                     "FILE.ses");
+    const QCommandLineOption state(
+        "state", "Write the memory to this session file after every store and at exit.", "FILE.ses");
     const QCommandLineOption logFile("log", "Log every command (\"> \") and answer line (\"< \").", "FILE");
-    parser.addOptions({link, baud, latency, eol, chunk, chunkGap, identity, serial, serialLine, versionLine,
-                       fault, logFile});
+    parser.addOptions({session, state, link, baud, latency, eol, chunk, chunkGap, identity, serial,
+                       serialLine, versionLine, fault, logFile});
     parser.process(app);
 
     SimDevice device;
@@ -227,6 +233,35 @@ int main(int argc, char** argv) {
         if (!o.log) Fail("cannot write the log " + parser.value(logFile) + ": " + std::strerror(errno));
     }
 
+    if (parser.isSet(session)) {
+        const QString path = parser.value(session);
+        QString readError;
+        const int check = CheckXMLFile(path, &readError);
+        if (check != 0 || !readError.isEmpty())
+            Fail("cannot use " + path + " as the memory: " +
+                 (readError.isEmpty() ? "not a session file (check result " + QString::number(check) + ")"
+                                      : readError));
+        const LoadOutcome loaded = LoadSessionFile(path, device.memory);
+        if (!loaded.ok) Fail("cannot read " + path + ": " + loaded.error);
+        for (const QString& m : loaded.messages)
+            std::fprintf(stderr, "zolt-sim: %s\n", qPrintable(QString(m).replace("\r\n", " ")));
+        device.memory.SetNames();
+        device.ResetBuffers();
+    }
+    const QString statePath = parser.value(state);
+    // The device keeps no names: its memory is written with the standard ones, lines as the device holds
+    // them.
+    const auto writeState = [&] {
+        if (statePath.isEmpty()) return;
+        const DeviceIdentity identity{QString::fromStdString(device.versionLine),
+                                      "The ZOLT serial# = " + QString::fromStdString(device.serial)};
+        if (auto error = WriteSessionFile(statePath, device.memory, identity))
+            std::fprintf(stderr, "zolt-sim: cannot write the state %s: %s\n", qPrintable(statePath),
+                         qPrintable(*error));
+    };
+    device.onStored = writeState;
+    writeState();
+
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
         Fail(QString("no pseudo-terminal: ") + std::strerror(errno));
@@ -267,6 +302,7 @@ int main(int argc, char** argv) {
 
     // Closing the master is what the client sees as the device going away.
     close(master);
+    writeState();
     close(slave);
     if (!linkPath.empty()) unlink(linkPath.c_str());
     if (o.log) std::fclose(o.log);
