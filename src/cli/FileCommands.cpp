@@ -14,16 +14,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // How zoltctl names an element in its messages: "Preset 3", "Pattern 23", "Chord Sequence 2".
-QString Label(const TElement& e) {
-    const QString n = QString::number(e.Number());
-    if (dynamic_cast<const TPreset*>(&e))
-        return "Preset " + n;
-    if (dynamic_cast<const TPattern*>(&e))
-        return "Pattern " + n;
-    if (dynamic_cast<const TRhythm*>(&e))
-        return "Rhythm " + n;
-    return "Chord Sequence " + n;
-}
+QString Label(const TElement& e) { return Q(e.StandardName()); }
 
 QString CheckReason(int result) {
     switch (result) {

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zolt {
 namespace {
@@ -165,12 +164,7 @@ std::optional<QString> WriteConfig(const QString& programDir, const Settings& se
                                    const QDateTime& now) {
     const QString path = ConfigPath(programDir);
     const QByteArray bytes = ConfigBytes(settings, device, TimeStampText(now));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return filetexts::CannotWrite(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return filetexts::CannotWrite(path, file.errorString());
-    return std::nullopt;
+    return WriteFileAtomically(path, bytes);
 }
 
 ConfigReadOutcome ReadConfigBytes(const QByteArray& bytes, const QString& programDir, Settings& settings,

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zolt {
 namespace {
@@ -176,16 +175,7 @@ LoadOutcome Load(const XmlReadResult& read, const QString& path, TSession& sessi
 
 } // namespace
 
-QString DefaultElementName(const TElement& e) {
-    const QString n = QString::number(e.Number());
-    if (dynamic_cast<const TPreset*>(&e))
-        return "Preset " + n;
-    if (dynamic_cast<const TPattern*>(&e))
-        return "Pattern " + n;
-    if (dynamic_cast<const TRhythm*>(&e))
-        return "Rhythm " + n;
-    return "Chord Seq " + n;
-}
+QString DefaultElementName(const TElement& e) { return QString::fromStdString(e.DefaultName()); }
 
 QByteArray SessionFileBytes(TSession& session, const DeviceIdentity& device, const QString& dateSaved) {
     XmlElement root(filetexts::SessionRoot);
@@ -212,12 +202,7 @@ std::optional<QString> WriteSessionFile(const QString& path, TSession& session, 
     const QByteArray bytes = SessionFileBytes(session, device, dateSaved);
     if (QFileInfo(path).isDir())
         return filetexts::IsAFolder(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return filetexts::CannotWrite(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return filetexts::CannotWrite(path, file.errorString());
-    return std::nullopt;
+    return WriteFileAtomically(path, bytes);
 }
 
 QString BackupPath(const QString& path) {

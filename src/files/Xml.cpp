@@ -3,6 +3,7 @@
 #include "files/Texts.h"
 
 #include <QBuffer>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 
 namespace zolt {
@@ -130,6 +131,19 @@ XmlReadResult ReadXml(QIODevice& device) {
 XmlReadResult ReadXml(const QByteArray& bytes) {
     QXmlStreamReader reader(bytes);
     return Read(reader);
+}
+
+} // namespace zolt
+
+namespace zolt {
+
+std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return filetexts::CannotWrite(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return filetexts::CannotWrite(path, file.errorString());
+    return std::nullopt;
 }
 
 } // namespace zolt

@@ -39,6 +39,9 @@ struct XmlElement {
 // "<", ">" and "&" are escaped; CR and LF inside a value as character references so that the value
 // survives a round trip and stays on its line; characters XML cannot carry at all are left out.
 QByteArray WriteXml(const XmlElement& root);
+// Replaces path with bytes through a temporary file, so a failed write never leaves half a file
+// behind. Returns the error text, or nothing on success.
+std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 struct XmlReadResult {
     std::optional<XmlElement> root; // empty when the text is not well-formed

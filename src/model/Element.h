@@ -41,6 +41,10 @@ public:
     virtual std::string Marker(size_t i) const = 0;
     // The number users see: preset 1-8, pattern/rhythm 21-40, chord sequence 1-5.
     virtual int Number() const = 0;
+    // Name given at creation and to a blank name when saving ("Preset 3", "Chord Seq 2").
+    virtual std::string DefaultName() const = 0;
+    // Name a fetch gives ("Preset 3", "Chord Sequence 2").
+    virtual std::string StandardName() const { return DefaultName(); }
 
 protected:
     virtual void ValuesToFields() = 0;

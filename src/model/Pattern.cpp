@@ -7,7 +7,7 @@ namespace zolt {
 const char* const TPattern::DefaultValues = "20,1,2,3,5,7,9,10,12,14,17,18,8,10,9,20,0>";
 
 TPattern::TPattern(int index) : TSingleLineElement(index, 17, 8) {
-    Name = "Pattern " + std::to_string(Index + PatternBaseNumber);
+    Name = DefaultName();
     DumpHeader = "Dump Patterns:";
     StrLine.Line = MarkerText() + DefaultValues;
     ParseLine(false);
