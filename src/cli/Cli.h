@@ -50,6 +50,7 @@ std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, cons
 
 std::vector<Command> AllCommands();
 void AddFileCommands(std::vector<Command>& table);
+void AddDeviceCommands(std::vector<Command>& table); // ports, identify, request (DeviceCommands.cpp)
 
 // Runs zoltctl with argv (program name first); returns the exit code.
 int Run(const QStringList& argv, QTextStream& out, QTextStream& err);
