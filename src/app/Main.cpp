@@ -8,12 +8,7 @@
 #include "editors/EditSessionPage.h"
 #include "editors/ElementEditors.h"
 #include "device/DeviceLink.h"
-#include "device/DeviceSessionLink.h"
-#include "device/ElementSend.h"
-#include "device/RequestConsole.h"
 #include "device/SerialDevicePort.h"
-#include "device/SessionFetch.h"
-#include "device/SessionStore.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -28,13 +28,12 @@ class QToolButton;
 namespace zolt {
 
 class DeviceLink;
-class DeviceSessionLink;
-class ElementSend;
-class RequestConsole;
 class SerialDevicePort;
-class SessionFetch;
-class SessionStore;
 class EditSessionPage;
+struct SessionCommands;
+struct SessionCommandsDeleter {
+    void operator()(SessionCommands* s) const;
+};
 class ElementEditors;
 class TfEditSerial;
 class TfHelp;
@@ -149,6 +148,8 @@ public:
     void SendElement(ElementKind kind, int slot, bool store);
     void rgComSendClick(int index);
     bool DeviceBusy() const { return m_deviceBusy; }
+    // False in a build whose device library has no fetch and store commands yet.
+    bool SessionCommandsBuilt() const;
     // How the window connects; tests replace it to see when and where it connects.
     std::function<void()> connectAndIdentify;
     // Runs the port dialog modally; tests answer it instead.
@@ -166,9 +167,11 @@ protected:
 private:
     std::unique_ptr<ElementEditors> MakeEditors();
     void BuildDevice();
+    void BuildSessionCommands();
     void SyncDeviceSettings();
+    void SyncSessionSettings();
     void ShowConsole();
-    template <class F> void RunDeviceCommand(const QString& what, F&& f);
+    template <class F> void RunDeviceCommand(F&& f);
     void BuildPages();
     QWidget* BuildBackupPage();
     QWidget* BuildEditPage();
@@ -214,17 +217,13 @@ private:
     TfHelp* m_help = nullptr; // child window, destroyed with this one
     bool m_cancelRequested = false;
     bool m_deviceBusy = false;
-    QString m_progressWhat;
     int m_consoleShown = 0;
     QString m_consoleLast;
 
     std::unique_ptr<SerialDevicePort> m_port;
     std::unique_ptr<DeviceLink> m_link;
-    std::unique_ptr<DeviceSessionLink> m_sessionLink;
-    std::unique_ptr<SessionFetch> m_fetch;
-    std::unique_ptr<SessionStore> m_store;
-    std::unique_ptr<ElementSend> m_send;
-    std::unique_ptr<RequestConsole> m_requests;
+    // The fetch, the store runs, the element send and the request console.
+    std::unique_ptr<SessionCommands, SessionCommandsDeleter> m_commands;
 
     std::optional<QString> m_savedFingerprint; // empty: never saved since the last fetch
 };

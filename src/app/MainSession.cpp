@@ -1,0 +1,156 @@
+// The device commands of the window: the fetch, the store runs and the whole-session send with
+// their progress bar and Cancel, single-element sends and the request console.
+
+#include "app/AppTexts.h"
+#include "app/Main.h"
+
+#include "device/DeviceLink.h"
+#include "device/DeviceSessionLink.h"
+#include "device/ElementSend.h"
+#include "device/RequestConsole.h"
+#include "device/SessionFetch.h"
+#include "device/SessionStore.h"
+#include "editors/EditSessionPage.h"
+#include "files/TimeStamp.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
+
+namespace zolt {
+
+namespace at = apptexts;
+
+struct SessionCommands {
+    SessionCommands(DeviceLink& link, TSession& session, Dialogs& dialogs)
+        : Link(link), Fetch(Link, session, dialogs), Store(Link, session, dialogs), Send(Link, session, Store),
+          Requests(Link) {}
+    DeviceSessionLink Link;
+    SessionFetch Fetch;
+    SessionStore Store;
+    ElementSend Send;
+    RequestConsole Requests;
+};
+
+void SessionCommandsDeleter::operator()(SessionCommands* s) const { delete s; }
+
+void TfMain::BuildSessionCommands() {
+    m_commands.reset(new SessionCommands(*m_link, *m_deviceSession, m_dialogs));
+    SessionCommands& c = *m_commands;
+    auto status = [this](const QString& t) { ShowStatus(t); };
+    c.Fetch.ShowStatus = status;
+    c.Store.ShowStatus = status;
+    c.Send.ShowStatus = status;
+    c.Store.UpdateDeviceFileLabels = [this](const QString& t) { UpdateDeviceFileLabels(t); };
+    c.Store.TimeStamp = [] { return TimeStampText(); };
+    c.Store.CancelRequested = [this] { return m_cancelRequested; };
+
+    // Buttons of the backup page and the edit page.
+    auto button = [this](const char* name) { return findChild<QAbstractButton*>(QString::fromLatin1(name)); };
+    connect(button("bFetchSession"), &QAbstractButton::clicked, this, [this] { bFetchSessionClick(); });
+    for (const char* name : {"bSendZOLTSession", "bEditSendZOLT"})
+        connect(button(name), &QAbstractButton::clicked, this, [this] { bSendZOLTSessionClick(); });
+    for (const QString& name : at::StoreButtonNames) {
+        QAbstractButton* b = findChild<QAbstractButton*>(name);
+        connect(b, &QAbstractButton::clicked, this, [this, name] { bStoreClick(name); });
+    }
+    connect(m_editPage, &EditSessionPage::sendElementRequested, this,
+            [this](ElementKind kind, int slot, bool store) { SendElement(kind, slot, store); });
+
+    // The request console.
+    for (int i = 0; i < at::ComSendItems.size(); ++i)
+        connect(findChild<QRadioButton*>(QStringLiteral("rgComSend%1").arg(i)), &QRadioButton::clicked, this,
+                [this, i] { rgComSendClick(i); });
+}
+
+bool TfMain::SessionCommandsBuilt() const { return true; }
+
+void TfMain::SyncSessionSettings() {
+    SessionCommands& c = *m_commands;
+    c.Store.ShowErrors = m_link->ShowErrors;
+    c.Store.BreakOnSendError = box("cbBreakOnSendError")->isChecked();
+    c.Store.ProgramDir = ProgramDir;
+    c.Store.DeviceFileName = DeviceFileName;
+    c.Send.ClkShiftSend = box("cbClkShiftSend")->isChecked();
+    auto out = [](int n) { return n == 0 ? QStringLiteral("Selected") : QString::number(n); };
+    c.Send.PatOutNum = out(m_state.PatOutNum);
+    c.Send.RhyOutNum = out(m_state.RhyOutNum);
+    c.Send.SeqOutNum = out(m_state.SeqOutNum);
+}
+
+// Runs one device command with the progress bar, and makes sure the bar goes again whatever happens.
+template <class F> void TfMain::RunDeviceCommand(F&& f) {
+    if (m_deviceBusy)
+        return; // one command at a time; its progress is on the screen
+    m_deviceBusy = true;
+    m_cancelRequested = false;
+    struct Done {
+        TfMain* w;
+        ~Done() {
+            w->HideProgress();
+            w->m_deviceBusy = false;
+        }
+    } done{this};
+    SyncDeviceSettings();
+    f();
+}
+
+void TfMain::bFetchSessionClick() {
+    RunDeviceCommand([this] {
+        SessionFetch::Hooks h;
+        h.ConnectPort = [this] {
+            m_link->ComPort = EffectivePort();
+            m_link->ConnectPort();
+        };
+        h.AutoSave = [this] {
+            // Asked once the lines are in the session: from here on it holds what the device sent,
+            // which no file holds yet.
+            MarkDeviceSessionFetched();
+            return box("cbSessionAutoSave")->isChecked();
+        };
+        h.UpdateDeviceFileLabels = [this](const QString& t) { UpdateDeviceFileLabels(t); };
+        h.SaveSession = [this] {
+            HideProgress();
+            bSaveZOLTSessionClick();
+        };
+        h.Refresh = [this] {
+            FillDeviceBoxes();
+            SelectFirstElements();
+        };
+        m_commands->Fetch.Progress = [this](int done, int total) { ShowProgress(at::ProgressFetch, done, total, false); };
+        m_commands->Fetch.bFetchSessionClick(h);
+    });
+}
+
+void TfMain::bSendZOLTSessionClick() {
+    RunDeviceCommand([this] {
+        m_commands->Store.Progress = [this](int done, int total) { ShowProgress(at::ProgressSend, done, total, true); };
+        m_commands->Store.bSendZOLTSessionClick(m_state.ShiftDown, m_state.CurrentPreset);
+    });
+}
+
+void TfMain::bStoreClick(const QString& buttonName) {
+    RunDeviceCommand([this, buttonName] {
+        m_commands->Store.Progress = [this](int done, int total) { ShowProgress(at::ProgressStore, done, total, true); };
+        const DumpKind kind = SessionStore::KindOfButton(buttonName);
+        if (kind == DumpKind::Presets)
+            m_commands->Store.bStorePresetsClick(m_state.ShiftDown, m_state.CurrentPreset);
+        else
+            m_commands->Store.bStoreClick(kind, m_state.ShiftDown);
+    });
+}
+
+void TfMain::SendElement(ElementKind kind, int slot, bool store) {
+    static const char* const codes[] = {"Pre", "Pat", "Rhy", "Chd"};
+    const QString boxName = QStringLiteral("le%1%2").arg(QLatin1String(codes[int(kind)])).arg(slot + 1, 2, 10, QLatin1Char('0'));
+    RunDeviceCommand([&] {
+        m_commands->Send.SubLabelAllMouseDown(boxName, store ? MouseButton::Right : MouseButton::Left, m_state.ShiftDown,
+                                     m_state.CtrlDown, m_state.AltDown);
+    });
+}
+
+void TfMain::rgComSendClick(int index) {
+    RunDeviceCommand([&] { m_commands->Requests.rgComSendClick(index); });
+}
+
+} // namespace zolt
