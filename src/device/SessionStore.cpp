@@ -91,6 +91,8 @@ DumpKind SessionStore::KindOfButton(const QString& objectName) {
 }
 
 bool SessionStore::CancelBefore(const QString& element) {
+    if (CancelRequested && CancelRequested())
+        m_cancel = true;
     if (!m_cancel && m_report.StoppedAt.isEmpty())
         return false;
     if (m_report.StoppedAt.isEmpty()) {

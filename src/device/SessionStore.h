@@ -61,6 +61,8 @@ public:
     // Asks the running command to stop before its next request (the window's Cancel button, which
     // runs while the exchange waits). The run says where it stopped.
     void RequestCancel() { m_cancel = true; }
+    // Polled before every request as well (zoltctl's interrupt key).
+    std::function<bool()> CancelRequested;
     const StoreReport& Report() const { return m_report; }
 
 private:
