@@ -1,0 +1,198 @@
+#include "device/DeviceLink.h"
+
+#include "device/DeviceTexts.h"
+#include "device/SerialDevicePort.h"
+#include "files/Dialogs.h"
+
+#include <QFileInfo>
+
+namespace zolt {
+
+namespace T = devtexts;
+
+DeviceLink::DeviceLink(DevicePort& port, Dialogs& dialogs, ExchangeClock* clock, QObject* parent)
+    : QObject(parent), m_port(port), m_dialogs(dialogs), m_clock(clock), m_exchange(*this),
+      m_lister(&SerialDevicePort::systemPortNames) {
+    if (!m_clock) {
+        m_ownClock = std::make_unique<EventLoopClock>();
+        m_clock = m_ownClock.get();
+    }
+    connect(&m_port, &DevicePort::received, this, &DeviceLink::onReceived);
+    connect(&m_port, &DevicePort::lost, this, &DeviceLink::onLost);
+}
+
+DeviceLink::~DeviceLink() {
+    disconnect(&m_port, nullptr, this, nullptr);
+}
+
+void DeviceLink::setConnected(bool on) {
+    if (m_connected == on)
+        return;
+    m_connected = on;
+    emit connectedChanged(on);
+}
+
+void DeviceLink::onReceived() {
+    const QByteArray bytes = m_port.readAll();
+    if (bytes.isEmpty())
+        return;
+    m_exchange.BytesReceived += bytes.size();
+    MemoBuf.append(bytes);
+    m_lastArrival = m_clock->now();
+    m_clock->wake();
+}
+
+void DeviceLink::onLost(const QString&) {
+    m_clock->wake();
+    if (!m_connected)
+        return;
+    setConnected(false);
+    const QString text = T::DeviceLost(ComPort);
+    mComIn.append(text);
+    ShowStatus(text.section(T::CRLF, 0, 0));
+    emit deviceLost();
+    m_dialogs.message(text);
+}
+
+QStringList DeviceLink::PortsFromSystemText(const QString& names) {
+    QStringList out;
+    QString rest = names + ",";
+    while (rest.contains(QLatin1String("COM"))) {
+        const int comma = rest.indexOf(',');
+        out << rest.left(comma);
+        rest.remove(0, comma + 1);
+    }
+    return out;
+}
+
+void DeviceLink::RefreshPortList() {
+    const QStringList system = m_lister ? m_lister() : QStringList();
+#ifdef Q_OS_WIN
+    PortList = PortsFromSystemText(system.join(','));
+#else
+    // Device paths never contain "COM": every port the system lists is offered.
+    PortList = system;
+#endif
+    emit portListChanged();
+}
+
+void DeviceLink::ConnectPort() {
+    if (ComPort == T::PleaseSelect) {
+        m_dialogs.message(T::NotSelected);
+        return;
+    }
+    RefreshPortList();
+    bool known = PortList.contains(ComPort);
+#ifndef Q_OS_WIN
+    // A port the system does not list (a pseudo-terminal, a symbolic link) is taken when it exists.
+    if (!known && !ComPort.isEmpty() && QFileInfo::exists(ComPort))
+        known = true;
+#endif
+    if (!known) {
+        m_dialogs.message(T::NoDeviceMatch(ComPort));
+        return;
+    }
+    emit captionOverride(T::LookingForPort);
+    const DevicePort::OpenResult result = m_port.open(ComPort);
+    setConnected(m_port.isOpen());
+    if (!m_connected) {
+        QString text = T::FailedToConnect(ComPort);
+#ifdef Q_OS_LINUX
+        if (result == DevicePort::OpenResult::PermissionDenied) {
+            QString group = QFileInfo(QFileInfo(ComPort).canonicalFilePath()).group();
+            text += T::CRLF + T::NeedsGroup(group.isEmpty() ? QStringLiteral("dialout") : group);
+        }
+#else
+        Q_UNUSED(result);
+#endif
+        emit captionOverride(QString());
+        m_dialogs.message(text);
+        return;
+    }
+    emit captionOverride(QString());
+}
+
+int DeviceLink::IdentifyDevice() {
+    if (!m_connected)
+        return 0;
+    const auto got = m_exchange.Collect(QStringLiteral("a"), SleepTimeGet, {});
+    if (got == RequestExchange::Collected::Busy || !m_connected)
+        return 0;
+    const QStringList lines = MemoBuf.lines();
+    if (lines.isEmpty()) {
+        m_dialogs.message(T::VersionInfoError);
+        return 0;
+    }
+    bool zolt = false, briq = false;
+    for (const QString& l : lines) {
+        zolt = zolt || l.contains(T::ZoltTag);
+        briq = briq || l.contains(T::BriqTag);
+    }
+    if (briq) {
+        m_dialogs.message(T::BriqFound(ComPort));
+        return 1;
+    }
+    if (!zolt) {
+        m_dialogs.message(T::NotZolt(ComPort));
+        mComIn.replace(lines);
+        return 2;
+    }
+    for (const QString& l : lines)
+        if (l.contains(T::VersionTag))
+            VersionLine = l;
+    emit identityChanged();
+    mComIn.replace(lines);
+    RequestSerialNumber();
+    return 0;
+}
+
+void DeviceLink::RequestSerialNumber() {
+    if (!m_connected)
+        return;
+    const auto hasSerial = [](const ReceiveBuffer& b) {
+        for (const QString& l : b.completeLines())
+            if (l.contains(T::SerialTag))
+                return true;
+        return false;
+    };
+    const auto got = m_exchange.Collect(QStringLiteral("<n>"), SleepTimeGet, hasSerial);
+    if (got == RequestExchange::Collected::Silent) {
+        m_dialogs.message(T::SerialNumberError);
+        return;
+    }
+    if (got == RequestExchange::Collected::Busy)
+        return;
+    for (const QString& l : MemoBuf.lines())
+        if (l.contains(T::SerialTag))
+            SerialText = T::SerialPrefix + l.mid(12, 13);
+    emit identityChanged();
+}
+
+void DeviceLink::ConnectAndIdentify() {
+    if (m_exchange.Collecting()) {
+        // Closing the port now would cut the running exchange in half.
+        ShowStatus(T::StillBusy(ComPort));
+        return;
+    }
+    if (m_connected)
+        Disconnect();
+    ConnectPort();
+    if (m_connected) {
+        const int r = IdentifyDevice();
+        if (r != 0) {
+            Disconnect();
+        } else if (m_connected) {
+            m_dialogs.message(T::ConnectedTo(ComPort));
+            emit connectionAccepted();
+        }
+    }
+    if (!m_connected)
+        RefreshPortList();
+}
+
+void DeviceLink::Disconnect() {
+    m_port.close();
+    setConnected(false);
+}
+
+} // namespace zolt

@@ -1,0 +1,38 @@
+#pragma once
+// The byte pipe to the device. SerialDevicePort is the real one; tests use a scripted fake.
+// Everything above this interface speaks in whole commands and collected answers (RequestExchange).
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+namespace zolt {
+
+class DevicePort : public QObject {
+    Q_OBJECT
+public:
+    enum class OpenResult { Opened, NotFound, PermissionDenied, Busy, Failed };
+
+    using QObject::QObject;
+    ~DevicePort() override = default;
+
+    // name: a system port name ("COM3") or a device path ("/dev/ttyACM0", a pseudo-terminal).
+    virtual OpenResult open(const QString& name) = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    // Queues the bytes exactly as given (no terminator). False when the port refused them.
+    virtual bool write(const QByteArray& data) = 0;
+    // Everything received and not yet read; never waits.
+    virtual QByteArray readAll() = 0;
+    virtual qint64 bytesAvailable() const = 0;
+    // The port's own words for the last failure (for logs and the command line).
+    virtual QString errorString() const = 0;
+
+signals:
+    // Bytes are waiting to be read. Delivered on the thread that owns the port.
+    void received();
+    // The device went away (unplugged, hung up). The port is already closed when this arrives.
+    void lost(const QString& reason);
+};
+
+} // namespace zolt

@@ -1,0 +1,44 @@
+#pragma once
+// Every text the device link shows or looks for, in one place. Line breaks are CR LF.
+
+#include <QString>
+
+namespace zolt::devtexts {
+
+inline const QString CRLF = QStringLiteral("\r\n");
+
+// What answers are judged by (case-sensitive substrings).
+inline const QString Success = QStringLiteral("SUCCESS");
+inline const QString Err = QStringLiteral("ERR");
+inline const QString ZoltTag = QStringLiteral("ZOLT");
+inline const QString BriqTag = QStringLiteral("BRIQ");
+inline const QString VersionTag = QStringLiteral("ZOLT ver");
+inline const QString SerialTag = QStringLiteral("<SN");
+inline const QString SerialPrefix = QStringLiteral("The ZOLT serial# = ");
+
+// Port choice and connection.
+inline const QString PleaseSelect = QStringLiteral("Please Select");
+inline const QString NotSelected =
+    QStringLiteral("Serial Device is not selected.\r\nGoto the Setup page and select the ZOLT serial port.");
+inline const QString LookingForPort = QStringLiteral("Looking for the Serial Port...");
+QString NoDeviceMatch(const QString& port);
+QString FailedToConnect(const QString& port);
+QString NeedsGroup(const QString& group);
+QString ConnectedTo(const QString& port);
+QString DeviceLost(const QString& port);
+
+// Identification.
+inline const QString VersionInfoError =
+    QStringLiteral("SERIAL PORT ERROR: There has been an error trying to get the Version Info");
+inline const QString SerialNumberError = QStringLiteral("There has been an error trying to get the Serial Number");
+QString BriqFound(const QString& port);
+QString NotZolt(const QString& port);
+
+// Request exchange.
+inline const QString FailedToAnswer = QStringLiteral("ERROR: ZOLT Failed to answer. No data sent.");
+QString NoAnswerSummary(const QString& text, int times);
+QString ErrSummary(const QString& text, int times);
+QString DumpError(const QString& what);
+QString StillBusy(const QString& command);
+
+} // namespace zolt::devtexts

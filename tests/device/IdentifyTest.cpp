@@ -1,0 +1,138 @@
+// Port choice, opening and identification against a scripted device.
+#include "LinkFixture.h"
+
+using namespace zolt;
+using namespace zolt::test;
+namespace T = zolt::devtexts;
+
+namespace {
+
+class Identify : public LinkTest {};
+
+const QByteArrayList ZoltVersion = {"ZOLT MIDI Sequencer", "ZOLT ver 2.0.4", "(c) ZOLT"};
+
+TEST_F(Identify, AZoltIsAcceptedWithItsVersionAndSerialNumber) {
+    port.expect("a", Reply::lines(ZoltVersion));
+    port.expect("<n>", Reply::lines({"<SN>Serial#:ZS2A-00417-XY>"}));
+    int accepted = 0;
+    QObject::connect(&link, &DeviceLink::connectionAccepted, [&] { ++accepted; });
+    link.ConnectAndIdentify();
+    EXPECT_TRUE(link.Connected());
+    EXPECT_EQ(link.VersionLine, "ZOLT ver 2.0.4");
+    EXPECT_EQ(link.SerialText, "The ZOLT serial# = ZS2A-00417-XY");
+    EXPECT_EQ(dialogs.messages, QStringList({"You are connected to /dev/zolt"}));
+    EXPECT_EQ(link.mComIn.lines(), QStringList({"ZOLT MIDI Sequencer", "ZOLT ver 2.0.4", "(c) ZOLT"}));
+    EXPECT_EQ(accepted, 1);
+}
+
+TEST_F(Identify, RefusedDevicesAreToldApartAndThePortIsClosed) {
+    struct Case {
+        const char* name;
+        QByteArrayList answer;
+        QString message;
+        bool consoleReplaced;
+    } cases[] = {
+        {"briq even with a zolt line", {"BRIQ MIDI Router ver 1.1", "ZOLT ver 2.0"}, T::BriqFound(FakePortName), false},
+        {"another device", {"MIDI Thing", "ver 3"}, T::NotZolt(FakePortName), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        link.mComIn.replace({"old"});
+        port.expect("a", Reply::lines(c.answer));
+        link.ConnectAndIdentify();
+        EXPECT_FALSE(link.Connected());
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(dialogs.messages, QStringList({c.message}));
+        EXPECT_EQ(link.mComIn.lines().first(), c.consoleReplaced ? QString::fromLatin1(c.answer[0]) : "old");
+        EXPECT_TRUE(link.VersionLine.isEmpty());
+    }
+}
+
+TEST_F(Identify, ASilentDeviceStaysConnectedAndKeepsTheOldTexts) {
+    link.VersionLine = "ZOLT ver 1";
+    link.SerialText = "The ZOLT serial# = OLD";
+    port.expect("a", Reply::silent());
+    link.ConnectAndIdentify();
+    EXPECT_TRUE(link.Connected());
+    EXPECT_EQ(dialogs.messages, QStringList({T::VersionInfoError, "You are connected to /dev/zolt"}));
+    EXPECT_EQ(link.VersionLine, "ZOLT ver 1");
+    EXPECT_EQ(link.SerialText, "The ZOLT serial# = OLD");
+}
+
+TEST_F(Identify, TheSerialNumberIsCharacters13To25OfTheLastSerialLine) {
+    connectPort();
+    struct Case {
+        QByteArrayList answer;
+        QString serial;
+    } cases[] = {
+        {{"<SN> number:0123456789ABCDEFG>"}, "0123456789ABC"}, // 30 characters
+        {{"<SN> number:01234567"}, "01234567"},                // 20 characters
+        {{"<SN> number:FIRST000000000", "<SN> number:SECOND0000000"}, "SECOND0000000"},
+    };
+    for (const Case& c : cases) {
+        port.expect("<n>", Reply::lines(c.answer));
+        link.RequestSerialNumber();
+        EXPECT_EQ(link.SerialText, T::SerialPrefix + c.serial);
+    }
+    port.expect("<n>", Reply::silent());
+    link.RequestSerialNumber();
+    EXPECT_EQ(dialogs.messages, QStringList({T::SerialNumberError}));
+    EXPECT_EQ(link.SerialText, T::SerialPrefix + "SECOND0000000");
+}
+
+TEST_F(Identify, ReconnectingClosesAndIdentifiesAgain) {
+    port.expect("a", Reply::lines(ZoltVersion));
+    port.expect("<n>", Reply::lines({"<SN>Serial#:A>"}));
+    link.ConnectAndIdentify();
+    port.expect("a", Reply::lines(ZoltVersion));
+    port.expect("<n>", Reply::lines({"<SN>Serial#:B>"}));
+    link.ConnectAndIdentify();
+    EXPECT_TRUE(link.Connected());
+    EXPECT_EQ(port.written, QByteArrayList({"a", "<n>", "a", "<n>"}));
+    EXPECT_EQ(link.SerialText, T::SerialPrefix + "B>");
+}
+
+TEST_F(Identify, PortsThatCannotBeUsedAreReportedAndNothingIsOpened) {
+    struct Case {
+        const char* name;
+        QString comPort;
+        DevicePort::OpenResult open;
+        QString messageStart;
+    } cases[] = {
+        {"not selected", "Please Select", DevicePort::OpenResult::Opened, T::NotSelected},
+        {"not present", "COM9", DevicePort::OpenResult::Opened, "No Serial Devices match COM9\r\nGo to Setup and select an new port."},
+        {"open fails", FakePortName, DevicePort::OpenResult::Busy, T::FailedToConnect(FakePortName)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        port.openedName.clear();
+        link.ComPort = c.comPort;
+        port.openResult = c.open;
+        link.ConnectAndIdentify();
+        EXPECT_FALSE(link.Connected());
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0], c.messageStart);
+        EXPECT_EQ(port.openedName.isEmpty(), c.open == DevicePort::OpenResult::Opened);
+    }
+    EXPECT_EQ(T::FailedToConnect("COM3").split("\r\n").size(), 7);
+}
+
+#ifdef Q_OS_LINUX
+TEST_F(Identify, APermissionErrorNamesThePortsGroup) {
+    link.ComPort = "/dev/null"; // exists on every Linux system, group root
+    port.openResult = DevicePort::OpenResult::PermissionDenied;
+    link.ConnectPort();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(T::FailedToConnect("/dev/null") + "\r\n"));
+    EXPECT_TRUE(dialogs.messages[0].contains("group root (usually dialout)"));
+}
+#endif
+
+TEST(PortList, OnlyNamesWithComAreTakenFromTheSystemText) {
+    EXPECT_EQ(DeviceLink::PortsFromSystemText("COM3,COM7"), QStringList({"COM3", "COM7"}));
+    EXPECT_EQ(DeviceLink::PortsFromSystemText(""), QStringList());
+}
+
+} // namespace
