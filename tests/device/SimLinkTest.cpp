@@ -1,0 +1,158 @@
+// The device link through the real serial port code, against zolt-sim on a pseudo-terminal.
+#include "device/DeviceLink.h"
+#include "device/DeviceTexts.h"
+#include "device/SerialDevicePort.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <ctime>
+
+using namespace zolt;
+using namespace zolt::test;
+namespace T = zolt::devtexts;
+
+namespace {
+
+class SimLink : public ::testing::Test {
+protected:
+    SimProcess sim;
+    SerialDevicePort port;
+    ScriptedDialogs dialogs;
+    DeviceLink link{port, dialogs};
+
+    // Starts zolt-sim and points the link at it. Waits are generous: a loaded machine may take a
+    // while to schedule the simulator, and answers with a known end never wait them out anyway.
+    void startSim(const QStringList& args) {
+        const QString error = sim.start(args);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        link.ComPort = sim.port;
+        link.SleepTimeGet = 3000;
+        link.SleepTimeGSend = 3000;
+        link.IdleGapMs = 400;
+    }
+    void TearDown() override {
+        link.Disconnect();
+        sim.stop();
+    }
+};
+
+TEST_F(SimLink, AZoltIsIdentifiedWithItsVersionAndSerialTexts) {
+    startSim({"--serial", "ZS-TEST-00007", "--version-line", "ZOLT ver 3.1.4 test"});
+    link.ConnectAndIdentify();
+    EXPECT_TRUE(link.Connected());
+    EXPECT_EQ(dialogs.messages, QStringList({"You are connected to " + sim.port}));
+    EXPECT_EQ(link.VersionLine, "ZOLT ver 3.1.4 test");
+    EXPECT_EQ(link.SerialText, "The ZOLT serial# = ZS-TEST-00007");
+}
+
+TEST_F(SimLink, DevicesThatAreNoZoltAreRejectedAndThePortClosed) {
+    struct Case {
+        const char* identity;
+        QString (*message)(const QString&);
+    } cases[] = {{"briq", &T::BriqFound}, {"other", &T::NotZolt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.identity);
+        SimProcess one;
+        ASSERT_TRUE(one.start({"--identity", c.identity}).isEmpty());
+        link.ComPort = one.port;
+        link.SleepTimeGet = 3000;
+        link.IdleGapMs = 400;
+        dialogs.messages.clear();
+        link.ConnectAndIdentify();
+        EXPECT_FALSE(link.Connected());
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_EQ(dialogs.messages, QStringList({c.message(one.port)}));
+    }
+}
+
+TEST_F(SimLink, ASilentDeviceIsReportedAndStillConnected) {
+    startSim({"--identity", "silent"});
+    link.SleepTimeGet = 300;
+    link.ConnectAndIdentify();
+    EXPECT_TRUE(link.Connected());
+    EXPECT_EQ(dialogs.messages, QStringList({T::VersionInfoError, "You are connected to " + sim.port}));
+    EXPECT_TRUE(link.VersionLine.isEmpty());
+    EXPECT_TRUE(link.SerialText.isEmpty());
+}
+
+TEST_F(SimLink, SerialNumbersFromLongAndShortLines) {
+    struct Case {
+        const char* line;
+        QString serial;
+    } cases[] = {{"<SN> number:0123456789ABCDEFG>", "0123456789ABC"}, {"<SN> number:01234567", "01234567"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(QString(c.line).size(), c.serial.size() == 13 ? 30 : 20);
+        SimProcess one;
+        ASSERT_TRUE(one.start({"--serial-line", c.line}).isEmpty());
+        link.ComPort = one.port;
+        link.SleepTimeGet = 3000;
+        link.IdleGapMs = 400;
+        link.ConnectAndIdentify();
+        EXPECT_EQ(link.SerialText, T::SerialPrefix + c.serial);
+        link.Disconnect();
+    }
+}
+
+TEST_F(SimLink, ElementLinesStoresAndDumpsInPiecesWithOtherLineEnds) {
+    QTemporaryDir dir;
+    const QString log = dir.filePath("sim.log");
+    startSim({"--eol", "cr", "--chunk", "64", "--chunk-gap-ms", "20", "--log", log});
+    link.ConnectPort();
+    ASSERT_TRUE(link.Connected());
+    RequestExchange& ex = link.Exchange();
+
+    const QString line = "<Patt22-40,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16>";
+    EXPECT_EQ(ex.SendRequest(line), 0);
+    EXPECT_EQ(ex.SendRequest("<STRPatt25>"), 0);
+    EXPECT_EQ(ex.SendRequest("<Patt22-40,1>"), RequestExchange::RetryCount); // too few values
+    EXPECT_EQ(link.mComIn.lines().mid(4, 6), QStringList({"<Patt22-40,1>", "ERR", "ERR", "ERR", "ERR", "ERR"}));
+
+    EXPECT_FALSE(ex.RequestDump("<b>", "Patterns"));
+    const QStringList patterns = link.MemoBuf.lines();
+    ASSERT_EQ(patterns.size(), 21);
+    EXPECT_EQ(patterns[5], "<Patt25-40,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16>");
+
+    link.SleepTimeGet = 3000;
+    EXPECT_FALSE(ex.RequestDump("<a>", "Presets"));
+    const QStringList presets = link.MemoBuf.lines();
+    ASSERT_EQ(presets.size(), 88);
+    EXPECT_EQ(presets[77], "Dump RAW Preset:8");
+    EXPECT_TRUE(presets[87].startsWith("<PreL10-"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(SimLink, AHangUpMidExchangeGivesOneMessageAndNoBusyLoop) {
+    startSim({"--fault", "hangup-after:2"}); // answers "a" and "<n>", then goes away
+    link.ShowErrors = true;
+    link.ConnectAndIdentify();
+    ASSERT_TRUE(link.Connected());
+    int lost = 0;
+    QObject::connect(&port, &DevicePort::lost, [&] { ++lost; });
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(link.Exchange().SendRequest("<STRPatt21>"), RequestExchange::RetryCount);
+    EXPECT_LT(timer.elapsed(), 2500) << "the loss must end the exchange, not the waits";
+    EXPECT_FALSE(link.Connected());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(dialogs.messages, QStringList({"You are connected to " + sim.port, T::DeviceLost(sim.port)}));
+
+    // Half a second of event processing after the loss costs next to no processor time.
+    const std::clock_t cpu = std::clock();
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC, 0.2);
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(link.Exchange().SendRequest("<STRPatt21>"), RequestExchange::NotConnected);
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// The simulated ZOLT's behaviour, without any I/O: one command in, the answer lines out.
+// Its memory is a session of the project's own model; element lines go into the buffer of their
+// kind (a chord sequence straight into memory) and store commands copy a buffer into memory.
+
+#include "model/Session.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zolt::sim {
+
+enum class Identity { Zolt, Briq, Other, Silent };
+
+// "silent:REGEX[:COUNT]", "err:REGEX[:COUNT]", "garbage:REGEX[:COUNT]": the first COUNT commands
+// that REGEX finds a match in (all of them without COUNT) get no answer, "ERR", or noise.
+struct FaultRule {
+    enum Kind { Silent, Err, Garbage } kind;
+    QRegularExpression pattern;
+    int remaining; // -1: unlimited
+};
+
+// Parses one rule; false with an explanation in error when it is not valid.
+bool ParseFaultRule(const QString& text, FaultRule& rule, QString& error);
+
+struct Answer {
+    bool silent = false;            // nothing at all is sent
+    std::vector<std::string> lines; // each sent with the configured line end
+};
+
+class SimDevice {
+public:
+    SimDevice();
+
+    Identity identity = Identity::Zolt;
+    std::string serial = "ZS-2026-00042"; // 13 characters
+    std::string serialLine;               // the whole "<n>" answer; empty: built from serial
+    std::string versionLine = "ZOLT ver 1.0.7 (simulated)";
+    std::vector<FaultRule> faults;
+
+    TSession memory;
+    // Called after every store into memory (a preset, pattern or rhythm store, a chord sequence line).
+    std::function<void()> onStored;
+
+    Answer Handle(const std::string& command);
+
+    // Commands carry no terminator: "a" and "b" alone, everything else between "<" and ">".
+    // Feed bytes as they come; returns the commands completed by them.
+    std::vector<std::string> Feed(const char* data, size_t size);
+
+private:
+    Answer Serve(const std::string& command);
+    bool TakeElementLine(const std::string& line);
+    bool Store(const std::string& command);
+
+    std::array<std::string, PresetLayerCount> m_presetBuffer;
+    std::string m_patternBuffer, m_rhythmBuffer;
+    std::string m_partial;
+    bool m_inCommand = false;
+};
+
+} // namespace zolt::sim

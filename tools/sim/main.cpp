@@ -1,0 +1,287 @@
+// zolt-sim: a simulated ZOLT on a pseudo-terminal. Prints "PORT <path>" as its first line, then
+// answers every command the librarian sends until SIGTERM or SIGINT. See --help.
+
+#include "SimDevice.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace zolt;
+using namespace zolt::sim;
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+int64_t NowUs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+void SleepUntilUs(int64_t t) {
+    timespec ts{time_t(t / 1000000), long(t % 1000000) * 1000};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR && !g_stop) {
+    }
+}
+
+[[noreturn]] void Fail(const QString& text) {
+    std::fprintf(stderr, "zolt-sim: %s\n", qPrintable(text));
+    std::exit(2);
+}
+
+struct Options {
+    int64_t usPerByte = 0; // 0: unpaced
+    int64_t latencyUs = 2000;
+    std::string eol = "\r\n";
+    int chunk = 0;
+    int64_t chunkGapUs = 0;
+    int hangupAfter = -1;
+    FILE* log = nullptr;
+};
+
+class Server {
+public:
+    Server(int master, SimDevice& device, const Options& o) : m_fd(master), m_device(device), m_o(o) {}
+
+    // Serves until stopped; false when the line was hung up on purpose.
+    void Run() {
+        char buf[4096];
+        while (!g_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            const int r = poll(&p, 1, 200);
+            if (r <= 0)
+                continue;
+            const ssize_t n = read(m_fd, buf, sizeof buf);
+            if (n <= 0) {
+                if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                    continue;
+                // Nobody holds the other end open (should not happen: we keep it open ourselves).
+                usleep(20000);
+                continue;
+            }
+            const int64_t readAt = NowUs();
+            for (ssize_t i = 0; i < n && !g_stop; ++i) {
+                // A byte is only there once the line at the modelled baud rate could have carried it.
+                m_inFree = std::max(readAt, m_inFree) + m_o.usPerByte;
+                for (const std::string& command : m_device.Feed(buf + i, 1)) {
+                    if (m_o.hangupAfter >= 0 && m_served >= m_o.hangupAfter) {
+                        Log("> " + command);
+                        Log("hang-up");
+                        return;
+                    }
+                    ++m_served;
+                    SleepUntilUs(m_inFree);
+                    Log("> " + command);
+                    Answer(m_device.Handle(command));
+                }
+            }
+        }
+    }
+
+private:
+    void Log(const std::string& line) {
+        if (m_o.log) {
+            std::fprintf(m_o.log, "%s\n", line.c_str());
+            std::fflush(m_o.log);
+        }
+    }
+
+    void Answer(const sim::Answer& a) {
+        if (a.silent) {
+            Log("(silent)");
+            return;
+        }
+        std::string bytes;
+        for (const std::string& l : a.lines) {
+            Log("< " + l);
+            bytes += l + m_o.eol;
+        }
+        int64_t t = NowUs() + m_o.latencyUs;
+        const size_t piece = m_o.chunk > 0 ? size_t(m_o.chunk) : 16;
+        for (size_t i = 0; i < bytes.size() && !g_stop; i += piece) {
+            const size_t len = std::min(piece, bytes.size() - i);
+            // The piece leaves when its last byte has been clocked out.
+            m_outFree = std::max(t, m_outFree) + int64_t(len) * m_o.usPerByte;
+            SleepUntilUs(m_outFree);
+            WriteAll(bytes.data() + i, len);
+            t = m_outFree + (m_o.chunk > 0 ? m_o.chunkGapUs : 0);
+        }
+    }
+
+    void WriteAll(const char* p, size_t len) {
+        while (len > 0 && !g_stop) {
+            const ssize_t w = write(m_fd, p, len);
+            if (w < 0) {
+                if (errno == EINTR || errno == EAGAIN) {
+                    usleep(1000);
+                    continue;
+                }
+                return;
+            }
+            p += w;
+            len -= size_t(w);
+        }
+    }
+
+    int m_fd;
+    SimDevice& m_device;
+    const Options& m_o;
+    int64_t m_inFree = 0, m_outFree = 0;
+    int m_served = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("zolt-sim");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "A simulated ZOLT on a pseudo-terminal. Prints \"PORT <path>\" first, then serves until SIGTERM or "
+        "SIGINT.");
+    parser.addHelpOption();
+    const QCommandLineOption link("link", "Also make PATH a symbolic link to the port.", "PATH");
+    const QCommandLineOption baud("baud", "Model the line at N baud, 8N1, both ways (0 = unpaced).", "N", "128000");
+    const QCommandLineOption latency("latency-ms", "Time before each answer.", "N", "2");
+    const QCommandLineOption eol("eol", "Line end of answers: crlf, lf or cr.", "EOL", "crlf");
+    const QCommandLineOption chunk("chunk", "Send answers in pieces of N bytes.", "N", "0");
+    const QCommandLineOption chunkGap("chunk-gap-ms", "Gap between pieces.", "M", "0");
+    const QCommandLineOption identity("identity", "What answers the version request: zolt, briq, other, silent.",
+                                      "KIND", "zolt");
+    const QCommandLineOption serial("serial", "The serial number (13 characters).", "TEXT");
+    const QCommandLineOption serialLine("serial-line", "The whole answer line to the serial request.", "TEXT");
+    const QCommandLineOption versionLine("version-line", "The version line.", "TEXT");
+    const QCommandLineOption fault("fault",
+                                   "silent:REGEX[:COUNT], err:REGEX[:COUNT], garbage:REGEX[:COUNT] or "
+                                   "hangup-after:N. Repeatable.",
+                                   "RULE");
+    const QCommandLineOption logFile("log", "Log every command (\"> \") and answer line (\"< \").", "FILE");
+    parser.addOptions({link, baud, latency, eol, chunk, chunkGap, identity, serial, serialLine, versionLine, fault,
+                       logFile});
+    parser.process(app);
+
+    SimDevice device;
+    Options o;
+    bool ok = true;
+    const int baudRate = parser.value(baud).toInt(&ok);
+    if (!ok || baudRate < 0)
+        Fail("--baud needs a number");
+    o.usPerByte = baudRate > 0 ? 10 * 1000000LL / baudRate : 0;
+    o.latencyUs = parser.value(latency).toLongLong(&ok) * 1000;
+    if (!ok || o.latencyUs < 0)
+        Fail("--latency-ms needs a number");
+    const QString e = parser.value(eol);
+    if (e == "crlf")
+        o.eol = "\r\n";
+    else if (e == "lf")
+        o.eol = "\n";
+    else if (e == "cr")
+        o.eol = "\r";
+    else
+        Fail("--eol takes crlf, lf or cr");
+    o.chunk = parser.value(chunk).toInt(&ok);
+    if (!ok || o.chunk < 0)
+        Fail("--chunk needs a number");
+    o.chunkGapUs = parser.value(chunkGap).toLongLong(&ok) * 1000;
+    if (!ok || o.chunkGapUs < 0)
+        Fail("--chunk-gap-ms needs a number");
+    const QString id = parser.value(identity);
+    if (id == "zolt")
+        device.identity = Identity::Zolt;
+    else if (id == "briq")
+        device.identity = Identity::Briq;
+    else if (id == "other")
+        device.identity = Identity::Other;
+    else if (id == "silent")
+        device.identity = Identity::Silent;
+    else
+        Fail("--identity takes zolt, briq, other or silent");
+    if (parser.isSet(serial))
+        device.serial = parser.value(serial).toStdString();
+    if (parser.isSet(serialLine))
+        device.serialLine = parser.value(serialLine).toStdString();
+    if (parser.isSet(versionLine))
+        device.versionLine = parser.value(versionLine).toStdString();
+    for (const QString& rule : parser.values(fault)) {
+        if (rule.startsWith("hangup-after:")) {
+            o.hangupAfter = rule.mid(13).toInt(&ok);
+            if (!ok || o.hangupAfter < 0)
+                Fail("hangup-after needs a number");
+            continue;
+        }
+        FaultRule f;
+        QString error;
+        if (!ParseFaultRule(rule, f, error))
+            Fail(error);
+        device.faults.push_back(f);
+    }
+    if (parser.isSet(logFile)) {
+        o.log = std::fopen(QFile::encodeName(parser.value(logFile)).constData(), "w");
+        if (!o.log)
+            Fail("cannot write the log " + parser.value(logFile) + ": " + std::strerror(errno));
+    }
+
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        Fail(QString("no pseudo-terminal: ") + std::strerror(errno));
+    const char* name = ptsname(master);
+    if (!name)
+        Fail("no pseudo-terminal name");
+    const std::string path = name;
+    // Holding the other end open ourselves keeps the port alive between clients, and raw mode keeps
+    // the terminal from echoing or translating anything before a client sets it up.
+    const int slave = open(path.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0)
+        Fail(QString("cannot open ") + path.c_str() + ": " + std::strerror(errno));
+    termios tio;
+    if (tcgetattr(slave, &tio) == 0) {
+        cfmakeraw(&tio);
+        tcsetattr(slave, TCSANOW, &tio);
+    }
+
+    std::string linkPath;
+    if (parser.isSet(link)) {
+        linkPath = QFile::encodeName(parser.value(link)).toStdString();
+        struct stat st;
+        if (lstat(linkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            unlink(linkPath.c_str());
+        if (symlink(path.c_str(), linkPath.c_str()) != 0)
+            Fail("cannot make the link " + parser.value(link) + ": " + std::strerror(errno));
+    }
+
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::printf("PORT %s\n", path.c_str());
+    std::fflush(stdout);
+
+    Server server(master, device, o);
+    server.Run();
+
+    // Closing the master is what the client sees as the device going away.
+    close(master);
+    close(slave);
+    if (!linkPath.empty())
+        unlink(linkPath.c_str());
+    if (o.log)
+        std::fclose(o.log);
+    return 0;
+}
