@@ -25,6 +25,10 @@ struct EditorState {
     bool FillingBoxes = false;       // boxes are being filled: their change handlers do not rename
     bool ResourceFileLoaded = false; // the resource lists stay empty until a resource file is loaded
 
+    // Number a pattern, rhythm or chord sequence is sent under (the out-number labels); 0 reads
+    // "Selected": the element's own number. A plain click on a box's number label sets it.
+    int PatOutNum = 0, RhyOutNum = 0, SeqOutNum = 0;
+
     // Modifier keys as the window's application-wide key filter tracks them.
     bool ShiftDown = false, CtrlDown = false, AltDown = false;
 

@@ -1,0 +1,25 @@
+#pragma once
+// How the element boxes reach the four element editors. The edit page owns no editor: the window
+// plugs them in, and until it does the page works with none (selections still update the state).
+
+#include "model/Session.h"
+
+namespace zolt {
+
+class ElementEditors {
+public:
+    virtual ~ElementEditors() = default;
+    // Show one element (0-based slot) of the given session in the kind's editor.
+    virtual void ShowPreset(int slot, TSession& session) = 0;
+    virtual void ShowPattern(int slot, TSession& session) = 0;
+    virtual void ShowRhythm(int slot, TSession& session) = 0;
+    virtual void ShowChordSeq(int slot, TSession& session) = 0;
+    // Refresh the editor's backup of the current device pattern or rhythm.
+    virtual void TakePatternBackup() = 0;
+    virtual void TakeRhythmBackup() = 0;
+    // Editing a device element (true) or viewing a resource element (false): grids enabled, out-number
+    // labels visible, the extra tools' cascade, and the step and beat selections reset to "All".
+    virtual void SetEditable(bool editable) = 0;
+};
+
+} // namespace zolt
