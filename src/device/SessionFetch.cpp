@@ -102,6 +102,13 @@ void SessionFetch::FetchRhythms() { FetchKind(DumpKind::Rhythms, "<c>"); }
 void SessionFetch::FetchChordSequences() { FetchKind(DumpKind::ChordSeqs, "<d>"); }
 
 void SessionFetch::FetchKind(DumpKind kind, const QString& command) {
+    if (!m_link.Connected()) {
+        // The device went away during the fetch (it was reported then): the buffer holds nothing of
+        // this kind, and the kinds still to come get nothing either.
+        m_silent << kind;
+        m_linesBefore += ExpectedLines(kind);
+        return;
+    }
     const int base = m_linesBefore;
     const int expected = ExpectedLines(kind);
     const QString last = LastMarker(kind);

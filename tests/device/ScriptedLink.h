@@ -25,6 +25,7 @@ public:
     QMap<QString, QStringList> dumpAnswers;       // command -> answer lines; missing = silence
     std::function<int(const QString&)> answer;    // SendRequest result; accepts everything when empty
     std::function<void(const QString&)> onSend;   // runs during a request, like a click while waiting
+    std::function<void(const QString&)> onDump;   // runs after a dump's answer arrived
     QStringList buffer, console, messagesFromDumps;
     QList<int> pauses;
     int identifications = 0;
@@ -56,6 +57,8 @@ public:
                 break;
         }
         console = buffer;
+        if (onDump)
+            onDump(command);
         return false;
     }
     int IdentifyDevice() override {

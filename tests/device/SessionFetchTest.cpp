@@ -75,6 +75,18 @@ TEST_F(FetchFixture, SilentRhythmsDumpIsReportedAndChordSequencesAreStillFetched
     EXPECT_TRUE(dialogs.messages[0].endsWith("\r\nRhythms: 21-40")) << dialogs.messages[0].toStdString();
 }
 
+TEST_F(FetchFixture, DeviceLostDuringTheFetchFilesNothingStale) {
+    link.onDump = [&](const QString& command) {
+        if (command == "<b>")
+            link.connected = false; // lost while the patterns came in; the buffer keeps what arrived
+    };
+    fetch.FetchSession();
+    EXPECT_EQ(link.dumps, QStringList({"<a>", "<b>"}));
+    EXPECT_EQ(fetch.SilentDumps(), QList<DumpKind>({DumpKind::Rhythms, DumpKind::ChordSeqs}));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].endsWith("\r\nRhythms: 21-40\r\nChord Sequences: 1-5"));
+}
+
 TEST_F(FetchFixture, MissingPresetLayersAreNamedPerPreset) {
     QStringList& a = link.dumpAnswers["<a>"];
     a.removeAt(2 * 11 + 4); // preset 3, layer 4
