@@ -213,14 +213,13 @@ bool SessionStore::StorePreset(int n, bool store) {
             return false;
         }
         preset.BuildLine();
-        if (m_link.SendRequest(QString::fromStdString(preset.Layers[layer].Line)) != ConfirmedResult) {
-            confirmed = false;
-            if (m_link.Connected()) {
-                const QString t = T::PresetNotSaved(n);
-                m_link.ConsoleAppend(t);
-                if (ShowErrors)
-                    m_dialogs.message(t);
-            }
+        const int r = m_link.SendRequest(QString::fromStdString(preset.Layers[layer].Line));
+        confirmed = r == ConfirmedResult;
+        if (r == GaveUpResult) {
+            const QString t = T::PresetNotSaved(n);
+            m_link.ConsoleAppend(t);
+            if (ShowErrors)
+                m_dialogs.message(t);
         }
     }
     if (confirmed && store) {
