@@ -123,7 +123,7 @@ std::optional<int> Open(Context& ctx, const QCommandLineParser& parser, const De
     return std::nullopt;
 }
 
-// Checks and loads a session file, then parses it the way the window opens one (quietly).
+// Checks and loads a session file, then parses it the way the window opens one.
 std::optional<int> Load(Context& ctx, const QString& path, TSession& session, Dialogs& dialogs) {
     const int check = CheckXMLFile(path);
     if (check != 0) {
@@ -137,6 +137,9 @@ std::optional<int> Load(Context& ctx, const QString& path, TSession& session, Di
     }
     if (!loaded.complete)
         return BadFile; // the loader has said what is missing
+    // As the window opens a file with range checking on (its default): out-of-range values are
+    // corrected silently, so a store sends, and a verify expects, what the window would.
+    session.SetRangeCheck(true);
     try {
         session.ParseAll(true);
     } catch (const ConvertError& e) {
@@ -148,7 +151,7 @@ std::optional<int> Load(Context& ctx, const QString& path, TSession& session, Di
 
 // Fetches the whole session into `session` (standard names, parsed with range messages).
 // Returns an exit code when the fetch could not be finished.
-std::optional<int> Fetch(Context& ctx, Device& d, TSession& session, ProgressLine& progress, SessionFetch& fetch) {
+std::optional<int> Fetch(Context& ctx, TSession& session, ProgressLine& progress, SessionFetch& fetch) {
     fetch.ShowStatus = [&](const QString& s) { progress.status(s); };
     fetch.Progress = [&](int done, int total) { progress.progress(done, total); };
     session.SetMessageSink([&](const std::string& m) { ctx.error(QString::fromStdString(m)); });
@@ -185,7 +188,10 @@ int FetchCommand(Context& ctx) {
     o.addTo(parser);
     const QCommandLineOption output({"o", "output"}, "Write the session to <file>.", "file");
     const QCommandLineOption yes("yes", "Replace an existing file; it becomes its backup (\"bak\").");
-    parser.addOptions({output, yes});
+    const QCommandLineOption identify("identify", "Ask the device for its version and serial number first and "
+                                                  "record them in the file (the version answer has no end mark: "
+                                                  "about 0.1 s more).");
+    parser.addOptions({output, yes, identify});
     if (auto code = ParseArguments(ctx, parser,
                                    "Fetch the device's whole session and write it to a session file.\n"
                                    "Exits 1 when the device left out elements (the file is written all the same, "
@@ -205,11 +211,13 @@ int FetchCommand(Context& ctx) {
     if (auto code = Open(ctx, parser, o, d))
         return *code;
     ProgressLine progress(ctx, parser.isSet(o.quiet));
-    if (d.link.IdentifyDevice() != 0)
+    // Like the window's fetch button, the port is only opened: the window identified the device when
+    // it connected, zoltctl only when asked.
+    if (parser.isSet(identify) && d.link.IdentifyDevice() != 0)
         return DeviceError;
     TSession session;
     SessionFetch fetch(d.session, session, d.dialogs);
-    if (auto code = Fetch(ctx, d, session, progress, fetch))
+    if (auto code = Fetch(ctx, session, progress, fetch))
         return *code;
 
     session.BuildAll();
@@ -333,7 +341,7 @@ int VerifyCommand(Context& ctx) {
     TSession fetched;
     SessionFetch fetch(d.session, fetched, d.dialogs);
     d.dialogs.echo = false; // the missing elements are listed below with the differences
-    if (auto code = Fetch(ctx, d, fetched, progress, fetch))
+    if (auto code = Fetch(ctx, fetched, progress, fetch))
         return *code;
 
     // Both sides as the device gets them: every line rebuilt from its values.

@@ -6,6 +6,12 @@
 #include <QMap>
 #include <QStringList>
 
+#include <ostream>
+
+// Readable failures for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
+
 namespace zolt::test {
 
 inline QMap<QString, QStringList> DumpAnswers(const TSession& s) {

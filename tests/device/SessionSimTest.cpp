@@ -46,6 +46,16 @@ QStringList FileLines(const QString& path) {
     return AllLines(s);
 }
 
+// Names the first line that differs instead of printing two whole sessions.
+void ExpectSameLines(const QStringList& got, const QStringList& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < got.size(); ++i)
+        if (got[i] != want[i]) {
+            ADD_FAILURE() << "line " << i << ": " << got[i].toStdString() << "\n   expected " << want[i].toStdString();
+            return;
+        }
+}
+
 class SessionSim : public ::testing::Test {
 protected:
     SimProcess sim;
@@ -77,10 +87,13 @@ protected:
     QString DistinctFile(const QString& name, const std::function<void(TSession&)>& edit = {}) {
         TSession s;
         MakeDistinct(s);
-        if (edit) {
+        if (edit)
             edit(s);
-            s.BuildAll();
-        }
+        // Within range, as a fetch with range checking (the default) would correct it.
+        s.BuildAll();
+        s.SetRangeCheck(true);
+        s.ParseAll(true);
+        s.BuildAll();
         const QString path = dir.filePath(name);
         EXPECT_FALSE(WriteSessionFile(path, s, {"ZOLT ver test", "The ZOLT serial# = ZS-TEST-00001"}).has_value());
         return path;
@@ -100,7 +113,7 @@ TEST_F(SessionSim, FetchedFileRestartsTheDeviceAndFetchesBackIdentical) {
     const QString first = dir.filePath("first.ses");
     CtlResult r = Ctl({"fetch", "-o", first});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(FileLines(first), FileLines(source));
+    ExpectSameLines(FileLines(first), FileLines(source));
 
     QFile::copy(first, dir.filePath("state.ses"));
     StartSim({"--state", dir.filePath("state.ses")});
@@ -116,9 +129,8 @@ TEST_F(SessionSim, ChunkedAnswersAndOtherLineEndsFetchTheSameSession) {
     StartSim({"--state", source});
     ASSERT_EQ(Ctl({"fetch", "-o", dir.filePath("plain.ses")}).code, 0);
     const QString plain = WithoutDate(ReadText(dir.filePath("plain.ses")));
-    const QList<QStringList> variants = {{"--chunk", "7", "--chunk-gap-ms", "30"},
-                                         {"--eol", "lf"},
-                                         {"--eol", "cr", "--chunk", "7", "--chunk-gap-ms", "30"}};
+    // Seven-byte pieces split CR LF pairs and markers alike; the gaps make this run take ~40 s.
+    const QList<QStringList> variants = {{"--chunk", "7", "--chunk-gap-ms", "30"}, {"--eol", "lf"}, {"--eol", "cr"}};
     for (const QStringList& v : variants) {
         SCOPED_TRACE(v.join(' ').toStdString());
         StartSim(QStringList{"--state", source} + v);
@@ -133,18 +145,22 @@ TEST_F(SessionSim, ChunkedAnswersAndOtherLineEndsFetchTheSameSession) {
 TEST_F(SessionSim, StoredSessionIsWhatTheDeviceThenHolds) {
     const QString state = dir.filePath("state.ses");
     StartSim({"--state", state});
-    const QString edited = DistinctFile("edited.ses", [](TSession& s) {
+    auto edit = [](TSession& s) {
         s.Patterns[4]->Steps[3] = 11;
         s.ChordSeqs[2]->Structure[1].Repeats = 7;
-    });
+    };
+    const QString edited = DistinctFile("edited.ses", edit);
     const CtlResult r = Ctl({"store", edited});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(FileLines(state), FileLines(edited));
+    ExpectSameLines(FileLines(state), FileLines(edited));
     EXPECT_FALSE(QFile::exists(dir.filePath("ERROR.LOG")));
 
     const CtlResult same = Ctl({"verify", edited});
     EXPECT_EQ(same.code, 0) << same.out.toStdString() << same.err.toStdString();
-    const QString other = DistinctFile("other.ses", [](TSession& s) { s.Rhythms[2]->Beats[5] = 99; });
+    const QString other = DistinctFile("other.ses", [&](TSession& s) {
+        edit(s);
+        s.Rhythms[2]->Beats[5] = 99;
+    });
     const CtlResult differs = Ctl({"verify", other});
     EXPECT_EQ(differs.code, 1);
     EXPECT_EQ(differs.out, "differs: Rhythm 23\n");
@@ -182,8 +198,8 @@ TEST_F(SessionSim, SilenceOnTheRhythmsDumpStillFetchesChordSequencesAndWritesThe
     EXPECT_TRUE(r.err.contains("Rhythms: 21-40"));
     const QStringList got = FileLines(path), want = FileLines(source);
     const int rhythms = 80 + 20;
-    EXPECT_EQ(got.mid(rhythms + 20), want.mid(rhythms + 20)) << "chord sequences";
-    EXPECT_EQ(got.mid(0, rhythms), want.mid(0, rhythms));
+    ExpectSameLines(got.mid(rhythms + 20), want.mid(rhythms + 20));
+    ExpectSameLines(got.mid(0, rhythms), want.mid(0, rhythms));
     EXPECT_NE(got.mid(rhythms, 20), want.mid(rhythms, 20));
 }
 

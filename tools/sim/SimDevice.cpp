@@ -90,6 +90,10 @@ bool ParseFaultRule(const QString& text, FaultRule& rule, QString& error) {
 }
 
 SimDevice::SimDevice() {
+    // The built-in chord sequence line carries sequence 1's marker in every slot; a device numbers
+    // each of its sequences.
+    for (auto& c : memory.ChordSeqs)
+        c->Renumber();
     for (int l = 0; l < PresetLayerCount; ++l)
         m_presetBuffer[l] = memory.Presets[0]->Layers[l].Line;
     m_patternBuffer = memory.Patterns[0]->StrLine.Line;

@@ -2,6 +2,7 @@
 // answers every command the librarian sends until SIGTERM or SIGINT. See --help.
 
 #include "SimDevice.h"
+#include "files/SessionFile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -169,9 +170,13 @@ int main(int argc, char** argv) {
                                    "silent:REGEX[:COUNT], err:REGEX[:COUNT], garbage:REGEX[:COUNT] or "
                                    "hangup-after:N. Repeatable.",
                                    "RULE");
+    const QCommandLineOption state("state",
+                                   "The device's memory as a session file: read at start when it exists, "
+                                   "rewritten after every store.",
+                                   "FILE");
     const QCommandLineOption logFile("log", "Log every command (\"> \") and answer line (\"< \").", "FILE");
     parser.addOptions({link, baud, latency, eol, chunk, chunkGap, identity, serial, serialLine, versionLine, fault,
-                       logFile});
+                       logFile, state});
     parser.process(app);
 
     SimDevice device;
@@ -228,6 +233,27 @@ int main(int argc, char** argv) {
         if (!ParseFaultRule(rule, f, error))
             Fail(error);
         device.faults.push_back(f);
+    }
+    if (parser.isSet(state)) {
+        const QString path = parser.value(state);
+        if (QFile::exists(path)) {
+            const LoadOutcome loaded = LoadSessionFile(path, device.memory);
+            if (!loaded.ok || !loaded.complete)
+                Fail("cannot read the state " + path + ": " + loaded.error + loaded.messages.join(" "));
+            // A file may carry lines copied between slots: the device answers with each slot's number.
+            for (auto& e : device.memory.Patterns)
+                e->Renumber();
+            for (auto& e : device.memory.Rhythms)
+                e->Renumber();
+            for (auto& e : device.memory.ChordSeqs)
+                e->Renumber();
+        }
+        device.onStored = [&device, path] {
+            const DeviceIdentity id{QString::fromStdString(device.versionLine),
+                                    "The ZOLT serial# = " + QString::fromStdString(device.serial)};
+            if (auto error = WriteSessionFile(path, device.memory, id))
+                std::fprintf(stderr, "zolt-sim: cannot write the state %s: %s\n", qPrintable(path), qPrintable(*error));
+        };
     }
     if (parser.isSet(logFile)) {
         o.log = std::fopen(QFile::encodeName(parser.value(logFile)).constData(), "w");
