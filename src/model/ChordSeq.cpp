@@ -20,7 +20,7 @@ constexpr int StructureStart = SectionCount * SectionValueCount; // 90 values pr
 } // namespace
 
 TChordSeq::TChordSeq(int index) : TSingleLineElement(index, ChordSeqValueCount, 7) {
-    Name = "Chord Seq " + std::to_string(Index + 1);
+    Name = DefaultName();
     DumpHeader = "Dump Chord Sequence:";
     for (int s = 0; s < SectionCount; ++s)
         Sections[s].Number = s;

@@ -20,6 +20,8 @@ public:
     bool Validate(bool Quiet) override;
     std::string MarkerText() const override;
     int Number() const override { return Index + 1; }
+    std::string DefaultName() const override { return "Chord Seq " + std::to_string(Number()); }
+    std::string StandardName() const override { return "Chord Sequence " + std::to_string(Number()); }
 
     // Range of line position p (1-106).
     static int32_t PositionMin(int p);

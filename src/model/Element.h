@@ -41,6 +41,10 @@ public:
     virtual std::string Marker(size_t i) const = 0;
     // The number users see: preset 1-8, pattern/rhythm 21-40, chord sequence 1-5.
     virtual int Number() const = 0;
+    // Name given at creation and to a blank name when saving ("Preset 3", "Chord Seq 2").
+    virtual std::string DefaultName() const = 0;
+    // Name a fetch gives ("Preset 3", "Chord Sequence 2").
+    virtual std::string StandardName() const { return DefaultName(); }
 
 protected:
     virtual void ValuesToFields() = 0;
@@ -65,16 +69,17 @@ public:
 };
 
 // Midpoint between the smallest and largest value (walking from -1 and 200), truncated toward
-// zero; the pattern and rhythm tools pivot on it.
+// zero; the pattern and rhythm tools pivot on it. Worked out in 64 bits: with range checking off the
+// values may span the whole 32-bit range, and the midpoint of two 32-bit values always fits.
 template <class C> int32_t CenterOf(const C& values) {
-    int32_t largest = -1, smallest = 200;
+    int64_t largest = -1, smallest = 200;
     for (int32_t v : values) {
         if (v > largest)
             largest = v;
         if (v < smallest)
             smallest = v;
     }
-    return smallest + (largest - smallest) / 2;
+    return static_cast<int32_t>(smallest + (largest - smallest) / 2);
 }
 
 } // namespace zolt

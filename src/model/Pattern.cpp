@@ -7,7 +7,7 @@ namespace zolt {
 const char* const TPattern::DefaultValues = "20,1,2,3,5,7,9,10,12,14,17,18,8,10,9,20,0>";
 
 TPattern::TPattern(int index) : TSingleLineElement(index, 17, 8) {
-    Name = "Pattern " + std::to_string(Index + PatternBaseNumber);
+    Name = DefaultName();
     DumpHeader = "Dump Patterns:";
     StrLine.Line = MarkerText() + DefaultValues;
     ParseLine(false);
@@ -50,7 +50,8 @@ void TPattern::ValuesToFields() {
 
 void TPattern::FieldsToValues() {
     auto& v = StrLine.Values;
-    v[0] = PitchType * 20;
+    // Editors keep PitchType at 1 to 3; a wild value wraps modulo 2^32 rather than overflowing.
+    v[0] = static_cast<int32_t>(static_cast<uint32_t>(PitchType) * 20u);
     for (int i = 0; i < PatternStepCount; ++i)
         v[i + 1] = Steps[i];
 }

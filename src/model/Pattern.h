@@ -21,6 +21,7 @@ public:
     bool Validate(bool Quiet) override;
     std::string MarkerText() const override;
     int Number() const override { return Index + PatternBaseNumber; }
+    std::string DefaultName() const override { return "Pattern " + std::to_string(Number()); }
     void UpdateCenter();
 
     static const char* const DefaultValues;

@@ -340,7 +340,7 @@ std::array<TStrLine, PresetLayerCount> MakeLayers() {
 } // namespace
 
 TPreset::TPreset(int index) : TElement(index), Layers(MakeLayers()) {
-    Name = "Preset " + std::to_string(Index + 1);
+    Name = DefaultName();
     ResetDumpHeader();
     for (int l = 1; l <= PresetLayerCount; ++l) {
         TStrLine& line = Layers[l - 1];

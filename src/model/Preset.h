@@ -66,6 +66,7 @@ public:
     using TElement::LineObjects;
     std::string Marker(size_t i) const override;
     int Number() const override { return Index + 1; }
+    std::string DefaultName() const override { return "Preset " + std::to_string(Number()); }
 
     void ResetDumpHeader();
     void LinesToObjects();

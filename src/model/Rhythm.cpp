@@ -8,7 +8,7 @@ const char* const TRhythm::DefaultValues =
     "10,20,30,40,50,60,70,80,90,100,110,120,128,40,50,60,70,80,90,0,19,18,17,16,15,14,13,12,11,10,9,8>";
 
 TRhythm::TRhythm(int index) : TSingleLineElement(index, 32, 8) {
-    Name = "Rhythm " + std::to_string(Index + RhythmBaseNumber);
+    Name = DefaultName();
     DumpHeader = "Dump Rhythm:";
     StrLine.Line = MarkerText() + DefaultValues;
     ParseLine(false);

@@ -22,6 +22,7 @@ public:
     bool Validate(bool Quiet) override;
     std::string MarkerText() const override;
     int Number() const override { return Index + RhythmBaseNumber; }
+    std::string DefaultName() const override { return "Rhythm " + std::to_string(Number()); }
     void UpdateCenter();
 
     static const char* const DefaultValues;

@@ -49,14 +49,8 @@ void TSession::SetMessageSink(MessageSink messages) {
 }
 
 void TSession::SetNames() {
-    for (int k = 0; k < PresetSlots; ++k)
-        Presets[k]->Name = "Preset " + std::to_string(k + 1);
-    for (int k = 0; k < PatternSlots; ++k)
-        Patterns[k]->Name = "Pattern " + std::to_string(k + PatternBaseNumber);
-    for (int k = 0; k < RhythmSlots; ++k)
-        Rhythms[k]->Name = "Rhythm " + std::to_string(k + RhythmBaseNumber);
-    for (int k = 0; k < ChordSeqSlots; ++k)
-        ChordSeqs[k]->Name = "Chord Sequence " + std::to_string(k + 1);
+    for (TElement* e : Elements())
+        e->Name = e->StandardName();
 }
 
 void TSession::SetRangeCheck(bool On) {

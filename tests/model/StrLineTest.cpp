@@ -26,8 +26,6 @@ std::string ConvertErrorField(TStrLine& l) {
     return {};
 }
 
-} // namespace
-
 TEST(StrLine, CreatedWithPlaceholderTextAndZeroValues) {
     TStrLine l(20, 8);
     EXPECT_EQ(l.Line, "Line");
@@ -84,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrLineBadLine,
                                            BadLineCase{"<Patt21-+>", "+", 99},       // a sign alone
                                            BadLineCase{"<Patt21-2147483648>", "2147483648", 99},
                                            BadLineCase{"<Patt21--2147483649>", "-2147483649", 99},
-                                           BadLineCase{"<Patt21-99999999999999999999>", "99999999999999999999", 99}));
+                                           BadLineCase{"<Patt21-99999999999999999999>", "99999999999999999999", 99}),
+                         [](const auto& info) { return "Line" + std::to_string(info.index); });
 
 struct FieldCase {
     const char* field;
@@ -99,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrToIntAccepts,
                          ::testing::Values(FieldCase{"0", 0}, FieldCase{"-0", 0}, FieldCase{"+5", 5},
                                            FieldCase{"-5", -5}, FieldCase{"007", 7},
                                            FieldCase{"2147483647", 2147483647},
-                                           FieldCase{"-2147483648", -2147483647 - 1}));
+                                           FieldCase{"-2147483648", -2147483647 - 1}),
+                         [](const auto& info) { return "Field" + std::to_string(info.index); });
 
 TEST(StrLine, BuildWritesCountMinusOneCommasAndNegatives) {
     TStrLine l(4, 8);
@@ -119,3 +119,5 @@ TEST(StrLine, ParseAdaptsValuesWhenCountWasChanged) {
     ASSERT_EQ(l.Values.size(), 20u);
     EXPECT_EQ(l.Values[1], 2);
 }
+
+} // namespace

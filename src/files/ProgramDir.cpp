@@ -1,0 +1,84 @@
+#include "files/ProgramDir.h"
+
+#include "files/Texts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace zolt {
+namespace {
+
+QString WithSlash(QString dir) {
+    dir = QDir::cleanPath(QDir(dir).absolutePath());
+    return dir.endsWith('/') ? dir : dir + '/';
+}
+
+// Asking the file system beats reading permission bits: it also sees read-only mounts and ACLs.
+bool CanCreateFileIn(const QString& dir) {
+    if (!QFileInfo(dir).isDir())
+        return false;
+    QTemporaryFile probe(WithSlash(dir) + QStringLiteral(".write-test-XXXXXX"));
+    return probe.open();
+}
+
+} // namespace
+
+QString ResolveProgramDir(const QString& overrideDir, const QString& appDir, const QString& dataDir) {
+    if (!overrideDir.isEmpty())
+        return WithSlash(overrideDir);
+    if (CanCreateFileIn(appDir))
+        return WithSlash(appDir);
+    QDir().mkpath(dataDir);
+    return WithSlash(dataDir);
+}
+
+QString ProgramDirArgument(const QStringList& arguments) {
+    static const QString option = QStringLiteral("--program-dir");
+    QString dir;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == option && i + 1 < arguments.size())
+            dir = arguments[++i];
+        else if (arguments[i].startsWith(option + '='))
+            dir = arguments[i].mid(option.size() + 1);
+    }
+    return dir;
+}
+
+QString ProgramDir(const QString& overrideDir) {
+    return ResolveProgramDir(overrideDir, QCoreApplication::applicationDirPath(),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString SessionsDir(const QString& programDir) { return WithSlash(programDir) + filetexts::SessionsFolder + '/'; }
+
+QString DefaultSessionPath(const QString& programDir) {
+    return SessionsDir(programDir) + filetexts::DefaultSessionFile;
+}
+
+bool InstallDefaultSession(const QString& programDir, const QString& shippedDir, QString* error) {
+    const QString target = DefaultSessionPath(programDir);
+    if (!QDir().mkpath(SessionsDir(programDir))) {
+        if (error)
+            *error = filetexts::CannotWrite(SessionsDir(programDir), QStringLiteral("the folder cannot be created"));
+        return false;
+    }
+    const QString source = DefaultSessionPath(shippedDir);
+    if (QFileInfo::exists(target) || !QFileInfo::exists(source) ||
+        QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return true;
+    QFile in(source);
+    if (!in.copy(target)) {
+        if (error)
+            *error = filetexts::CannotWrite(target, in.errorString());
+        return false;
+    }
+    // A copy of an installed, read-only file would stay read-only: the user must be able to save over it.
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    return true;
+}
+
+} // namespace zolt

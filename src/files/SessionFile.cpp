@@ -1,0 +1,318 @@
+#include "files/SessionFile.h"
+
+#include "files/Texts.h"
+#include "files/Xml.h"
+#include "model/Session.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace zolt {
+namespace {
+
+constexpr qint64 CheckReadLimit = 4 << 20; // the first three lines of any real file lie far inside this
+
+const QString ElementVersion = QStringLiteral("Version");
+const QString ElementSerial = QStringLiteral("Serial");
+const QString ElementDate = QStringLiteral("Date_Saved");
+const QString ElementName = QStringLiteral("Name");
+const QString GroupPatterns = QStringLiteral("Patterns");
+const QString GroupRhythms = QStringLiteral("Rhythms");
+const QString GroupChordSeqs = QStringLiteral("ChordSeq");
+constexpr int PresetChildren = 2 + PresetLayerCount; // name, header, ten lines
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool IsBlank(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    return true;
+}
+
+QString SavedName(TElement& e) {
+    if (IsBlank(e.Name))
+        e.Name = DefaultElementName(e).toStdString();
+    return Q(e.Name);
+}
+
+template <class Element, size_t N>
+void AddGroup(XmlElement& root, const QString& group, const QString& tag,
+              const std::array<std::unique_ptr<Element>, N>& elements) {
+    XmlElement& g = root.add(group);
+    g.add({tag + "_0", Q(elements[0]->DumpHeader)});
+    for (size_t k = 0; k < N; ++k) {
+        g.add({ElementName, SavedName(*elements[k])});
+        g.add({tag + '_' + QString::number(k + 1), Q(elements[k]->StrLine.Line)});
+    }
+}
+
+// Walks a loaded tree into a session, keeping the log and telling the user what is missing.
+class Loader {
+public:
+    Loader(const QString& path, TSession& session, Dialogs* dialogs, LoadOutcome& out)
+        : m_path(path), m_session(session), m_dialogs(dialogs), m_out(out) {}
+
+    void run(const XmlElement& root) {
+        m_out.labels.FileType = filetexts::LabelFileType(root.name);
+        const XmlElement* info = root.child(0);
+        m_out.Version = textAt(info, 0);
+        m_out.Serial = textAt(info, 1);
+        m_out.DateSaved = textAt(info, 2);
+        m_out.labels.Version = filetexts::LabelVersion(m_out.Version);
+        m_out.labels.Serial = filetexts::LabelSerial(m_out.Serial);
+        m_out.labels.Date = filetexts::LabelDate(m_out.DateSaved);
+        m_out.log << "File Name: " + m_path << root.name << " " << m_out.Version << m_out.Serial
+                  << "Saved on " + m_out.DateSaved << " ";
+
+        for (int n = 1; n <= PresetSlots; ++n)
+            if (!preset(root, n))
+                return;
+        if (!group(root, GroupPatterns, filetexts::MissingPatterns, m_session.Patterns, true) ||
+            !group(root, GroupRhythms, filetexts::MissingRhythms, m_session.Rhythms, true) ||
+            !group(root, GroupChordSeqs, filetexts::MissingChordSeqs, m_session.ChordSeqs, false))
+            return;
+        m_out.complete = true;
+    }
+
+private:
+    static QString textAt(const XmlElement* parent, size_t pos) {
+        const XmlElement* c = parent ? parent->child(pos) : nullptr;
+        return c ? c->text : QString();
+    }
+
+    void tell(const QString& text) {
+        m_out.messages << text;
+        if (m_dialogs)
+            m_dialogs->message(text);
+    }
+
+    // False when the element has fewer children than needed: the user is told and loading stops.
+    bool whole(const XmlElement& e, int needed) {
+        if (int(e.children.size()) >= needed)
+            return true;
+        tell(filetexts::IncompleteElement(QFileInfo(m_path).fileName(), e.name, int(e.children.size()), needed));
+        return false;
+    }
+
+    bool preset(const XmlElement& root, int n) {
+        const XmlElement* p = root.firstNamed("Preset_" + QString::number(n));
+        if (!p) {
+            tell(filetexts::MissingPreset(n));
+            return false;
+        }
+        TPreset& preset = *m_session.Presets[n - 1];
+        const size_t have = p->children.size();
+        if (have > 0) {
+            preset.Name = p->children[0].text.toStdString();
+            m_out.log << "Name = " + p->children[0].text;
+        }
+        if (have > 1) {
+            preset.DumpHeader = p->children[1].text.toStdString();
+            m_out.log << p->children[1].text;
+        }
+        for (size_t l = 0; l < PresetLayerCount && l + 2 < have; ++l) {
+            const QString& line = p->children[l + 2].text;
+            preset.Layers[l].Line = line.toStdString();
+            m_out.log << line;
+            if (l == 7 || l == 9)
+                m_out.log << " ";
+        }
+        if (!whole(*p, PresetChildren))
+            return false;
+        m_out.log << " ";
+        return true;
+    }
+
+    template <class Element, size_t N>
+    bool group(const XmlElement& root, const QString& name, const QString& missing,
+               std::array<std::unique_ptr<Element>, N>& elements, bool closingBlank) {
+        const XmlElement* g = root.firstNamed(name);
+        if (!g) {
+            tell(missing);
+            return false;
+        }
+        const size_t have = g->children.size();
+        if (have > 0) {
+            for (auto& e : elements)
+                e->DumpHeader = g->children[0].text.toStdString();
+            m_out.log << g->children[0].text;
+        }
+        for (size_t k = 0; k < N; ++k) {
+            if (2 * k + 1 < have) {
+                elements[k]->Name = g->children[2 * k + 1].text.toStdString();
+                m_out.log << "Name = " + g->children[2 * k + 1].text;
+            }
+            if (2 * k + 2 < have) {
+                elements[k]->StrLine.Line = g->children[2 * k + 2].text.toStdString();
+                m_out.log << g->children[2 * k + 2].text;
+            }
+        }
+        if (!whole(*g, int(1 + 2 * N)))
+            return false;
+        if (closingBlank)
+            m_out.log << " ";
+        return true;
+    }
+
+    const QString& m_path;
+    TSession& m_session;
+    Dialogs* m_dialogs;
+    LoadOutcome& m_out;
+};
+
+LoadOutcome Load(const XmlReadResult& read, const QString& path, TSession& session, Dialogs* dialogs) {
+    LoadOutcome out;
+    out.labels.FileName = filetexts::LabelFileName(path);
+    if (!read.root) {
+        out.error = filetexts::NotXml(path, read.error, read.line, read.column);
+        return out;
+    }
+    out.ok = true;
+    Loader(path, session, dialogs, out).run(*read.root);
+    return out;
+}
+
+} // namespace
+
+QString DefaultElementName(const TElement& e) { return QString::fromStdString(e.DefaultName()); }
+
+QByteArray SessionFileBytes(TSession& session, const DeviceIdentity& device, const QString& dateSaved) {
+    XmlElement root(filetexts::SessionRoot);
+    XmlElement& info = root.add(filetexts::SessionInfo);
+    info.add({ElementVersion, device.VersionLine});
+    info.add({ElementSerial, device.SerialText});
+    info.add({ElementDate, dateSaved});
+    for (int n = 1; n <= PresetSlots; ++n) {
+        TPreset& preset = *session.Presets[n - 1];
+        XmlElement& p = root.add("Preset_" + QString::number(n));
+        p.add({ElementName, SavedName(preset)});
+        p.add({QStringLiteral("Line_0"), Q(preset.DumpHeader)});
+        for (int l = 1; l <= PresetLayerCount; ++l)
+            p.add({"Line_" + QString::number(l), Q(preset.Layers[l - 1].Line)});
+    }
+    AddGroup(root, GroupPatterns, QStringLiteral("Patn"), session.Patterns);
+    AddGroup(root, GroupRhythms, QStringLiteral("Rhym"), session.Rhythms);
+    AddGroup(root, GroupChordSeqs, QStringLiteral("CSeq"), session.ChordSeqs);
+    return WriteXml(root);
+}
+
+std::optional<QString> WriteSessionFile(const QString& path, TSession& session, const DeviceIdentity& device,
+                                        const QString& dateSaved) {
+    const QByteArray bytes = SessionFileBytes(session, device, dateSaved);
+    if (QFileInfo(path).isDir())
+        return filetexts::IsAFolder(path);
+    return WriteFileAtomically(path, bytes);
+}
+
+QString BackupPath(const QString& path) {
+    const QString backup = path.left(std::max<qsizetype>(0, path.size() - 3)) + "bak";
+    return backup == path ? path + ".bak" : backup;
+}
+
+SaveOutcome SaveSessionFile(const QString& path, TSession& session, const DeviceIdentity& device, Dialogs& dialogs,
+                            const QString& dateSaved) {
+    SaveOutcome out;
+    const QFileInfo target(path);
+    if (target.isDir()) {
+        out.status = SaveOutcome::Refused;
+        out.error = filetexts::IsAFolder(path);
+        return out;
+    }
+    QString backup;
+    if (target.exists() || target.isSymLink()) {
+        if (!dialogs.question(filetexts::FileExistsTitle, filetexts::FileExists(target.fileName())))
+            return out;
+        backup = BackupPath(path);
+        const QFileInfo old(backup);
+        if (old.exists() || old.isSymLink()) {
+            if (!dialogs.question(filetexts::BackupExistsTitle, filetexts::BackupExists(backup)))
+                return out;
+            QFile::remove(backup); // when this fails, so does the rename below, and the user is told
+        }
+        if (!QFile::rename(path, backup)) {
+            dialogs.message(filetexts::RenameFailed());
+            out.status = SaveOutcome::RenameFailed;
+            return out;
+        }
+    }
+    if (auto error = WriteSessionFile(path, session, device, dateSaved)) {
+        out.status = SaveOutcome::WriteFailed;
+        out.error = *error + (backup.isEmpty() ? QString() : filetexts::WriteFailedBackupKept(backup));
+        return out;
+    }
+    out.status = SaveOutcome::Written;
+    return out;
+}
+
+int CheckXMLBytes(const QByteArray& head) {
+    static const QByteArray required[3] = {filetexts::XmlDeclaration.toUtf8(),
+                                           ('<' + filetexts::SessionRoot + '>').toUtf8(),
+                                           ('<' + filetexts::SessionInfo + '>').toUtf8()};
+    qsizetype pos = 0;
+    for (int n = 0; n < 3; ++n) {
+        qsizetype end = pos;
+        while (end < head.size() && head[end] != '\n' && head[end] != '\r')
+            ++end;
+        if (!QByteArrayView(head).sliced(pos, end - pos).contains(required[n]))
+            return n + 1;
+        if (end < head.size() && head[end] == '\r' && end + 1 < head.size() && head[end + 1] == '\n')
+            ++end;
+        pos = std::min(end + 1, head.size());
+    }
+    return 0;
+}
+
+int CheckXMLFile(const QString& path, QString* readError) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return -2;
+    QFile file(path);
+    QByteArray head;
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        if (readError)
+            *readError = filetexts::CheckHandlingError(info.isDir() ? QStringLiteral("Is a directory")
+                                                                    : file.errorString());
+        return 0;
+    }
+    // Three line ends are enough; stop reading as soon as they are in.
+    int ends = 0;
+    while (ends < 3 && head.size() < CheckReadLimit) {
+        const QByteArray chunk = file.read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        ends += int(chunk.count('\n') + chunk.count('\r'));
+        head += chunk;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        if (readError)
+            *readError = filetexts::CheckHandlingError(file.errorString());
+        return 0;
+    }
+    return CheckXMLBytes(head);
+}
+
+LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session, Dialogs* dialogs) {
+    return Load(ReadXml(bytes), path, session, dialogs);
+}
+
+LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dialogs) {
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        LoadOutcome out;
+        out.labels.FileName = filetexts::LabelFileName(path);
+        out.error = filetexts::CannotRead(
+            path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString());
+        return out;
+    }
+    const XmlReadResult read = ReadXml(file);
+    if (file.error() != QFileDevice::NoError) {
+        LoadOutcome out;
+        out.labels.FileName = filetexts::LabelFileName(path);
+        out.error = filetexts::CannotRead(path, file.errorString());
+        return out;
+    }
+    return Load(read, path, session, dialogs);
+}
+
+} // namespace zolt

@@ -1,0 +1,75 @@
+#include "files/Texts.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace zolt::filetexts {
+
+QString FileExists(const QString& fileName) {
+    return "The File \"" + fileName + "\" exists." + CRLF + " I will make a backup of the file. OK?";
+}
+
+QString BackupExists(const QString& backupPath) {
+    return "The backup file \"" + backupPath + "\" exists." + CRLF + " Shall I delete it to make a new backup?";
+}
+
+QString RenameFailed() { return "ERROR: Can not rename file." + CRLF + "Exiting file saving"; }
+
+QString CheckHandlingError(const QString& details) {
+    return "CheckXMLFile handling error occurred. Details: " + details;
+}
+
+QString MissingPreset(int n) { return "Error in getting Preset_" + QString::number(n); }
+
+QString IncompleteElement(const QString& fileName, const QString& element, int found, int needed) {
+    return "The file \"" + fileName + "\" is incomplete: " + element + " holds " + QString::number(found) + " of the " +
+           QString::number(needed) + " entries it needs." + CRLF +
+           "Loading stopped there; everything read before it is loaded.";
+}
+
+QString NotXml(const QString& path, const QString& reason, qint64 line, qint64 column) {
+    return "The file \"" + path + "\" is not a readable session file: " + reason + " (line " + QString::number(line) +
+           ", column " + QString::number(column) + ").";
+}
+
+QString CannotRead(const QString& path, const QString& reason) {
+    return "Cannot read the file \"" + path + "\": " + reason;
+}
+
+QString CannotWrite(const QString& path, const QString& reason) {
+    return "Cannot write the file \"" + path + "\": " + reason;
+}
+
+QString WriteFailedBackupKept(const QString& backupPath) {
+    return CRLF + "The previous file is kept as \"" + backupPath + "\".";
+}
+
+QString IsAFolder(const QString& path) { return "\"" + path + "\" is a folder, not a file."; }
+
+QString LabelFileName(const QString& path) {
+    if (path.size() > 100)
+        return "Name: " + path.left(13) + " ... " + path.right(85);
+    return "Name: " + path;
+}
+
+QString LabelFileType(const QString& rootName) { return "Type: " + rootName; }
+QString LabelVersion(const QString& version) { return "Created on ZOLT Version: " + version; }
+QString LabelSerial(const QString& serial) { return "Created on ZOLT Serial: " + serial; }
+QString LabelDate(const QString& date) { return "Creation Date: " + date; }
+
+QString ConfigProblems(const QString& path, const QStringList& problems) {
+    return "The settings file \"" + path + "\" could not be read completely:" + CRLF + problems.join(CRLF) + CRLF +
+           "The program goes on with the default for every setting it could not read.";
+}
+
+QString ConfigNotXml(const QString& reason) { return "it is not well-formed XML: " + reason; }
+
+QString ConfigWrongRoot(const QString& root) {
+    return "its root element is \"" + root + "\" instead of \"" + ConfigRoot + "\"";
+}
+
+QString ConfigNotANumber(const QString& element, const QString& value, int kept) {
+    return element + " holds \"" + value + "\", which is not a valid number; " + QString::number(kept) + " is used.";
+}
+
+} // namespace zolt::filetexts

@@ -1,0 +1,55 @@
+#pragma once
+// Every text the file layer shows or writes, in one place. Line breaks are CR LF.
+
+#include <QString>
+
+namespace zolt::filetexts {
+
+inline const QString CRLF = QStringLiteral("\r\n");
+
+// Session file
+inline const QString XmlDeclaration = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8"?>)");
+inline const QString SessionRoot = QStringLiteral("ZOLT_Session_v1.0");
+inline const QString SessionInfo = QStringLiteral("ZOLT_Info");
+inline const QString FileExistsTitle = QStringLiteral("Warning: file exists...");
+inline const QString BackupExistsTitle = QStringLiteral("Warning: backup file exists...");
+QString FileExists(const QString& fileName);
+QString BackupExists(const QString& backupPath);
+QString RenameFailed();
+QString CheckHandlingError(const QString& details);
+QString MissingPreset(int n);
+inline const QString MissingPatterns = QStringLiteral("Error in getting Pattern");
+inline const QString MissingRhythms = QStringLiteral("Error in getting Rhythms");
+inline const QString MissingChordSeqs = QStringLiteral("Error in getting Chord Sequences");
+QString IncompleteElement(const QString& fileName, const QString& element, int found, int needed);
+QString NotXml(const QString& path, const QString& reason, qint64 line, qint64 column);
+QString CannotRead(const QString& path, const QString& reason);
+QString CannotWrite(const QString& path, const QString& reason);
+QString WriteFailedBackupKept(const QString& backupPath);
+QString IsAFolder(const QString& path);
+inline const QString TooDeep = QStringLiteral("elements are nested too deeply");
+inline const QString UnknownEntity = QStringLiteral("unknown entity reference");
+
+// Labels of the last loaded file
+QString LabelFileName(const QString& path);
+QString LabelFileType(const QString& rootName);
+QString LabelVersion(const QString& version);
+QString LabelSerial(const QString& serial);
+QString LabelDate(const QString& date);
+
+// Configuration file
+inline const QString ConfigFileName = QStringLiteral("Config.xml");
+inline const QString ConfigRoot = QStringLiteral("ZOLT_Config");
+inline const QString ConfigVersion = QStringLiteral("Ver 0.9.2");
+inline const QString Yes = QStringLiteral("Yes");
+inline const QString No = QStringLiteral("No");
+inline const QString NoFile = QStringLiteral("No_File");
+inline const QString SessionDirAtStart = QStringLiteral("AppDir/Session"); // the form's text of the folder label
+inline const QString SessionsFolder = QStringLiteral("Sessions");
+inline const QString DefaultSessionFile = QStringLiteral("Default.ses");
+QString ConfigProblems(const QString& path, const QStringList& problems);
+QString ConfigNotXml(const QString& reason);
+QString ConfigWrongRoot(const QString& root);
+QString ConfigNotANumber(const QString& element, const QString& value, int kept);
+
+} // namespace zolt::filetexts

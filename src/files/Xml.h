@@ -1,0 +1,58 @@
+#pragma once
+// The small XML dialect of the session and configuration files: elements and text, no attributes.
+// The writer produces the files' exact layout; the reader gives an element tree whose children are
+// taken by position or found by name.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+namespace zolt {
+
+struct XmlElement {
+    QString name;
+    // Writing: the value of a leaf (an element without children).
+    // Reading: the element's text content, that is all text inside it in document order; whitespace-only
+    // text between child elements is dropped, the text of a leaf is kept as it stands.
+    QString text;
+    std::vector<XmlElement> children;
+
+    XmlElement() = default;
+    XmlElement(QString n, QString t = {}) : name(std::move(n)), text(std::move(t)) {}
+
+    XmlElement& add(XmlElement child) {
+        children.push_back(std::move(child));
+        return children.back();
+    }
+    // The child at 0-based position pos, or nullptr when the element has fewer children.
+    const XmlElement* child(size_t pos) const { return pos < children.size() ? &children[pos] : nullptr; }
+    // The first child with this name, or nullptr.
+    const XmlElement* firstNamed(const QString& childName) const;
+};
+
+// The declaration line, then one element per line indented by two spaces per level, CR LF line ends.
+// A leaf is written on one line, an empty value as a start tag directly followed by its end tag.
+// "<", ">" and "&" are escaped; CR and LF inside a value as character references so that the value
+// survives a round trip and stays on its line; characters XML cannot carry at all are left out.
+QByteArray WriteXml(const XmlElement& root);
+// Replaces path with bytes through a temporary file, so a failed write never leaves half a file
+// behind. Returns the error text, or nothing on success.
+std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+struct XmlReadResult {
+    std::optional<XmlElement> root; // empty when the text is not well-formed
+    QString error;                  // the reason, when root is empty
+    qint64 line = 0, column = 0;    // where the reader stopped
+};
+
+// Files nest three levels deep; anything much deeper is refused rather than followed.
+constexpr int MaxXmlDepth = 64;
+
+XmlReadResult ReadXml(QIODevice& device);
+XmlReadResult ReadXml(const QByteArray& bytes);
+
+} // namespace zolt

@@ -1,0 +1,248 @@
+#include "cli/Cli.h"
+
+#include "files/FileTestSupport.h"
+#include "files/SessionFile.h"
+#include "model/Session.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zolt;
+using zolt::test::Fixture;
+using zolt::test::ReadAll;
+using zolt::test::WriteAll;
+
+namespace {
+
+struct Result {
+    int code;
+    QString out, err;
+};
+
+Result Zoltctl(const QStringList& args) {
+    Result r;
+    {
+        QTextStream out(&r.out), err(&r.err);
+        r.code = cli::Run(QStringList{"zoltctl"} + args, out, err);
+    }
+    return r;
+}
+
+const QString FixedDate = QStringLiteral("05 March 2021 14:07:09");
+
+class CliTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    // A session file written from a session changed by edit.
+    template <class Edit> QString sessionFile(const QString& name, Edit edit) {
+        TSession s;
+        s.BuildAll();
+        edit(s);
+        EXPECT_FALSE(WriteSessionFile(path(name), s, {}, FixedDate));
+        return path(name);
+    }
+};
+
+} // namespace
+
+TEST_F(CliTest, NewWritesTheDefaultSessionReproducibly) {
+    const Result r = Zoltctl({"new", "-o", path("d.ses"), "--saved-at", FixedDate});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadAll(path("d.ses")), ReadAll(Fixture("default-session.ses")));
+}
+
+TEST_F(CliTest, TheShippedDefaultSessionIsTheDefaultSession) {
+    QByteArray shipped = ReadAll(ZOLT_BIN_DIR "/Sessions/Default.ses");
+    const qsizetype from = shipped.indexOf("<Date_Saved>") + 12;
+    shipped.replace(from, shipped.indexOf("</Date_Saved>") - from, FixedDate.toUtf8());
+    EXPECT_EQ(shipped, ReadAll(Fixture("default-session.ses")));
+}
+
+TEST_F(CliTest, NewReplacesAFileOnlyWithYesAndKeepsTheBackup) {
+    WriteAll(path("d.ses"), "mine");
+    Result r = Zoltctl({"new", "-o", path("d.ses")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_EQ(ReadAll(path("d.ses")), "mine");
+
+    WriteAll(path("d.bak"), "older");
+    r = Zoltctl({"new", "-o", path("d.ses"), "--yes"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << "no questions with --yes";
+    EXPECT_EQ(ReadAll(path("d.bak")), "mine");
+    EXPECT_EQ(CheckXMLFile(path("d.ses")), 0);
+
+    EXPECT_EQ(Zoltctl({"new"}).code, 2);
+    const Result folder = Zoltctl({"new", "-o", dir.path(), "--yes"});
+    EXPECT_EQ(folder.code, 1);
+    EXPECT_TRUE(folder.err.contains("is a folder")) << folder.err.toStdString();
+    EXPECT_EQ(Zoltctl({"new", "-o", path("no/such/folder/x.ses")}).code, 1);
+}
+
+TEST_F(CliTest, CheckIsQuietForAGoodFile) {
+    const Result r = Zoltctl({"check", Fixture("default-session.ses")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliTest, CheckPrintsEveryLoadAndRangeMessage) {
+    QByteArray bytes = ReadAll(sessionFile("bad.ses", [](TSession& s) {
+        s.Patterns[1]->StrLine.Line = "<Patt22-20,1,2,3,5,7,9,10,12,14,17,18,8,10,9,99,0>";
+        s.Rhythms[2]->StrLine.Line = "<Rhym23-1,x,3>";
+    }));
+    bytes.replace("<ChordSeq>", "<Chords>").replace("</ChordSeq>", "</Chords>");
+    WriteAll(path("bad.ses"), bytes);
+
+    const Result r = Zoltctl({"check", path("bad.ses")});
+    EXPECT_EQ(r.code, 1);
+    const QStringList blocks = r.out.split("\n\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(blocks.size(), 3) << r.out.toStdString();
+    EXPECT_EQ(blocks[0], "Error in getting Chord Sequences");
+    EXPECT_TRUE(blocks[1].startsWith("Error in Pattern 2, Step:15\n")) << blocks[1].toStdString();
+    EXPECT_EQ(blocks[2], "Rhythm 23: \"x\" is an invalid integer");
+    EXPECT_FALSE(r.out.contains('\r'));
+    EXPECT_TRUE(r.out.endsWith("\n\n"));
+}
+
+TEST_F(CliTest, FilesThatAreNotSessionFilesExitWithFour) {
+    WriteAll(path("upper.ses"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ZOLT_Session_v1.0>\r\n<ZOLT_Info>\r\n");
+    WriteAll(path("broken.ses"), ReadAll(Fixture("default-session.ses")).left(500));
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{"check", path("upper.ses")}, "check result 1: line 1 lacks"},
+        {{"check", path("missing.ses")}, "does not exist"},
+        {{"show", path("broken.ses")}, "is not a readable session file"},
+        {{"diff", Fixture("default-session.ses"), path("missing.ses")}, "does not exist"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Zoltctl(c.args);
+        EXPECT_EQ(r.code, 4) << c.says;
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("zoltctl: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+    }
+}
+
+TEST_F(CliTest, ShowJsonCarriesEveryElementWithItsTypedFields) {
+    const QString file = sessionFile("s.ses", [](TSession& s) {
+        s.Presets[2]->Name = "Pad \"warm\" & soft";
+        s.Patterns[0]->StrLine.Line = "<Patt21-40,1,2,3,5,7,9,10,12,14,17,18,8,10,9,55,0>";
+    });
+    const Result r = Zoltctl({"show", "--json", file});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_TRUE(r.out.startsWith("{\n  \"info\": {\n    \"version\": \"\",\n    \"serial\": \"\",\n    \"date\": "))
+        << "fields keep their documented order";
+    EXPECT_EQ(root["info"]["date"].toString(), FixedDate);
+
+    const QJsonArray presets = root["presets"].toArray();
+    ASSERT_EQ(presets.size(), 8);
+    const QJsonObject p3 = presets[2].toObject();
+    EXPECT_EQ(p3.keys().size(), 11);
+    EXPECT_EQ(p3["number"].toInt(), 3);
+    EXPECT_EQ(p3["name"].toString(), "Pad \"warm\" & soft");
+    EXPECT_EQ(p3["lines"].toArray().size(), 10);
+    EXPECT_EQ(p3["values"].toArray()[8].toArray().size(), 12);
+    EXPECT_EQ(p3["mods"].toArray().size(), 8);
+    EXPECT_EQ(p3["lfos"].toArray().size(), 3);
+    EXPECT_EQ(p3["drone"]["channel"].toInt(), 19);
+    EXPECT_EQ(p3["motif2"]["rhythmNum"].toInt(), 14);
+
+    const QJsonObject pattern = root["patterns"].toArray()[0].toObject();
+    EXPECT_EQ(root["patterns"].toArray().size(), 20);
+    EXPECT_EQ(pattern["pitchType"].toInt(), 2);
+    EXPECT_EQ(pattern["steps"].toArray()[14].toInt(), 40) << "range checking is on: 55 is held to 40";
+    EXPECT_TRUE(pattern["line"].toString().startsWith("<Patt21-40,"));
+    EXPECT_EQ(root["rhythms"].toArray().at(19)["beats"].toArray().size(), 32);
+    const QJsonObject chords = root["chordSeqs"].toArray()[4].toObject();
+    EXPECT_EQ(chords["number"].toInt(), 5);
+    EXPECT_EQ(chords["sections"].toArray().size(), 3);
+    EXPECT_EQ(chords["sections"][2].toArray().size(), 6);
+    EXPECT_EQ(chords["sections"][0][0]["length"].toInt(), 24);
+    EXPECT_EQ(chords["structure"].toArray().size(), 8);
+
+    const Result raw = Zoltctl({"show", "--json", "--no-range-check", file});
+    const QJsonObject rawRoot = QJsonDocument::fromJson(raw.out.toUtf8()).object();
+    EXPECT_EQ(rawRoot["patterns"][0]["steps"][14].toInt(), 55);
+}
+
+TEST_F(CliTest, ShowTextIsReadableAndReportsAnIncompleteFile) {
+    const Result r = Zoltctl({"show", Fixture("default-session.ses")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains("presets:\n  - number: 1\n    name: Preset 1\n    dumpHeader: Dump RAW Preset:1\n"
+                               "    lines:\n      - <PreL01-"))
+        << r.out.left(400).toStdString();
+    EXPECT_TRUE(r.out.contains("    steps: 1 2 3 5 7 9 10 12 14 17 18 8 10 9 20 0\n"));
+
+    QByteArray bytes = ReadAll(Fixture("default-session.ses"));
+    bytes.replace("<Rhythms>", "<R>").replace("</Rhythms>", "</R>");
+    WriteAll(path("part.ses"), bytes);
+    const Result part = Zoltctl({"show", path("part.ses")});
+    EXPECT_EQ(part.code, 1);
+    EXPECT_EQ(part.err, "zoltctl: Error in getting Rhythms\n");
+    EXPECT_TRUE(part.out.contains("rhythms:"));
+}
+
+TEST_F(CliTest, DiffNamesEveryDifferenceAndExitsOneWhenThereAreAny) {
+    const QString a = Fixture("default-session.ses");
+    Result same = Zoltctl({"diff", a, a});
+    EXPECT_EQ(same.code, 0);
+    EXPECT_EQ(same.out, "");
+
+    const QString b = sessionFile("b.ses", [](TSession& s) {
+        s.Presets[0]->Name = "Lead";
+        s.Presets[1]->Layers[3].Line = "<PreL04-91,1,1,0,0,0,0,100,12,0,1,0,1,0,0,63,1,1,4,4>";
+        s.Presets[5]->DumpHeader = "x";
+        s.ChordSeqs[1]->StrLine.Line = "<CSeq2-broken>";
+    });
+    const Result r = Zoltctl({"diff", a, b});
+    EXPECT_EQ(r.code, 1);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.value(0), "Preset 1, name: \"Preset 1\" -> \"Lead\"");
+    EXPECT_EQ(lines.value(1), "Preset 2, line 4 value 1: 90 -> 91");
+    EXPECT_EQ(lines.value(2), "Preset 6, dumpHeader: \"Dump RAW Preset:6\" -> \"x\"");
+    EXPECT_TRUE(lines.value(3).startsWith("Chord Sequence 2, line: \"<CSeq2-24,")) << lines.value(3).toStdString();
+    EXPECT_EQ(lines.size(), 4) << r.out.toStdString();
+
+    const Result json = Zoltctl({"diff", "--json", a, b});
+    EXPECT_EQ(json.code, 1);
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_FALSE(root["equal"].toBool());
+    const QJsonArray diffs = root["differences"].toArray();
+    ASSERT_EQ(diffs.size(), 4);
+    EXPECT_EQ(diffs[1].toObject(), QJsonObject({{"element", "Preset 2"}, {"field", "line 4 value 1"}, {"a", 90}, {"b", 91}}));
+}
+
+TEST_F(CliTest, UsageMistakesExitWithTwoAndEveryCommandHasHelp) {
+    for (const cli::Command& c : cli::AllCommands()) {
+        const Result help = Zoltctl({c.name, "--help"});
+        EXPECT_EQ(help.code, 0) << c.name.toStdString();
+        EXPECT_TRUE(help.out.startsWith("Usage: zoltctl " + c.name + " [options]")) << help.out.toStdString();
+    }
+    EXPECT_EQ(Zoltctl({"--help"}).code, 0);
+    EXPECT_EQ(Zoltctl({}).code, 2);
+    EXPECT_EQ(Zoltctl({"frobnicate"}).code, 2);
+    EXPECT_EQ(Zoltctl({"show", "--colour", Fixture("default-session.ses")}).code, 2);
+    EXPECT_EQ(Zoltctl({"diff", Fixture("default-session.ses")}).code, 2);
+}
+
+TEST_F(CliTest, TheProgramReportsOnStandardErrorWithItsExitCode) {
+    QProcess p;
+    p.start(ZOLT_BIN_DIR "/zoltctl", {"check", path("missing.ses")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 4);
+    EXPECT_EQ(p.readAllStandardOutput(), "");
+    EXPECT_EQ(p.readAllStandardError(), "zoltctl: \"" + path("missing.ses").toUtf8() + "\" does not exist (check result -2)\n");
+}

@@ -1,0 +1,62 @@
+#include "files/ProgramDir.h"
+#include "files/TimeStamp.h"
+
+#include "FileTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zolt;
+using zolt::test::ReadAll;
+using zolt::test::WriteAll;
+
+TEST(TimeStamp, DayMonthNameYearAndTwentyFourHourTime) {
+    const QDateTime t(QDate(2021, 3, 5), QTime(14, 7, 9));
+    EXPECT_EQ(TimeStampText(t, QLocale(QLocale::English)), "05 March 2021 14:07:09");
+    EXPECT_EQ(TimeStampText(t, QLocale(QLocale::German)), "05 März 2021 14:07:09");
+    EXPECT_EQ(TimeStampText(QDateTime(QDate(987, 12, 31), QTime(0, 0, 0)), QLocale(QLocale::English)),
+              "31 December 0987 00:00:00");
+}
+
+TEST(ProgramDir, OverrideThenWritableProgramFolderThenUserData) {
+    QTemporaryDir tmp;
+    const QString app = tmp.filePath("app"), data = tmp.filePath("data/zolt");
+    QDir().mkpath(app);
+    EXPECT_EQ(ResolveProgramDir(tmp.filePath("demo"), app, data), tmp.filePath("demo") + '/');
+    EXPECT_EQ(ResolveProgramDir({}, app, data), app + '/');
+    EXPECT_EQ(ResolveProgramDir({}, tmp.filePath("not-there"), data), data + '/');
+    EXPECT_TRUE(QFileInfo(data).isDir());
+    EXPECT_EQ(QDir(app).entryList(QDir::Files | QDir::Hidden).size(), 0) << "the write probe leaves nothing";
+}
+
+TEST(ProgramDir, TheCommandLineCanNameTheFolder) {
+    EXPECT_EQ(ProgramDirArgument({"prog"}), "");
+    EXPECT_EQ(ProgramDirArgument({"prog", "--program-dir", "/demo"}), "/demo");
+    EXPECT_EQ(ProgramDirArgument({"prog", "--program-dir=/a b", "-x"}), "/a b");
+    EXPECT_EQ(ProgramDirArgument({"prog", "--program-dir"}), "") << "an option without its folder names nothing";
+}
+
+TEST(ProgramDir, TheShippedDefaultSessionIsCopiedOnlyWhenMissing) {
+    QTemporaryDir tmp;
+    const QString shipped = tmp.filePath("install/"), program = tmp.filePath("user/");
+    QDir().mkpath(shipped + "Sessions");
+    WriteAll(shipped + "Sessions/Default.ses", "shipped");
+    QFile::setPermissions(shipped + "Sessions/Default.ses", QFileDevice::ReadOwner);
+
+    QString error;
+    ASSERT_TRUE(InstallDefaultSession(program, shipped, &error)) << error.toStdString();
+    EXPECT_EQ(DefaultSessionPath(program), program + "Sessions/Default.ses");
+    EXPECT_EQ(ReadAll(DefaultSessionPath(program)), "shipped");
+    EXPECT_TRUE(QFileInfo(DefaultSessionPath(program)).permissions() & QFileDevice::WriteOwner);
+
+    WriteAll(DefaultSessionPath(program), "the user's own");
+    ASSERT_TRUE(InstallDefaultSession(program, shipped, &error));
+    EXPECT_EQ(ReadAll(DefaultSessionPath(program)), "the user's own");
+
+    EXPECT_TRUE(InstallDefaultSession(tmp.filePath("other/"), tmp.filePath("nothing-shipped/"), &error));
+    EXPECT_TRUE(QFileInfo(tmp.filePath("other/Sessions")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("other/Sessions/Default.ses")));
+}

@@ -1,0 +1,390 @@
+#include "files/SessionFile.h"
+
+#include "FileTestSupport.h"
+#include "model/Session.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zolt;
+using zolt::test::Fixture;
+using zolt::test::ReadAll;
+using zolt::test::ScriptedDialogs;
+using zolt::test::WriteAll;
+
+namespace {
+
+const QString FixedDate = QStringLiteral("05 March 2021 14:07:09");
+
+// What a session file carries of a session: per element its name, dump header and line texts.
+std::vector<std::string> Contents(const TSession& s) {
+    std::vector<std::string> out;
+    for (TElement* e : s.Elements()) {
+        out.push_back(e->Name);
+        out.push_back(e->DumpHeader);
+        for (const TStrLine* l : std::as_const(*e).LineObjects())
+            out.push_back(l->Line);
+    }
+    return out;
+}
+
+QByteArray DefaultFileBytes() {
+    TSession s;
+    s.BuildAll();
+    return SessionFileBytes(s, {}, FixedDate);
+}
+
+// Replaces the first occurrence of from in the default file's text.
+QByteArray DefaultFileWith(const QByteArray& from, const QByteArray& to) {
+    QByteArray bytes = DefaultFileBytes();
+    const qsizetype at = bytes.indexOf(from);
+    EXPECT_GE(at, 0) << from.toStdString();
+    return bytes.replace(at, from.size(), to);
+}
+
+class SessionFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+    ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(SessionFileTest, DefaultSessionMatchesTheGoldenFileByteForByte) {
+    // The golden file was checked by hand against the documented layout of a session file.
+    const QByteArray golden = ReadAll(Fixture("default-session.ses"));
+    const QByteArray actual = DefaultFileBytes();
+    if (actual != golden)
+        WriteAll(path("actual.ses"), actual);
+    EXPECT_EQ(actual, golden) << "written to " << path("actual.ses").toStdString();
+}
+
+TEST_F(SessionFileTest, DeviceIdentityAndDateGoIntoTheInformationBlock) {
+    TSession s;
+    const QByteArray bytes = SessionFileBytes(s, {"ZOLT ver 1.2.3", "The ZOLT serial# = 0123456789ABC"}, FixedDate);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ZOLT_Session_v1.0>\r\n"
+                                 "  <ZOLT_Info>\r\n    <Version>ZOLT ver 1.2.3</Version>\r\n"
+                                 "    <Serial>The ZOLT serial# = 0123456789ABC</Serial>\r\n"
+                                 "    <Date_Saved>05 March 2021 14:07:09</Date_Saved>\r\n  </ZOLT_Info>\r\n"));
+}
+
+TEST_F(SessionFileTest, LoadAfterSaveGivesTheSameSession) {
+    TSession saved;
+    saved.Presets[0]->Name = "  blanks before and after  ";
+    saved.Presets[7]->Name = "// a comment, not code";
+    saved.Patterns[3]->Name = "Grüße aus Köln – 音楽";
+    saved.Rhythms[19]->Name = "a < b > c & d";
+    saved.ChordSeqs[4]->Name = "\"quoted\" 'too'";
+    saved.Presets[2]->Layers[4].Line = "<PreL05-1,2&3>";
+    saved.Patterns[0]->StrLine.Line = "<Patt21-<&>>";
+    saved.Rhythms[0]->StrLine.Line = "&amp; stays literal";
+    saved.Presets[5]->DumpHeader = "Dump <RAW> & more";
+    const QString file = path("round.ses");
+    ASSERT_FALSE(WriteSessionFile(file, saved, {}, FixedDate));
+    EXPECT_EQ(CheckXMLFile(file), 0);
+
+    TSession loaded;
+    for (TElement* e : loaded.Elements())
+        e->Name = "changed before loading";
+    const LoadOutcome out = LoadSessionFile(file, loaded, &dialogs);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_TRUE(out.complete);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    EXPECT_EQ(Contents(loaded), Contents(saved));
+}
+
+TEST_F(SessionFileTest, BlankNamesAreSavedAndStoredUnderTheirDefaultNames) {
+    TSession s;
+    s.Presets[1]->Name = "";
+    s.Patterns[2]->Name = "   ";
+    s.Rhythms[4]->Name = "\t\r\n ";
+    s.ChordSeqs[2]->Name = "";
+    s.ChordSeqs[3]->Name = " x ";
+    const QByteArray bytes = SessionFileBytes(s, {}, FixedDate);
+    EXPECT_EQ(s.Presets[1]->Name, "Preset 2");
+    EXPECT_EQ(s.Patterns[2]->Name, "Pattern 23");
+    EXPECT_EQ(s.Rhythms[4]->Name, "Rhythm 25");
+    EXPECT_EQ(s.ChordSeqs[2]->Name, "Chord Seq 3") << "the saved default differs from the standard name";
+    EXPECT_EQ(s.ChordSeqs[3]->Name, " x ");
+    EXPECT_TRUE(bytes.contains("    <Name>Chord Seq 3</Name>\r\n    <CSeq_3>"));
+    EXPECT_TRUE(bytes.contains("    <Name> x </Name>\r\n    <CSeq_4>"));
+}
+
+TEST_F(SessionFileTest, CheckGivesEveryResult) {
+    const QByteArray decl = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int result;
+    } cases[] = {
+        {"as written", DefaultFileBytes(), 0},
+        {"LF line ends", decl + "\n<ZOLT_Session_v1.0>\n<ZOLT_Info>\n", 0},
+        {"CR line ends", decl + "\r<ZOLT_Session_v1.0>\r<ZOLT_Info>", 0},
+        {"byte order mark", "\xEF\xBB\xBF" + decl + "\r\n<ZOLT_Session_v1.0>\r\n <ZOLT_Info>", 0},
+        {"empty file", "", 1},
+        {"upper-case UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ZOLT_Session_v1.0>\r\n<ZOLT_Info>", 1},
+        {"declaration and root on one line", decl + "<ZOLT_Session_v1.0>\r\n  <ZOLT_Info>\r\n", 2},
+        {"another version", decl + "\r\n<ZOLT_Session_v2.0>\r\n<ZOLT_Info>", 2},
+        {"blank line between", decl + "\r\n\r\n<ZOLT_Session_v1.0>\r\n<ZOLT_Info>", 2},
+        {"two lines only", decl + "\r\n<ZOLT_Session_v1.0>", 3},
+        {"information elsewhere", decl + "\r\n<ZOLT_Session_v1.0>\r\n<Preset_1>\r\n<ZOLT_Info>", 3},
+    };
+    for (const auto& c : cases) {
+        WriteAll(path("check.ses"), c.bytes);
+        EXPECT_EQ(CheckXMLFile(path("check.ses")), c.result) << c.what;
+    }
+    EXPECT_EQ(CheckXMLFile(path("missing.ses")), -2);
+
+    QString error;
+    EXPECT_EQ(CheckXMLFile(dir.path(), &error), 0) << "an unreadable file passes; the load reports it";
+    EXPECT_TRUE(error.startsWith("CheckXMLFile handling error occurred. Details: ")) << error.toStdString();
+}
+
+TEST_F(SessionFileTest, LoadingReportsLabelsAndLogsWhatItRead) {
+    TSession s;
+    WriteAll(path("log.ses"), DefaultFileWith("<Version></Version>", "<Version>ZOLT ver 9</Version>"));
+    const LoadOutcome out = LoadSessionFile(path("log.ses"), s);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.labels.FileName, "Name: " + path("log.ses"));
+    EXPECT_EQ(out.labels.FileType, "Type: ZOLT_Session_v1.0");
+    EXPECT_EQ(out.labels.Version, "Created on ZOLT Version: ZOLT ver 9");
+    EXPECT_EQ(out.labels.Serial, "Created on ZOLT Serial: ");
+    EXPECT_EQ(out.labels.Date, "Creation Date: " + FixedDate);
+
+    const QStringList& log = out.log;
+    ASSERT_EQ(log.size(), 7 + 8 * 15 + 3 * 1 + 2 * 20 * 2 + 5 * 2 + 2);
+    EXPECT_EQ(log.mid(0, 7), QStringList({"File Name: " + path("log.ses"), "ZOLT_Session_v1.0", " ", "ZOLT ver 9", "",
+                                          "Saved on " + FixedDate, " "}));
+    EXPECT_EQ(log[7], "Name = Preset 1");
+    EXPECT_EQ(log[8], "Dump RAW Preset:1");
+    EXPECT_TRUE(log[9].startsWith("<PreL01-"));
+    EXPECT_EQ(log[17], " ") << "a blank entry follows line 8";
+    EXPECT_TRUE(log[19].startsWith("<PreL10-"));
+    EXPECT_EQ(log.mid(20, 2), QStringList({" ", " "}));
+    const qsizetype patterns = 7 + 8 * 15;
+    EXPECT_EQ(log[patterns], "Dump Patterns:");
+    EXPECT_EQ(log[patterns + 1], "Name = Pattern 21");
+    EXPECT_TRUE(log[patterns + 2].startsWith("<Patt21-"));
+    EXPECT_EQ(log[patterns + 41], " ");
+    EXPECT_TRUE(log.last().startsWith("<CSeq5-")) << "no blank entry closes the chord sequences";
+
+    const LoadOutcome long_ = LoadSessionBytes(DefaultFileBytes(), QString(120, 'p') + "end", s);
+    EXPECT_EQ(long_.labels.FileName, "Name: " + QString(13, 'p') + " ... " + QString(82, 'p') + "end");
+}
+
+TEST_F(SessionFileTest, ChildrenAreTakenByPositionAndGroupsByName) {
+    // A renamed line still loads in its place.
+    {
+        TSession s;
+        QByteArray bytes = DefaultFileWith("<Line_4>&lt;PreL04-", "<Other>&lt;PreL04-X,");
+        bytes.replace(bytes.indexOf("</Line_4>"), 9, "</Other>");
+        const LoadOutcome out = LoadSessionBytes(bytes, "renamed.ses", s);
+        EXPECT_TRUE(out.complete);
+        EXPECT_EQ(s.Presets[0]->Layers[3].Line.substr(0, 10), "<PreL04-X,");
+    }
+    // A removed name shifts every value of the preset by one place; the missing twelfth child stops the load.
+    {
+        TSession s;
+        ScriptedDialogs d;
+        const LoadOutcome out = LoadSessionBytes(DefaultFileWith("    <Name>Preset 2</Name>\r\n", ""), "shift.ses", s, &d);
+        EXPECT_EQ(s.Presets[1]->Name, "Dump RAW Preset:2");
+        EXPECT_EQ(s.Presets[1]->DumpHeader.substr(0, 8), "<PreL01-");
+        EXPECT_EQ(s.Presets[1]->Layers[8].Line.substr(0, 8), "<PreL10-");
+        EXPECT_FALSE(out.complete);
+        EXPECT_EQ(d.messages, QStringList({"The file \"shift.ses\" is incomplete: Preset_2 holds 11 of the 12 entries it "
+                                           "needs.\r\nLoading stopped there; everything read before it is loaded."}));
+    }
+    // Extra elements anywhere and groups in another order change nothing.
+    {
+        QByteArray bytes = DefaultFileBytes();
+        const qsizetype patterns = bytes.indexOf("  <Patterns>");
+        const qsizetype chords = bytes.indexOf("  <ChordSeq>");
+        const QByteArray patternGroup = bytes.mid(patterns, bytes.indexOf("  <Rhythms>") - patterns);
+        const QByteArray chordGroup = bytes.mid(chords, bytes.indexOf("</ZOLT_Session_v1.0>") - chords);
+        bytes.remove(chords, chordGroup.size());
+        bytes.replace(patterns, patternGroup.size(), chordGroup + "  <Extra><Name>x</Name></Extra>\r\n");
+        bytes.replace("</ZOLT_Session_v1.0>", patternGroup + "</ZOLT_Session_v1.0>");
+        bytes.replace("</Preset_1>", "<Line_11>extra</Line_11></Preset_1>");
+        bytes.replace("</Patterns>", "<Name>41</Name><Patn_21>extra</Patn_21></Patterns>");
+        TSession s, expected;
+        expected.BuildAll();
+        const LoadOutcome out = LoadSessionBytes(bytes, "order.ses", s);
+        EXPECT_TRUE(out.complete);
+        EXPECT_EQ(Contents(s), Contents(expected));
+    }
+}
+
+TEST_F(SessionFileTest, AMissingPresetOrGroupStopsTheLoadThere) {
+    QByteArray noPreset3 = DefaultFileBytes();
+    const qsizetype from = noPreset3.indexOf("  <Preset_3>");
+    noPreset3.remove(from, noPreset3.indexOf("  <Preset_4>") - from);
+
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+        int presetsRead;
+        bool patternsRead;
+    } cases[] = {
+        {"no Preset_3", noPreset3, "Error in getting Preset_3", 2, false},
+        {"no Patterns", DefaultFileWith("<Patterns>", "<Pattern>").replace("</Patterns>", "</Pattern>"),
+         "Error in getting Pattern", 8, false},
+        {"no Rhythms", DefaultFileWith("<Rhythms>", "<R>").replace("</Rhythms>", "</R>"), "Error in getting Rhythms", 8,
+         true},
+        {"no ChordSeq", DefaultFileWith("<ChordSeq>", "<C>").replace("</ChordSeq>", "</C>"),
+         "Error in getting Chord Sequences", 8, true},
+    };
+    for (const auto& c : cases) {
+        TSession s;
+        for (TElement* e : s.Elements())
+            e->Name = "before";
+        ScriptedDialogs d;
+        const LoadOutcome out = LoadSessionBytes(c.bytes, "missing.ses", s, &d);
+        EXPECT_TRUE(out.ok) << c.what;
+        EXPECT_FALSE(out.complete) << c.what;
+        EXPECT_EQ(d.messages, QStringList{c.message}) << c.what;
+        for (int p = 0; p < PresetSlots; ++p)
+            EXPECT_EQ(s.Presets[p]->Name, p < c.presetsRead ? "Preset " + std::to_string(p + 1) : "before")
+                << c.what << " preset " << p + 1;
+        EXPECT_EQ(s.Patterns[19]->Name, c.patternsRead ? "Pattern 40" : "before") << c.what;
+        EXPECT_EQ(s.ChordSeqs[0]->Name, "before") << c.what;
+    }
+}
+
+TEST_F(SessionFileTest, AnIncompleteGroupKeepsWhatWasReadAndSaysSoOnce) {
+    QByteArray bytes = DefaultFileBytes();
+    const qsizetype from = bytes.indexOf("    <Patn_15>");
+    bytes.remove(from, bytes.indexOf("  </Patterns>") - from);
+    TSession s;
+    for (TElement* e : s.Elements())
+        e->Name = "before";
+    ScriptedDialogs d;
+    const LoadOutcome out = LoadSessionBytes(bytes, "/some/where/short.ses", s, &d);
+    EXPECT_FALSE(out.complete);
+    ASSERT_EQ(d.messages.size(), 1);
+    EXPECT_TRUE(d.messages[0].startsWith("The file \"short.ses\" is incomplete: Patterns holds 30 of the 41 entries"));
+    EXPECT_EQ(s.Patterns[14]->Name, "Pattern 35") << "the name before the missing line is kept";
+    EXPECT_EQ(s.Patterns[15]->Name, "before");
+    EXPECT_EQ(s.Rhythms[0]->Name, "before");
+}
+
+TEST_F(SessionFileTest, AFileThatIsNotXmlLeavesTheSessionUnchanged) {
+    const QByteArray cases[] = {
+        DefaultFileBytes().left(2000),
+        DefaultFileWith("</Preset_2>", "</Preset_9>"),
+        DefaultFileWith("&lt;", "&lt"),
+        QByteArray("\0\1\2binary", 9),
+    };
+    for (const QByteArray& bytes : cases) {
+        WriteAll(path("bad.ses"), bytes);
+        TSession s;
+        for (TElement* e : s.Elements())
+            e->Name = "before";
+        const auto before = Contents(s);
+        ScriptedDialogs d;
+        const LoadOutcome out = LoadSessionFile(path("bad.ses"), s, &d);
+        EXPECT_FALSE(out.ok);
+        EXPECT_TRUE(out.error.startsWith("The file \"" + path("bad.ses") + "\" is not a readable session file: "))
+            << out.error.toStdString();
+        EXPECT_EQ(Contents(s), before);
+        EXPECT_TRUE(d.messages.isEmpty());
+    }
+    TSession s;
+    const LoadOutcome folder = LoadSessionFile(dir.path(), s);
+    EXPECT_FALSE(folder.ok);
+    EXPECT_TRUE(folder.error.startsWith("Cannot read the file")) << folder.error.toStdString();
+}
+
+TEST_F(SessionFileTest, SavingToANewPathAsksNothing) {
+    TSession s;
+    const SaveOutcome out = SaveSessionFile(path("new.ses"), s, {}, dialogs, FixedDate);
+    EXPECT_EQ(out.status, SaveOutcome::Written);
+    EXPECT_TRUE(out.pastQuestions());
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_EQ(CheckXMLFile(path("new.ses")), 0);
+    EXPECT_FALSE(QFileInfo::exists(path("new.bak")));
+}
+
+TEST_F(SessionFileTest, SavingOverAFileKeepsItAsTheBackup) {
+    WriteAll(path("s.ses"), "old contents");
+    TSession s;
+    dialogs.answers = {true};
+    const SaveOutcome out = SaveSessionFile(path("s.ses"), s, {}, dialogs, FixedDate);
+    EXPECT_EQ(out.status, SaveOutcome::Written);
+    EXPECT_EQ(dialogs.questions, QStringList{"The File \"s.ses\" exists.\r\n I will make a backup of the file. OK?"});
+    EXPECT_EQ(ReadAll(path("s.bak")), "old contents");
+    EXPECT_EQ(ReadAll(path("s.ses")), SessionFileBytes(s, {}, FixedDate));
+}
+
+TEST_F(SessionFileTest, AnExistingBackupIsReplacedOnlyAfterTheSecondYes) {
+    WriteAll(path("s.ses"), "current");
+    WriteAll(path("s.bak"), "older");
+    TSession s;
+    dialogs.answers = {true, true};
+    EXPECT_EQ(SaveSessionFile(path("s.ses"), s, {}, dialogs, FixedDate).status, SaveOutcome::Written);
+    ASSERT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(dialogs.questions[1], "The backup file \"" + path("s.bak") +
+                                        "\" exists.\r\n Shall I delete it to make a new backup?");
+    EXPECT_EQ(ReadAll(path("s.bak")), "current");
+}
+
+TEST_F(SessionFileTest, NoToEitherQuestionLeavesBothFilesUntouched) {
+    for (const auto& answers : {std::deque<bool>{false}, std::deque<bool>{true, false}}) {
+        WriteAll(path("s.ses"), "current");
+        WriteAll(path("s.bak"), "older");
+        TSession s;
+        ScriptedDialogs d;
+        d.answers = answers;
+        const SaveOutcome out = SaveSessionFile(path("s.ses"), s, {}, d, FixedDate);
+        EXPECT_EQ(out.status, SaveOutcome::Declined);
+        EXPECT_FALSE(out.pastQuestions());
+        EXPECT_EQ(d.questions.size(), qsizetype(answers.size()));
+        EXPECT_EQ(ReadAll(path("s.ses")), "current");
+        EXPECT_EQ(ReadAll(path("s.bak")), "older");
+    }
+}
+
+TEST_F(SessionFileTest, ABackupThatCannotBeMadeStopsTheSave) {
+    WriteAll(path("s.ses"), "current");
+    QDir(dir.path()).mkpath("s.bak/inside"); // a folder in the backup's place cannot be deleted
+    TSession s;
+    dialogs.answers = {true, true};
+    const SaveOutcome out = SaveSessionFile(path("s.ses"), s, {}, dialogs, FixedDate);
+    EXPECT_EQ(out.status, SaveOutcome::RenameFailed);
+    EXPECT_FALSE(out.pastQuestions());
+    EXPECT_EQ(dialogs.messages, QStringList{"ERROR: Can not rename file.\r\nExiting file saving"});
+    EXPECT_EQ(ReadAll(path("s.ses")), "current");
+}
+
+TEST_F(SessionFileTest, AFileWhoseNameEndsInBakIsNotItsOwnBackup) {
+    EXPECT_EQ(BackupPath("/d/Session.ses"), "/d/Session.bak");
+    EXPECT_EQ(BackupPath("/d/Session.xml"), "/d/Session.bak");
+    EXPECT_EQ(BackupPath("/d/Session"), "/d/Sessbak");
+    EXPECT_EQ(BackupPath("ab"), "bak");
+    EXPECT_EQ(BackupPath("/d/old.bak"), "/d/old.bak.bak");
+
+    WriteAll(path("old.bak"), "precious");
+    TSession s;
+    dialogs.answers = {true};
+    EXPECT_EQ(SaveSessionFile(path("old.bak"), s, {}, dialogs, FixedDate).status, SaveOutcome::Written);
+    EXPECT_EQ(ReadAll(path("old.bak.bak")), "precious");
+    EXPECT_EQ(CheckXMLFile(path("old.bak")), 0);
+}
+
+TEST_F(SessionFileTest, AFailedWriteReportsAndLeavesNoHalfFile) {
+    TSession s;
+    const SaveOutcome noFolder = SaveSessionFile(path("no/such/folder/s.ses"), s, {}, dialogs, FixedDate);
+    EXPECT_EQ(noFolder.status, SaveOutcome::WriteFailed);
+    EXPECT_TRUE(noFolder.pastQuestions());
+    EXPECT_TRUE(noFolder.error.startsWith("Cannot write the file")) << noFolder.error.toStdString();
+
+    const SaveOutcome folder = SaveSessionFile(dir.path(), s, {}, dialogs, FixedDate);
+    EXPECT_EQ(folder.status, SaveOutcome::Refused);
+    EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+}

@@ -1,0 +1,94 @@
+#include "files/Xml.h"
+
+#include <gtest/gtest.h>
+
+using namespace zolt;
+
+TEST(Xml, WritesOneElementPerLineWithCrLfAndTwoSpaceIndent) {
+    XmlElement root("R");
+    XmlElement& group = root.add({"G"});
+    group.add({"Empty"});
+    group.add({"Text", "a<b>&c \"quoted\" 'single'\ttab"});
+    root.add({"Leaf", "x"});
+    EXPECT_EQ(WriteXml(root), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                                         "<R>\r\n"
+                                         "  <G>\r\n"
+                                         "    <Empty></Empty>\r\n"
+                                         "    <Text>a&lt;b&gt;&amp;c \"quoted\" 'single'\ttab</Text>\r\n"
+                                         "  </G>\r\n"
+                                         "  <Leaf>x</Leaf>\r\n"
+                                         "</R>\r\n"));
+}
+
+TEST(Xml, ValuesSurviveARoundTripAndStayOnTheirLine) {
+    const QString values[] = {
+        "  blanks around  ", "<PreL01-1,2>", "a & b", "line\r\nbreak", "cr\ronly", "Grüße 音", "\t", " ",
+    };
+    XmlElement root("R");
+    for (const QString& v : values)
+        root.add({"V", v});
+    const QByteArray bytes = WriteXml(root);
+    EXPECT_EQ(bytes.count('\n'), 2 + qsizetype(std::size(values)) + 1) << "a value broke its line";
+    const XmlReadResult read = ReadXml(bytes);
+    ASSERT_TRUE(read.root) << read.error.toStdString();
+    ASSERT_EQ(read.root->children.size(), std::size(values));
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(read.root->children[i].text, values[i]) << i;
+}
+
+TEST(Xml, LeavesOutCharactersXmlCannotCarry) {
+    XmlElement root("R");
+    root.add({"V", QString("a") + QChar(0x01) + "b" + QChar(0xFFFF)});
+    const XmlReadResult read = ReadXml(WriteXml(root));
+    ASSERT_TRUE(read.root);
+    EXPECT_EQ(read.root->children[0].text, "ab");
+}
+
+TEST(Xml, TextContentDropsBlankTextBetweenElementsOnly) {
+    const XmlReadResult read = ReadXml("<R>\n  <A>  </A>\n  <B> x <C>y</C> <![CDATA[ ]]></B>\n</R>");
+    ASSERT_TRUE(read.root) << read.error.toStdString();
+    const XmlElement& r = *read.root;
+    ASSERT_EQ(r.children.size(), 2u);
+    EXPECT_EQ(r.children[0].text, "  ");
+    EXPECT_EQ(r.children[1].text, " x y ");
+    EXPECT_EQ(r.firstNamed("B"), &r.children[1]);
+    EXPECT_EQ(r.firstNamed("C"), nullptr) << "only direct children are found by name";
+    EXPECT_EQ(r.child(2), nullptr);
+}
+
+TEST(Xml, RefusesWhatIsNotWellFormed) {
+    const char* cases[] = {
+        "",
+        "not xml at all",
+        "<R><A></R>",
+        "<R></R><S></S>",
+        "<R>&undefined;</R>",
+        "<R>&#1;</R>",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><R>\xff\xfe</R>",
+    };
+    for (const char* c : cases) {
+        const XmlReadResult read = ReadXml(QByteArray(c));
+        EXPECT_FALSE(read.root) << c;
+        EXPECT_FALSE(read.error.isEmpty()) << c;
+    }
+}
+
+TEST(Xml, NeverFetchesAnExternalEntity) {
+    const XmlReadResult read = ReadXml("<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R>a&x;b</R>");
+    ASSERT_TRUE(read.root) << read.error.toStdString();
+    EXPECT_EQ(read.root->text, "ab");
+}
+
+TEST(Xml, RefusesDeepNestingInsteadOfFollowingIt) {
+    QByteArray deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    const XmlReadResult read = ReadXml(deep);
+    EXPECT_FALSE(read.root);
+    QByteArray fine;
+    for (int i = 0; i < MaxXmlDepth; ++i)
+        fine += "<a>";
+    for (int i = 0; i < MaxXmlDepth; ++i)
+        fine += "</a>";
+    EXPECT_TRUE(ReadXml(fine).root);
+}
