@@ -22,13 +22,17 @@ class PrintingDialogs : public Dialogs {
 public:
     void message(const QString& text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
     bool question(const QString&, const QString&) override { return false; }
-    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override {
+        return {};
+    }
     std::optional<QString> openFileName(const QString&) override { return {}; }
     std::optional<QString> directory(const QString&) override { return {}; }
     std::optional<QString> text(const QString&, const QString&, const QString&) override { return {}; }
 };
 
-QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString TwoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 // What a whole-session restore sends, in order.
 QStringList RestoreRequests(TSession& s) {
@@ -97,8 +101,9 @@ int main(int argc, char** argv) {
     const double bound = double(bytes) / (Baud / 10) + requests.size() * LatencyMs / 1000.0;
     const double floor = requests.size() * SleepTimeGSend / 1000.0;
     std::printf("exchange: full restore, %lld requests, %lld bytes (%lld sent, %lld received), %d failed%s\n",
-                (long long)requests.size(), (long long)bytes, (long long)ex.BytesSent, (long long)ex.BytesReceived,
-                failed, ex.BytesSent > once ? ", some requests needed a second try" : "");
+                (long long)requests.size(), (long long)bytes, (long long)ex.BytesSent,
+                (long long)ex.BytesReceived, failed,
+                ex.BytesSent > once ? ", some requests needed a second try" : "");
     std::printf("  measured          %7.3f s\n", measured);
     std::printf("  wire-time bound   %7.3f s   ratio %.2fx (goal <= 1.5x)\n", bound, measured / bound);
     std::printf("  fixed-sleep floor %7.3f s   %.1fx faster (goal >= 4x)\n", floor, floor / measured);

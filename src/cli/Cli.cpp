@@ -69,6 +69,7 @@ std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, cons
 std::vector<Command> AllCommands() {
     std::vector<Command> table;
     AddFileCommands(table);
+    AddDeviceCommands(table);
     AddSessionDeviceCommands(table);
     return table;
 }

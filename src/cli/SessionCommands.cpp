@@ -1,10 +1,9 @@
 // The session commands that talk to the device: fetch, store, verify, send.
 
 #include "cli/Cli.h"
-#include "device/DeviceLink.h"
+#include "cli/DeviceCommands.h"
 #include "device/DeviceSessionLink.h"
 #include "device/ElementSend.h"
-#include "device/SerialDevicePort.h"
 #include "device/SessionFetch.h"
 #include "device/SessionStore.h"
 #include "device/SessionTexts.h"
@@ -24,20 +23,16 @@ namespace {
 
 namespace T = sessiontexts;
 
-// Options every device command takes.
-struct DeviceOptions {
-    QCommandLineOption port{"port", "The device's serial port (a system name or a device path).", "P"};
-    QCommandLineOption programDir{"program-dir", "Program folder (error log, configuration).", "DIR"};
-    QCommandLineOption sleepGet{"sleep-get", "How long a read command may stay silent (ms, default 20).", "MS"};
-    QCommandLineOption sleepSend{"sleep-send", "How long an element line or store command may stay silent (ms, "
-                                               "default 40).",
-                                 "MS"};
-    QCommandLineOption showErrors{"show-errors", "Report every failed send as it happens."};
+// What the session commands take beside the shared device options.
+struct SessionOptions {
+    DeviceOptions device;
+    QCommandLineOption programDir{"program-dir", "Program folder: where ERROR.LOG is written.", "DIR"};
     QCommandLineOption breakOnError{"break-on-error", "Stop a store run at its first failed element."};
     QCommandLineOption quiet{"quiet", "No progress or status lines."};
 
     void addTo(QCommandLineParser& parser) const {
-        parser.addOptions({port, programDir, sleepGet, sleepSend, showErrors, breakOnError, quiet});
+        device.addTo(parser);
+        parser.addOptions({programDir, breakOnError, quiet});
     }
 };
 
@@ -78,46 +73,19 @@ private:
     int m_done = 0, m_total = 0;
 };
 
-// The port, the link and the dialogs of one device command.
-struct Device {
-    Device(Context& ctx, bool assumeYes) : dialogs(ctx, assumeYes), link(port, dialogs), session(link) {}
-    ~Device() { link.Disconnect(); }
-    ConsoleDialogs dialogs;
-    SerialDevicePort port;
-    DeviceLink link;
+// The device link of one command and the session logic's view of it.
+struct Device : CliDevice {
+    Device(Context& ctx, bool assumeYes) : CliDevice(ctx, assumeYes), session(link) {}
     DeviceSessionLink session;
 };
 
-std::optional<int> ReadMs(Context& ctx, const QCommandLineParser& parser, const QCommandLineOption& option,
-                          int& into) {
-    if (!parser.isSet(option))
-        return std::nullopt;
-    bool ok = false;
-    const int ms = parser.value(option).toInt(&ok);
-    if (!ok || ms < 0 || ms > 60000) {
-        ctx.error("--" + option.names().first() + " takes milliseconds from 0 to 60000");
-        return Usage;
-    }
-    into = ms;
-    return std::nullopt;
-}
-
-// Applies the global options and opens the port. Returns an exit code when the device cannot be used.
-std::optional<int> Open(Context& ctx, const QCommandLineParser& parser, const DeviceOptions& o, Device& d) {
-    const QString port = parser.value(o.port);
-    if (port.isEmpty()) {
-        ctx.error(ctx.args.value(0) + ": --port P is required (see zoltctl " + ctx.args.value(0) + " --help)");
-        return Usage;
-    }
-    if (auto code = ReadMs(ctx, parser, o.sleepGet, d.link.SleepTimeGet))
+// Applies the options and opens the port. Returns an exit code when the device cannot be used.
+std::optional<int> Open(Context& ctx, const QCommandLineParser& parser, const SessionOptions& o, Device& d) {
+    if (auto code = ApplyDeviceOptions(ctx, parser, o.device, d.link))
         return code;
-    if (auto code = ReadMs(ctx, parser, o.sleepSend, d.link.SleepTimeGSend))
-        return code;
-    d.link.ShowErrors = parser.isSet(o.showErrors);
-    d.link.ComPort = port;
     d.link.ConnectPort();
     if (!d.link.Connected()) {
-        ctx.error("cannot open the port \"" + port + "\"");
+        ctx.error("cannot open the port \"" + d.link.ComPort + "\"");
         return DeviceError;
     }
     return std::nullopt;
@@ -184,7 +152,7 @@ QString ElementLabel(const TElement& e) {
 
 int FetchCommand(Context& ctx) {
     QCommandLineParser parser;
-    DeviceOptions o;
+    SessionOptions o;
     o.addTo(parser);
     const QCommandLineOption output({"o", "output"}, "Write the session to <file>.", "file");
     const QCommandLineOption yes("yes", "Replace an existing file; it becomes its backup (\"bak\").");
@@ -247,7 +215,7 @@ extern "C" void OnInterrupt(int) {
 
 int StoreCommand(Context& ctx) {
     QCommandLineParser parser;
-    DeviceOptions o;
+    SessionOptions o;
     o.addTo(parser);
     const QCommandLineOption only("only", "Store one kind only: presets, patterns, rhythms or sequences.", "kind");
     const QCommandLineOption buffer("buffer", "Send the lines to the device's buffers without storing them "
@@ -322,7 +290,7 @@ int StoreCommand(Context& ctx) {
 
 int VerifyCommand(Context& ctx) {
     QCommandLineParser parser;
-    DeviceOptions o;
+    SessionOptions o;
     o.addTo(parser);
     if (auto code = ParseArguments(ctx, parser,
                                    "Fetch the device's session and compare it with a session file, element by "
@@ -376,7 +344,7 @@ int VerifyCommand(Context& ctx) {
 
 int SendCommand(Context& ctx) {
     QCommandLineParser parser;
-    DeviceOptions o;
+    SessionOptions o;
     o.addTo(parser);
     const QCommandLineOption element("element", "The element: preset:N (1-8), pattern:N or rhythm:N (21-40), "
                                                 "sequence:N (1-5).",

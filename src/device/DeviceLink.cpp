@@ -26,16 +26,14 @@ DeviceLink::~DeviceLink() {
 }
 
 void DeviceLink::setConnected(bool on) {
-    if (m_connected == on)
-        return;
+    if (m_connected == on) return;
     m_connected = on;
     emit connectedChanged(on);
 }
 
 void DeviceLink::onReceived() {
     const QByteArray bytes = m_port.readAll();
-    if (bytes.isEmpty())
-        return;
+    if (bytes.isEmpty()) return;
     m_exchange.BytesReceived += bytes.size();
     MemoBuf.append(bytes);
     m_lastArrival = m_clock->now();
@@ -44,8 +42,7 @@ void DeviceLink::onReceived() {
 
 void DeviceLink::onLost(const QString&) {
     m_clock->wake();
-    if (!m_connected)
-        return;
+    if (!m_connected) return;
     setConnected(false);
     const QString text = T::DeviceLost(ComPort);
     mComIn.append(text);
@@ -85,8 +82,7 @@ void DeviceLink::ConnectPort() {
     bool known = PortList.contains(ComPort);
 #ifndef Q_OS_WIN
     // A port the system does not list (a pseudo-terminal, a symbolic link) is taken when it exists.
-    if (!known && !ComPort.isEmpty() && QFileInfo::exists(ComPort))
-        known = true;
+    if (!known && !ComPort.isEmpty() && QFileInfo::exists(ComPort)) known = true;
 #endif
     if (!known) {
         m_dialogs.message(T::NoDeviceMatch(ComPort));
@@ -113,11 +109,9 @@ void DeviceLink::ConnectPort() {
 }
 
 int DeviceLink::IdentifyDevice() {
-    if (!m_connected)
-        return 0;
+    if (!m_connected) return 0;
     const auto got = m_exchange.Collect(QStringLiteral("a"), SleepTimeGet, {});
-    if (got == RequestExchange::Collected::Busy || !m_connected)
-        return 0;
+    if (got == RequestExchange::Collected::Busy || !m_connected) return 0;
     const QStringList lines = MemoBuf.lines();
     if (lines.isEmpty()) {
         m_dialogs.message(T::VersionInfoError);
@@ -138,8 +132,7 @@ int DeviceLink::IdentifyDevice() {
         return 2;
     }
     for (const QString& l : lines)
-        if (l.contains(T::VersionTag))
-            VersionLine = l;
+        if (l.contains(T::VersionTag)) VersionLine = l;
     emit identityChanged();
     mComIn.replace(lines);
     RequestSerialNumber();
@@ -147,12 +140,10 @@ int DeviceLink::IdentifyDevice() {
 }
 
 void DeviceLink::RequestSerialNumber() {
-    if (!m_connected)
-        return;
+    if (!m_connected) return;
     const auto hasSerial = [](const ReceiveBuffer& b) {
         for (const QString& l : b.completeLines())
-            if (l.contains(T::SerialTag))
-                return true;
+            if (l.contains(T::SerialTag)) return true;
         return false;
     };
     const auto got = m_exchange.Collect(QStringLiteral("<n>"), SleepTimeGet, hasSerial);
@@ -160,11 +151,9 @@ void DeviceLink::RequestSerialNumber() {
         m_dialogs.message(T::SerialNumberError);
         return;
     }
-    if (got == RequestExchange::Collected::Busy)
-        return;
+    if (got == RequestExchange::Collected::Busy) return;
     for (const QString& l : MemoBuf.lines())
-        if (l.contains(T::SerialTag))
-            SerialText = T::SerialPrefix + l.mid(12, 13);
+        if (l.contains(T::SerialTag)) SerialText = T::SerialPrefix + l.mid(12, 13);
     emit identityChanged();
 }
 
@@ -174,8 +163,7 @@ void DeviceLink::ConnectAndIdentify() {
         ShowStatus(T::StillBusy(ComPort));
         return;
     }
-    if (m_connected)
-        Disconnect();
+    if (m_connected) Disconnect();
     ConnectPort();
     if (m_connected) {
         const int r = IdentifyDevice();
@@ -186,8 +174,7 @@ void DeviceLink::ConnectAndIdentify() {
             emit connectionAccepted();
         }
     }
-    if (!m_connected)
-        RefreshPortList();
+    if (!m_connected) RefreshPortList();
 }
 
 void DeviceLink::Disconnect() {

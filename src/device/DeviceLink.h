@@ -34,18 +34,18 @@ public:
     ~DeviceLink() override;
 
     // ---- Shared state (the settings page and the configuration read and write these directly) ----
-    QString ComPort;          // the port to open: a name the system lists ("COM3") or a device path
-    int SleepTimeGet = 20;    // ms: how long a read command may stay silent before it counts as unanswered
-    int SleepTimeGSend = 40;  // ms: the same for element lines and store commands
-    int IdleGapMs = 100;      // ms without a byte that ends an answer whose end cannot be recognised
-    int MaxAnswerMs = 60000;  // ms: a device that never stops talking is cut off after this
-    bool ShowErrors = false;  // "Notify if there are errors sending data to ZOLT"
-    bool SendFailed = false;  // set when a SendRequest gave up; callers reset it before each request
-    QString VersionLine;      // the last identification line holding "ZOLT ver"
-    QString SerialText;       // "The ZOLT serial# = " + the serial number
-    QStringList PortList;     // the port list as RefreshPortList last filled it
-    ReceiveBuffer MemoBuf;    // what the device sent since the current exchange began
-    Console mComIn;           // the request console
+    QString ComPort;         // the port to open: a name the system lists ("COM3") or a device path
+    int SleepTimeGet = 20;   // ms: how long a read command may stay silent before it counts as unanswered
+    int SleepTimeGSend = 40; // ms: the same for element lines and store commands
+    int IdleGapMs = 100;     // ms without a byte that ends an answer whose end cannot be recognised
+    int MaxAnswerMs = 60000; // ms: a device that never stops talking is cut off after this
+    bool ShowErrors = false; // "Notify if there are errors sending data to ZOLT"
+    bool SendFailed = false; // set when a SendRequest gave up; callers reset it before each request
+    QString VersionLine;     // the last identification line holding "ZOLT ver"
+    QString SerialText;      // "The ZOLT serial# = " + the serial number
+    QStringList PortList;    // the port list as RefreshPortList last filled it
+    ReceiveBuffer MemoBuf;   // what the device sent since the current exchange began
+    Console mComIn;          // the request console
 
     bool Connected() const { return m_connected; }
 

@@ -24,7 +24,9 @@ QString NeedsGroup(const QString& group) {
            " (usually dialout). Run: sudo usermod -aG " + group + " $USER and log in again.";
 }
 
-QString ConnectedTo(const QString& port) { return "You are connected to " + port; }
+QString ConnectedTo(const QString& port) {
+    return "You are connected to " + port;
+}
 
 QString DeviceLost(const QString& port) {
     return "The connection to the ZOLT on " + port + " was lost." + CRLF +
@@ -32,13 +34,13 @@ QString DeviceLost(const QString& port) {
 }
 
 QString BriqFound(const QString& port) {
-    return "SERIAL PORT ERROR:" + CRLF + "Looks like you are connected to the BRIQ on serial port " + port + CRLF +
-           "Try selecting another serial port.";
+    return "SERIAL PORT ERROR:" + CRLF + "Looks like you are connected to the BRIQ on serial port " + port +
+           CRLF + "Try selecting another serial port.";
 }
 
 QString NotZolt(const QString& port) {
-    return "SERIAL PORT ERROR:" + CRLF + "Looks like you are connected, but NOT to the ZOLT on serial port " + port +
-           CRLF + "Try selecting another serial port.";
+    return "SERIAL PORT ERROR:" + CRLF + "Looks like you are connected, but NOT to the ZOLT on serial port " +
+           port + CRLF + "Try selecting another serial port.";
 }
 
 QString NoAnswerSummary(const QString& text, int times) {
@@ -50,10 +52,13 @@ QString ErrSummary(const QString& text, int times) {
            " times : giving up on this data";
 }
 
-QString DumpError(const QString& what) { return "There has been an error trying to get the " + what; }
+QString DumpError(const QString& what) {
+    return "There has been an error trying to get the " + what;
+}
 
 QString StillBusy(const QString& command) {
-    return "Not sent: " + command + " (the ZOLT is still answering another request; try again when it has finished)";
+    return "Not sent: " + command +
+           " (the ZOLT is still answering another request; try again when it has finished)";
 }
 
 } // namespace zolt::devtexts

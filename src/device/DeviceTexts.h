@@ -30,7 +30,8 @@ QString DeviceLost(const QString& port);
 // Identification.
 inline const QString VersionInfoError =
     QStringLiteral("SERIAL PORT ERROR: There has been an error trying to get the Version Info");
-inline const QString SerialNumberError = QStringLiteral("There has been an error trying to get the Serial Number");
+inline const QString SerialNumberError =
+    QStringLiteral("There has been an error trying to get the Serial Number");
 QString BriqFound(const QString& port);
 QString NotZolt(const QString& port);
 

@@ -11,7 +11,9 @@ void ExchangeClock::pause(qint64 ms) {
         waitUntil(deadline);
 }
 
-EventLoopClock::EventLoopClock() { m_elapsed.start(); }
+EventLoopClock::EventLoopClock() {
+    m_elapsed.start();
+}
 
 void EventLoopClock::waitUntil(qint64 deadline) {
     if (m_woken) {
@@ -19,8 +21,7 @@ void EventLoopClock::waitUntil(qint64 deadline) {
         return;
     }
     const qint64 ms = deadline - now();
-    if (ms <= 0)
-        return;
+    if (ms <= 0) return;
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -35,8 +36,7 @@ void EventLoopClock::waitUntil(qint64 deadline) {
 
 void EventLoopClock::wake() {
     m_woken = true;
-    if (!m_loops.empty())
-        m_loops.back()->quit();
+    if (!m_loops.empty()) m_loops.back()->quit();
 }
 
 } // namespace zolt

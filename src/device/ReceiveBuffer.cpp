@@ -38,8 +38,7 @@ void ReceiveBuffer::clear() {
 }
 
 QStringList ReceiveBuffer::lines() const {
-    if (m_tail.isEmpty())
-        return m_lines;
+    if (m_tail.isEmpty()) return m_lines;
     QStringList all = m_lines;
     all << m_tail;
     return all;

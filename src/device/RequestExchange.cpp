@@ -18,16 +18,14 @@ struct Flag {
 int CountContaining(const QStringList& lines, const QString& what, const QString& unless = {}) {
     int n = 0;
     for (const QString& l : lines)
-        if (l.contains(what) && (unless.isEmpty() || !l.contains(unless)))
-            ++n;
+        if (l.contains(what) && (unless.isEmpty() || !l.contains(unless))) ++n;
     return n;
 }
 } // namespace
 
 bool RequestExchange::HasVerdict(const ReceiveBuffer& buffer) {
     for (const QString& l : buffer.completeLines())
-        if (l.contains(T::Success) || l.contains(T::Err))
-            return true;
+        if (l.contains(T::Success) || l.contains(T::Err)) return true;
     return false;
 }
 
@@ -48,19 +46,20 @@ RequestExchange::Completion RequestExchange::DumpComplete(const QString& command
         if (command == QLatin1String(k.command)) {
             const QString tag = QString::fromLatin1(k.tag);
             const int count = k.count;
-            return [tag, count](const ReceiveBuffer& b) { return CountContaining(b.completeLines(), tag) >= count; };
+            return [tag, count](const ReceiveBuffer& b) {
+                return CountContaining(b.completeLines(), tag) >= count;
+            };
         }
     return {};
 }
 
 void RequestExchange::pull() {
     // Bytes the port holds but has not announced yet are taken the same way as announced ones.
-    if (m_link.Port().bytesAvailable() > 0)
-        emit m_link.Port().received();
+    if (m_link.Port().bytesAvailable() > 0) emit m_link.Port().received();
 }
 
 RequestExchange::Collected RequestExchange::Collect(const QString& command, int firstByteMs,
-                                                   const Completion& complete) {
+                                                    const Completion& complete) {
     if (m_collecting) {
         m_lastRefused = true;
         m_link.ShowStatus(T::StillBusy(command));
@@ -68,8 +67,7 @@ RequestExchange::Collected RequestExchange::Collect(const QString& command, int 
     }
     m_lastRefused = false;
     DevicePort& port = m_link.Port();
-    if (!port.isOpen())
-        return Collected::NotOpen;
+    if (!port.isOpen()) return Collected::NotOpen;
     Flag collecting(m_collecting);
     ExchangeClock& clock = m_link.Clock();
 
@@ -77,29 +75,23 @@ RequestExchange::Collected RequestExchange::Collect(const QString& command, int 
     port.readAll();
     m_link.MemoBuf.clear();
     const QByteArray bytes = command.toLatin1();
-    if (!port.write(bytes))
-        return port.isOpen() ? Collected::Silent : Collected::Lost;
+    if (!port.write(bytes)) return port.isOpen() ? Collected::Silent : Collected::Lost;
     BytesSent += bytes.size();
 
     const qint64 start = clock.now();
     const qint64 firstDeadline = start + qMax(0, firstByteMs);
     const qint64 lastDeadline = firstDeadline + qMax(0, m_link.MaxAnswerMs);
     while (m_link.MemoBuf.byteCount() == 0) {
-        if (!port.isOpen())
-            return Collected::Lost;
-        if (clock.now() >= firstDeadline)
-            return Collected::Silent;
+        if (!port.isOpen()) return Collected::Lost;
+        if (clock.now() >= firstDeadline) return Collected::Silent;
         clock.waitUntil(firstDeadline);
         pull();
     }
     for (;;) {
-        if (complete && complete(m_link.MemoBuf))
-            return Collected::Answer;
-        if (!port.isOpen())
-            return Collected::Lost;
+        if (complete && complete(m_link.MemoBuf)) return Collected::Answer;
+        if (!port.isOpen()) return Collected::Lost;
         const qint64 deadline = qMin(m_link.LastArrival() + m_link.IdleGapMs, lastDeadline);
-        if (clock.now() >= deadline)
-            return Collected::Answer;
+        if (clock.now() >= deadline) return Collected::Answer;
         clock.waitUntil(deadline);
         pull();
     }
@@ -107,12 +99,10 @@ RequestExchange::Collected RequestExchange::Collect(const QString& command, int 
 
 int RequestExchange::SendOnce(const QString& text) {
     const Collected got = Collect(text, m_link.SleepTimeGSend, &RequestExchange::HasVerdict);
-    if (got == Collected::Busy)
-        return Busy;
+    if (got == Collected::Busy) return Busy;
     const QStringList lines = m_link.MemoBuf.lines();
     if (lines.isEmpty()) {
-        if (m_link.ShowErrors && m_link.Connected())
-            m_link.dialogs().message(T::FailedToAnswer);
+        if (m_link.ShowErrors && m_link.Connected()) m_link.dialogs().message(T::FailedToAnswer);
         return Silent;
     }
     for (const QString& l : lines) {
@@ -129,8 +119,7 @@ int RequestExchange::SendOnce(const QString& text) {
 }
 
 int RequestExchange::SendRequest(const QString& text) {
-    if (!m_link.Connected())
-        return NotConnected;
+    if (!m_link.Connected()) return NotConnected;
     if (m_collecting) {
         m_lastRefused = true;
         m_link.ShowStatus(T::StillBusy(text));
@@ -140,10 +129,8 @@ int RequestExchange::SendRequest(const QString& text) {
     int silences = 0, refusals = 0;
     for (int i = 0; i < RetryCount && m_link.Connected(); ++i) {
         const int r = SendOnce(text);
-        if (r == Accepted)
-            return Accepted;
-        if (r == Busy)
-            return Busy;
+        if (r == Accepted) return Accepted;
+        if (r == Busy) return Busy;
         if (r == Refused)
             ++refusals;
         else
@@ -152,19 +139,15 @@ int RequestExchange::SendRequest(const QString& text) {
     m_link.SendFailed = true;
     const QString a = silences > 0 ? T::NoAnswerSummary(text, silences) : QString();
     const QString b = refusals > 0 ? T::ErrSummary(text, refusals) : QString();
-    if (!a.isEmpty())
-        m_link.mComIn.append(a);
-    if (!b.isEmpty())
-        m_link.mComIn.append(b);
+    if (!a.isEmpty()) m_link.mComIn.append(a);
+    if (!b.isEmpty()) m_link.mComIn.append(b);
     // A lost device has already been reported once; more boxes would say nothing new.
-    if (m_link.ShowErrors && m_link.Connected())
-        m_link.dialogs().message(a + T::CRLF + b);
+    if (m_link.ShowErrors && m_link.Connected()) m_link.dialogs().message(a + T::CRLF + b);
     return RetryCount;
 }
 
 bool RequestExchange::RequestDump(const QString& command, const QString& what) {
-    if (!m_link.Connected())
-        return false;
+    if (!m_link.Connected()) return false;
     const Collected got = Collect(command, m_link.SleepTimeGet, DumpComplete(command));
     switch (got) {
     case Collected::Answer:
@@ -174,8 +157,11 @@ bool RequestExchange::RequestDump(const QString& command, const QString& what) {
         m_link.dialogs().message(T::DumpError(what));
         return true;
     case Collected::Lost:
-        if (!m_link.MemoBuf.isEmpty())
+        // What came before the loss is shown, followed again by the note of the loss.
+        if (!m_link.MemoBuf.isEmpty()) {
             m_link.mComIn.replace(m_link.MemoBuf.lines());
+            m_link.mComIn.append(T::DeviceLost(m_link.ComPort));
+        }
         return true;
     case Collected::Busy:
     case Collected::NotOpen:

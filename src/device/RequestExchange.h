@@ -27,10 +27,10 @@ public:
     static constexpr int RetryCount = 5;
 
     // SendOnce results.
-    static constexpr int Accepted = 0; // a line held "SUCCESS" (before any line with "ERR")
+    static constexpr int Accepted = 0;  // a line held "SUCCESS" (before any line with "ERR")
     static constexpr int NoVerdict = 1; // lines came, none held "SUCCESS" or "ERR"
-    static constexpr int Refused = 2;  // a line held "ERR" (before any line with "SUCCESS")
-    static constexpr int Silent = 100; // nothing came
+    static constexpr int Refused = 2;   // a line held "ERR" (before any line with "SUCCESS")
+    static constexpr int Silent = 100;  // nothing came
     // SendRequest results besides Accepted and RetryCount.
     static constexpr int NotConnected = -1;
     // SendOnce and SendRequest: refused because another exchange is collecting; nothing was sent.
@@ -64,7 +64,7 @@ public:
     bool LastRefused() const { return m_lastRefused; }
 
     // Completion rules.
-    static bool HasVerdict(const ReceiveBuffer& buffer); // a complete line with "SUCCESS" or "ERR"
+    static bool HasVerdict(const ReceiveBuffer& buffer);    // a complete line with "SUCCESS" or "ERR"
     static Completion DumpComplete(const QString& command); // empty for commands without a known size
 
     // Traffic since the link was made (benchmarks, zoltctl's summary).

@@ -7,14 +7,14 @@ namespace zolt {
 
 SerialDevicePort::SerialDevicePort(QObject* parent) : DevicePort(parent), m_port(new QSerialPort(this)) {
     connect(m_port, &QSerialPort::readyRead, this, &DevicePort::received);
-    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onError(int(e)); });
+    connect(m_port, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError e) { onError(int(e)); });
 }
 
 SerialDevicePort::~SerialDevicePort() = default;
 
 DevicePort::OpenResult SerialDevicePort::open(const QString& name) {
-    if (m_port->isOpen())
-        m_port->close();
+    if (m_port->isOpen()) m_port->close();
     m_error.clear();
     m_port->setPortName(name);
     m_port->setBaudRate(BaudRate);
@@ -40,23 +40,29 @@ DevicePort::OpenResult SerialDevicePort::open(const QString& name) {
 }
 
 void SerialDevicePort::close() {
-    if (m_port->isOpen())
-        m_port->close();
+    if (m_port->isOpen()) m_port->close();
 }
 
-bool SerialDevicePort::isOpen() const { return m_port->isOpen(); }
+bool SerialDevicePort::isOpen() const {
+    return m_port->isOpen();
+}
 
 bool SerialDevicePort::write(const QByteArray& data) {
-    if (!m_port->isOpen())
-        return false;
+    if (!m_port->isOpen()) return false;
     return m_port->write(data) == data.size();
 }
 
-QByteArray SerialDevicePort::readAll() { return m_port->isOpen() ? m_port->readAll() : QByteArray(); }
+QByteArray SerialDevicePort::readAll() {
+    return m_port->isOpen() ? m_port->readAll() : QByteArray();
+}
 
-qint64 SerialDevicePort::bytesAvailable() const { return m_port->isOpen() ? m_port->bytesAvailable() : 0; }
+qint64 SerialDevicePort::bytesAvailable() const {
+    return m_port->isOpen() ? m_port->bytesAvailable() : 0;
+}
 
-QString SerialDevicePort::errorString() const { return m_error.isEmpty() ? m_port->errorString() : m_error; }
+QString SerialDevicePort::errorString() const {
+    return m_error.isEmpty() ? m_port->errorString() : m_error;
+}
 
 void SerialDevicePort::onError(int error) {
     // When the device disappears Qt 6.4 keeps reporting ReadError from its notifier, over and over:
@@ -64,8 +70,7 @@ void SerialDevicePort::onError(int error) {
     const auto e = QSerialPort::SerialPortError(error);
     if (e != QSerialPort::ReadError && e != QSerialPort::ResourceError && e != QSerialPort::WriteError)
         return;
-    if (!m_port->isOpen())
-        return;
+    if (!m_port->isOpen()) return;
     m_error = m_port->errorString();
     m_port->close();
     m_port->clearError();

@@ -38,7 +38,8 @@ TEST_F(Exchange, SilentTwiceThenSuccessIsAcceptedWithOneBoxPerSilenceWhenErrorsA
         EXPECT_EQ(ex.SendRequest(Line), 0);
         EXPECT_FALSE(link.SendFailed);
         EXPECT_EQ(link.mComIn.lines(), QStringList({Line, "SUCCESS"}));
-        EXPECT_EQ(dialogs.messages, show ? QStringList({T::FailedToAnswer, T::FailedToAnswer}) : QStringList());
+        EXPECT_EQ(dialogs.messages,
+                  show ? QStringList({T::FailedToAnswer, T::FailedToAnswer}) : QStringList());
     }
 }
 
@@ -104,7 +105,8 @@ TEST_F(Exchange, APresetsDumpWithMixedLineEndsEndsWithItsLastLayer) {
     for (int p = 1; p <= 8; ++p) {
         r.bytes += "Dump RAW Preset:" + QByteArray::number(p) + eols[i++ % 3];
         for (int l = 1; l <= 10; ++l)
-            r.bytes += QByteArray("<PreL") + (l < 10 ? "0" : "") + QByteArray::number(l) + "-1,2,3>" + eols[i++ % 3];
+            r.bytes +=
+                QByteArray("<PreL") + (l < 10 ? "0" : "") + QByteArray::number(l) + "-1,2,3>" + eols[i++ % 3];
     }
     r.pieces(7, 5);
     port.expect("<a>", r);
@@ -169,6 +171,17 @@ TEST_F(Exchange, ADeviceLostMidRequestStopsTheTriesWithOneMessage) {
     EXPECT_EQ(ex.SendRequest(Line), RequestExchange::NotConnected);
     EXPECT_FALSE(ex.RequestDump("<b>", "Patterns"));
     EXPECT_EQ(dialogs.messages.size(), 1);
+}
+
+TEST_F(Exchange, ADeviceLostMidDumpKeepsWhatCameAndSaysSoOnce) {
+    Reply r = Reply::lines({"Dump Patterns:", "<Patt21-20,1>"});
+    r.hangUp = true;
+    port.expect("<b>", r);
+    EXPECT_TRUE(ex.RequestDump("<b>", "Patterns"));
+    EXPECT_EQ(dialogs.messages, QStringList({T::DeviceLost(FakePortName)}));
+    EXPECT_EQ(link.MemoBuf.lines(), QStringList({"Dump Patterns:", "<Patt21-20,1>"}));
+    EXPECT_EQ(link.mComIn.text(),
+              link.MemoBuf.lines().join('\n') + '\n' + T::DeviceLost(FakePortName).replace("\r\n", "\n"));
 }
 
 TEST(ExchangeNotConnected, SendsNothingAndSaysNothing) {

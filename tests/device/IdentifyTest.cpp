@@ -32,7 +32,10 @@ TEST_F(Identify, RefusedDevicesAreToldApartAndThePortIsClosed) {
         QString message;
         bool consoleReplaced;
     } cases[] = {
-        {"briq even with a zolt line", {"BRIQ MIDI Router ver 1.1", "ZOLT ver 2.0"}, T::BriqFound(FakePortName), false},
+        {"briq even with a zolt line",
+         {"BRIQ MIDI Router ver 1.1", "ZOLT ver 2.0"},
+         T::BriqFound(FakePortName),
+         false},
         {"another device", {"MIDI Thing", "ver 3"}, T::NotZolt(FakePortName), true},
     };
     for (const Case& c : cases) {
@@ -101,7 +104,8 @@ TEST_F(Identify, PortsThatCannotBeUsedAreReportedAndNothingIsOpened) {
         QString messageStart;
     } cases[] = {
         {"not selected", "Please Select", DevicePort::OpenResult::Opened, T::NotSelected},
-        {"not present", "COM9", DevicePort::OpenResult::Opened, "No Serial Devices match COM9\r\nGo to Setup and select an new port."},
+        {"not present", "COM9", DevicePort::OpenResult::Opened,
+         "No Serial Devices match COM9\r\nGo to Setup and select an new port."},
         {"open fails", FakePortName, DevicePort::OpenResult::Busy, T::FailedToConnect(FakePortName)},
     };
     for (const Case& c : cases) {
@@ -133,6 +137,21 @@ TEST_F(Identify, APermissionErrorNamesThePortsGroup) {
 TEST(PortList, OnlyNamesWithComAreTakenFromTheSystemText) {
     EXPECT_EQ(DeviceLink::PortsFromSystemText("COM3,COM7"), QStringList({"COM3", "COM7"}));
     EXPECT_EQ(DeviceLink::PortsFromSystemText(""), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Identify, ReconnectingWhileAnExchangeIsCollectingIsRefused) {
+    connectPort();
+    port.expect("<STRPatt21>", Reply::lines({"SUCCESS"}).after(30));
+    clock.at(clock.now() + 10, [&] { link.ConnectAndIdentify(); });
+    EXPECT_EQ(link.Exchange().SendRequest("<STRPatt21>"), 0);
+    EXPECT_TRUE(link.Connected());
+    EXPECT_EQ(port.written, QByteArrayList({"<STRPatt21>"}));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_EQ(statuses.size(), 1);
 }
 
 } // namespace

@@ -42,8 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"CrThenCrLfIsEmptyLineBetween", {"x\r", "\r\ny\n"}, {"x", "", "y"}, ""},
                       SplitCase{"LfCrIsTwoBreaks", {"x\n\ry"}, {"x", ""}, "y"},
                       SplitCase{"OnlyTail", {"<Patt21-1,2"}, {}, "<Patt21-1,2"},
-                      SplitCase{"StrayBytesKept", {QByteArray("\xfe\x01#\r\n", 5)},
-                                {QString::fromLatin1("\xfe\x01#")}, ""}),
+                      SplitCase{"StrayBytesKept",
+                                {QByteArray("\xfe\x01#\r\n", 5)},
+                                {QString::fromLatin1("\xfe\x01#")},
+                                ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReceiveBuffer, TheLfOfAnAnswerEndedAtItsCrDoesNotStartTheNextAnswer) {

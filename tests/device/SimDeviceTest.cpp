@@ -9,8 +9,7 @@ using namespace zolt::sim;
 namespace {
 
 std::string Lines(const Answer& a) {
-    if (a.silent)
-        return "(silent)";
+    if (a.silent) return "(silent)";
     std::string out;
     for (const std::string& l : a.lines)
         out += (out.empty() ? "" : "|") + l;
@@ -52,10 +51,10 @@ TEST(SimDevice, ElementLinesAreCheckedAndStoresCopyTheBufferIntoMemory) {
         {"<STRPre03>", "SUCCESS"},
         {"<STRPre4>", "SUCCESS"},
         {seq, "SUCCESS"},
-        {"<Patt22-40,1>", "ERR"},                        // too few values
-        {"<Patt22-40," + Values(15) + ",x>", "ERR"},    // not a number
-        {"<Patt41-40," + Values(16) + ">", "ERR"},      // no such pattern
-        {"<PreL09-" + Values(20) + ">", "ERR"},         // layers 9 and 10 carry 12 values
+        {"<Patt22-40,1>", "ERR"},                    // too few values
+        {"<Patt22-40," + Values(15) + ",x>", "ERR"}, // not a number
+        {"<Patt41-40," + Values(16) + ">", "ERR"},   // no such pattern
+        {"<PreL09-" + Values(20) + ">", "ERR"},      // layers 9 and 10 carry 12 values
         {"<STRPatt5>", "ERR"},
         {"<STRPre9>", "ERR"},
         {"<hello>", "ERR"},

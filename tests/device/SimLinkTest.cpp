@@ -2,14 +2,17 @@
 #include "device/DeviceLink.h"
 #include "device/DeviceTexts.h"
 #include "device/SerialDevicePort.h"
+#include "files/SessionFile.h"
+#include "model/Session.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <ctime>
 
@@ -112,7 +115,8 @@ TEST_F(SimLink, ElementLinesStoresAndDumpsInPiecesWithOtherLineEnds) {
     EXPECT_EQ(ex.SendRequest(line), 0);
     EXPECT_EQ(ex.SendRequest("<STRPatt25>"), 0);
     EXPECT_EQ(ex.SendRequest("<Patt22-40,1>"), RequestExchange::RetryCount); // too few values
-    EXPECT_EQ(link.mComIn.lines().mid(4, 6), QStringList({"<Patt22-40,1>", "ERR", "ERR", "ERR", "ERR", "ERR"}));
+    EXPECT_EQ(link.mComIn.lines().mid(4, 6),
+              QStringList({"<Patt22-40,1>", "ERR", "ERR", "ERR", "ERR", "ERR"}));
 
     EXPECT_FALSE(ex.RequestDump("<b>", "Patterns"));
     const QStringList patterns = link.MemoBuf.lines();
@@ -126,6 +130,35 @@ TEST_F(SimLink, ElementLinesStoresAndDumpsInPiecesWithOtherLineEnds) {
     EXPECT_EQ(presets[77], "Dump RAW Preset:8");
     EXPECT_TRUE(presets[87].startsWith("<PreL10-"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(SimLink, MemoryComesFromASessionFileAndStoresAreWrittenToTheState) {
+    QTemporaryDir dir;
+    const QString start = dir.filePath("start.ses"), state = dir.filePath("state.ses");
+    TSession initial;
+    initial.Rhythms[9]->StrLine.Line = "<Rhym30-" + [] {
+        std::string v = "100";
+        for (int i = 1; i < 32; ++i)
+            v += ",7";
+        return v;
+    }() + ">";
+    ASSERT_FALSE(WriteSessionFile(start, initial, {}, "01 January 2027 00:00:00"));
+    startSim({"--session", start, "--state", state});
+    link.ConnectPort();
+    ASSERT_TRUE(link.Connected());
+    RequestExchange& ex = link.Exchange();
+
+    EXPECT_FALSE(ex.RequestDump("<c>", "Rhythms"));
+    EXPECT_EQ(link.MemoBuf.lines().value(10).toStdString(), initial.Rhythms[9]->StrLine.Line);
+
+    const QString pattern = "<Patt40-60,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16>";
+    EXPECT_EQ(ex.SendRequest(pattern), 0);
+    EXPECT_EQ(ex.SendRequest("<STRPatt40>"), 0);
+    TSession saved;
+    ASSERT_TRUE(LoadSessionFile(state, saved).ok);
+    EXPECT_EQ(QString::fromStdString(saved.Patterns[19]->StrLine.Line), pattern);
+    EXPECT_EQ(saved.Rhythms[9]->StrLine.Line, initial.Rhythms[9]->StrLine.Line);
+    EXPECT_EQ(saved.Rhythms[9]->Name, "Rhythm 30");
 }
 
 TEST_F(SimLink, AHangUpMidExchangeGivesOneMessageAndNoBusyLoop) {
@@ -146,11 +179,10 @@ TEST_F(SimLink, AHangUpMidExchangeGivesOneMessageAndNoBusyLoop) {
 
     // Half a second of event processing after the loss costs next to no processor time.
     const std::clock_t cpu = std::clock();
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC, 0.2);
+    QEventLoop idle;
+    QTimer::singleShot(500, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC, 0.1);
     EXPECT_EQ(lost, 1);
     EXPECT_EQ(link.Exchange().SendRequest("<STRPatt21>"), RequestExchange::NotConnected);
 }

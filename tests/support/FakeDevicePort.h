@@ -51,11 +51,11 @@ private:
 
 // What the fake device sends back to one command.
 struct Reply {
-    QByteArray bytes;     // empty: the device stays silent
-    int delayMs = 2;      // from the write to the first byte
-    int chunk = 0;        // bytes per piece; 0 sends everything at once
-    int gapMs = 0;        // between pieces
-    bool hangUp = false;  // the device goes away after sending bytes
+    QByteArray bytes;    // empty: the device stays silent
+    int delayMs = 2;     // from the write to the first byte
+    int chunk = 0;       // bytes per piece; 0 sends everything at once
+    int gapMs = 0;       // between pieces
+    bool hangUp = false; // the device goes away after sending bytes
 
     // Lines joined and ended with eol.
     static Reply lines(const QByteArrayList& ls, const QByteArray& eol = "\r\n") {
@@ -130,8 +130,7 @@ public:
     // Bytes that come without a command (late answers, noise).
     void deliverAt(qint64 t, const QByteArray& bytes) {
         m_clock.at(t, [this, bytes] {
-            if (!m_open)
-                return;
+            if (!m_open) return;
             m_pending += bytes;
             emit received();
         });
@@ -147,8 +146,7 @@ private:
         m_lineFree = t;
         if (r.hangUp)
             m_clock.at(t, [this] {
-                if (!m_open)
-                    return;
+                if (!m_open) return;
                 m_open = false;
                 emit lost(QStringLiteral("device unplugged"));
             });

@@ -11,8 +11,7 @@ int main(int argc, char** argv) {
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests (CTest discovery) needs no application.
-    if (listing)
-        return RUN_ALL_TESTS();
+    if (listing) return RUN_ALL_TESTS();
     QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

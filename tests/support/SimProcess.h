@@ -21,22 +21,20 @@ public:
         m_process.setArguments(args);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
-        if (!m_process.waitForStarted(20000))
-            return "zolt-sim did not start: " + m_process.errorString();
+        if (!m_process.waitForStarted(20000)) return "zolt-sim did not start: " + m_process.errorString();
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(20000))
-                return "zolt-sim printed no port: " + QString::fromLocal8Bit(m_process.readAllStandardError());
+                return "zolt-sim printed no port: " +
+                       QString::fromLocal8Bit(m_process.readAllStandardError());
         }
         const QString first = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-        if (!first.startsWith(QLatin1String("PORT ")))
-            return "unexpected first line from zolt-sim: " + first;
+        if (!first.startsWith(QLatin1String("PORT "))) return "unexpected first line from zolt-sim: " + first;
         port = first.mid(5);
         return {};
     }
 
     void stop() {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
+        if (m_process.state() == QProcess::NotRunning) return;
         m_process.terminate();
         if (!m_process.waitForFinished(10000)) {
             m_process.kill();

@@ -12,8 +12,7 @@ constexpr size_t MaxCommandLength = 4096;
 
 // "<Kind" + number + "-" + count comma-separated integers + ">" and nothing after it.
 bool ValuesWellFormed(const std::string& line, size_t dash, int count) {
-    if (line.size() < dash + 2 || line.back() != '>')
-        return false;
+    if (line.size() < dash + 2 || line.back() != '>') return false;
     const std::string body = line.substr(dash + 1, line.size() - dash - 2);
     int n = 0;
     size_t pos = 0;
@@ -25,8 +24,7 @@ bool ValuesWellFormed(const std::string& line, size_t dash, int count) {
             return false;
         }
         ++n;
-        if (comma == std::string::npos)
-            break;
+        if (comma == std::string::npos) break;
         pos = comma + 1;
     }
     return n == count;
@@ -34,21 +32,20 @@ bool ValuesWellFormed(const std::string& line, size_t dash, int count) {
 
 // The number between a prefix and the "-" (or ">"), when it is all digits and of the given width.
 int NumberAfter(const std::string& text, size_t prefixLength, size_t end, int minWidth, int maxWidth) {
-    if (end == std::string::npos || end <= prefixLength)
-        return -1;
+    if (end == std::string::npos || end <= prefixLength) return -1;
     const std::string digits = text.substr(prefixLength, end - prefixLength);
-    if (int(digits.size()) < minWidth || int(digits.size()) > maxWidth)
-        return -1;
+    if (int(digits.size()) < minWidth || int(digits.size()) > maxWidth) return -1;
     int v = 0;
     for (char c : digits) {
-        if (c < '0' || c > '9')
-            return -1;
+        if (c < '0' || c > '9') return -1;
         v = v * 10 + (c - '0');
     }
     return v;
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 std::string WithMarker(const std::string& line, const std::string& marker) {
     return marker + line.substr(line.find('-') + 1);
@@ -90,8 +87,15 @@ bool ParseFaultRule(const QString& text, FaultRule& rule, QString& error) {
 }
 
 SimDevice::SimDevice() {
-    // The built-in chord sequence line carries sequence 1's marker in every slot; a device numbers
-    // each of its sequences.
+    ResetBuffers();
+}
+
+void SimDevice::ResetBuffers() {
+    // Every slot carries its own number, whatever the lines it was given say.
+    for (auto& p : memory.Patterns)
+        p->Renumber();
+    for (auto& r : memory.Rhythms)
+        r->Renumber();
     for (auto& c : memory.ChordSeqs)
         c->Renumber();
     for (int l = 0; l < PresetLayerCount; ++l)
@@ -128,10 +132,8 @@ std::vector<std::string> SimDevice::Feed(const char* data, size_t size) {
 Answer SimDevice::Handle(const std::string& command) {
     const QString text = QString::fromLatin1(command.data(), int(command.size()));
     for (FaultRule& rule : faults) {
-        if (rule.remaining == 0 || !rule.pattern.match(text).hasMatch())
-            continue;
-        if (rule.remaining > 0)
-            --rule.remaining;
+        if (rule.remaining == 0 || !rule.pattern.match(text).hasMatch()) continue;
+        if (rule.remaining > 0) --rule.remaining;
         switch (rule.kind) {
         case FaultRule::Silent:
             return Answer{true, {}};
@@ -149,7 +151,8 @@ Answer SimDevice::Serve(const std::string& command) {
     if (command == "a") {
         switch (identity) {
         case Identity::Zolt:
-            a.lines = {"ZOLT MIDI Sequencer (simulated)", versionLine, "Presets 8 Patterns 20 Rhythms 20 Sequences 5"};
+            a.lines = {"ZOLT MIDI Sequencer (simulated)", versionLine,
+                       "Presets 8 Patterns 20 Rhythms 20 Sequences 5"};
             break;
         case Identity::Briq:
             a.lines = {"BRIQ MIDI Router ver 2.1", "Ports linked: ZOLT, DIN 1, DIN 2"};
@@ -186,19 +189,20 @@ Answer SimDevice::Serve(const std::string& command) {
     if (command == "<b>") {
         a.lines.push_back("Dump Patterns:");
         for (auto& p : memory.Patterns)
-            a.lines.push_back(p->StrLine.Line);
+            a.lines.push_back(WithMarker(p->StrLine.Line, p->MarkerText()));
         return a;
     }
     if (command == "<c>") {
         a.lines.push_back("Dump Rhythm:");
         for (auto& r : memory.Rhythms)
-            a.lines.push_back(r->StrLine.Line);
+            a.lines.push_back(WithMarker(r->StrLine.Line, r->MarkerText()));
         return a;
     }
     if (command == "<d>") {
         a.lines.push_back("Dump Chord Sequence:");
+        // The device numbers its dump lines itself, whatever a loaded file's lines say.
         for (auto& c : memory.ChordSeqs)
-            a.lines.push_back(c->StrLine.Line);
+            a.lines.push_back(WithMarker(c->StrLine.Line, c->MarkerText()));
         return a;
     }
     const bool ok = StartsWith(command, "<STR") ? Store(command) : TakeElementLine(command);
@@ -218,18 +222,15 @@ bool SimDevice::TakeElementLine(const std::string& line) {
     if (StartsWith(line, "<Patt") || StartsWith(line, "<Rhym")) {
         const int n = NumberAfter(line, 5, dash, 2, 2);
         const bool pattern = line[1] == 'P';
-        if (n < 21 || n > 40 || !ValuesWellFormed(line, dash, pattern ? 17 : RhythmBeatCount))
-            return false;
+        if (n < 21 || n > 40 || !ValuesWellFormed(line, dash, pattern ? 17 : RhythmBeatCount)) return false;
         (pattern ? m_patternBuffer : m_rhythmBuffer) = line;
         return true;
     }
     if (StartsWith(line, "<CSeq")) {
         const int n = NumberAfter(line, 5, dash, 1, 1);
-        if (n < 1 || n > ChordSeqSlots || !ValuesWellFormed(line, dash, ChordSeqValueCount))
-            return false;
+        if (n < 1 || n > ChordSeqSlots || !ValuesWellFormed(line, dash, ChordSeqValueCount)) return false;
         memory.ChordSeqs[n - 1]->StrLine.Line = line;
-        if (onStored)
-            onStored();
+        if (onStored) onStored();
         return true;
     }
     return false;
@@ -239,14 +240,12 @@ bool SimDevice::Store(const std::string& command) {
     const size_t close = command.size() - 1;
     if (StartsWith(command, "<STRPre")) {
         const int n = NumberAfter(command, 7, close, 1, 2);
-        if (n < 1 || n > PresetSlots)
-            return false;
+        if (n < 1 || n > PresetSlots) return false;
         for (int l = 0; l < PresetLayerCount; ++l)
             memory.Presets[n - 1]->Layers[l].Line = m_presetBuffer[l];
     } else if (StartsWith(command, "<STRPatt") || StartsWith(command, "<STRRhym")) {
         const int n = NumberAfter(command, 8, close, 2, 2);
-        if (n < 21 || n > 40)
-            return false;
+        if (n < 21 || n > 40) return false;
         if (command[4] == 'P') {
             TPattern& p = *memory.Patterns[n - 21];
             p.StrLine.Line = WithMarker(m_patternBuffer, p.MarkerText());
@@ -257,8 +256,7 @@ bool SimDevice::Store(const std::string& command) {
     } else {
         return false;
     }
-    if (onStored)
-        onStored();
+    if (onStored) onStored();
     return true;
 }
 

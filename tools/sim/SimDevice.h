@@ -48,6 +48,9 @@ public:
     std::function<void()> onStored;
 
     Answer Handle(const std::string& command);
+    // Gives every memory slot its own marker and fills the element buffers from memory (preset 1,
+    // pattern 21, rhythm 21), as after power-up.
+    void ResetBuffers();
 
     // Commands carry no terminator: "a" and "b" alone, everything else between "<" and ">".
     // Feed bytes as they come; returns the commands completed by them.

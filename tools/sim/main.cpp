@@ -3,6 +3,7 @@
 
 #include "SimDevice.h"
 #include "files/SessionFile.h"
+#include "files/TimeStamp.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,7 +26,9 @@ using namespace zolt::sim;
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 int64_t NowUs() {
     timespec ts;
@@ -64,12 +67,10 @@ public:
         while (!g_stop) {
             pollfd p{m_fd, POLLIN, 0};
             const int r = poll(&p, 1, 200);
-            if (r <= 0)
-                continue;
+            if (r <= 0) continue;
             const ssize_t n = read(m_fd, buf, sizeof buf);
             if (n <= 0) {
-                if (n < 0 && (errno == EAGAIN || errno == EINTR))
-                    continue;
+                if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
                 // Nobody holds the other end open (should not happen: we keep it open ourselves).
                 usleep(20000);
                 continue;
@@ -156,39 +157,39 @@ int main(int argc, char** argv) {
         "SIGINT.");
     parser.addHelpOption();
     const QCommandLineOption link("link", "Also make PATH a symbolic link to the port.", "PATH");
-    const QCommandLineOption baud("baud", "Model the line at N baud, 8N1, both ways (0 = unpaced).", "N", "128000");
+    const QCommandLineOption baud("baud", "Model the line at N baud, 8N1, both ways (0 = unpaced).", "N",
+                                  "128000");
     const QCommandLineOption latency("latency-ms", "Time before each answer.", "N", "2");
     const QCommandLineOption eol("eol", "Line end of answers: crlf, lf or cr.", "EOL", "crlf");
     const QCommandLineOption chunk("chunk", "Send answers in pieces of N bytes.", "N", "0");
     const QCommandLineOption chunkGap("chunk-gap-ms", "Gap between pieces.", "M", "0");
-    const QCommandLineOption identity("identity", "What answers the version request: zolt, briq, other, silent.",
-                                      "KIND", "zolt");
+    const QCommandLineOption identity(
+        "identity", "What answers the version request: zolt, briq, other, silent.", "KIND", "zolt");
     const QCommandLineOption serial("serial", "The serial number (13 characters).", "TEXT");
-    const QCommandLineOption serialLine("serial-line", "The whole answer line to the serial request.", "TEXT");
+    const QCommandLineOption serialLine("serial-line", "The whole answer line to the serial request.",
+                                        "TEXT");
     const QCommandLineOption versionLine("version-line", "The version line.", "TEXT");
     const QCommandLineOption fault("fault",
                                    "silent:REGEX[:COUNT], err:REGEX[:COUNT], garbage:REGEX[:COUNT] or "
                                    "hangup-after:N. Repeatable.",
                                    "RULE");
-    const QCommandLineOption state("state",
-                                   "The device's memory as a session file: read at start when it exists, "
-                                   "rewritten after every store.",
-                                   "FILE");
+    const QCommandLineOption session("session", "Start with the memory held in this session file.",
+                                     "FILE.ses");
+    const QCommandLineOption state(
+        "state", "Write the memory to this session file after every store and at exit.", "FILE.ses");
     const QCommandLineOption logFile("log", "Log every command (\"> \") and answer line (\"< \").", "FILE");
-    parser.addOptions({link, baud, latency, eol, chunk, chunkGap, identity, serial, serialLine, versionLine, fault,
-                       logFile, state});
+    parser.addOptions({session, state, link, baud, latency, eol, chunk, chunkGap, identity, serial,
+                       serialLine, versionLine, fault, logFile});
     parser.process(app);
 
     SimDevice device;
     Options o;
     bool ok = true;
     const int baudRate = parser.value(baud).toInt(&ok);
-    if (!ok || baudRate < 0)
-        Fail("--baud needs a number");
+    if (!ok || baudRate < 0) Fail("--baud needs a number");
     o.usPerByte = baudRate > 0 ? 10 * 1000000LL / baudRate : 0;
     o.latencyUs = parser.value(latency).toLongLong(&ok) * 1000;
-    if (!ok || o.latencyUs < 0)
-        Fail("--latency-ms needs a number");
+    if (!ok || o.latencyUs < 0) Fail("--latency-ms needs a number");
     const QString e = parser.value(eol);
     if (e == "crlf")
         o.eol = "\r\n";
@@ -199,11 +200,9 @@ int main(int argc, char** argv) {
     else
         Fail("--eol takes crlf, lf or cr");
     o.chunk = parser.value(chunk).toInt(&ok);
-    if (!ok || o.chunk < 0)
-        Fail("--chunk needs a number");
+    if (!ok || o.chunk < 0) Fail("--chunk needs a number");
     o.chunkGapUs = parser.value(chunkGap).toLongLong(&ok) * 1000;
-    if (!ok || o.chunkGapUs < 0)
-        Fail("--chunk-gap-ms needs a number");
+    if (!ok || o.chunkGapUs < 0) Fail("--chunk-gap-ms needs a number");
     const QString id = parser.value(identity);
     if (id == "zolt")
         device.identity = Identity::Zolt;
@@ -215,64 +214,64 @@ int main(int argc, char** argv) {
         device.identity = Identity::Silent;
     else
         Fail("--identity takes zolt, briq, other or silent");
-    if (parser.isSet(serial))
-        device.serial = parser.value(serial).toStdString();
-    if (parser.isSet(serialLine))
-        device.serialLine = parser.value(serialLine).toStdString();
-    if (parser.isSet(versionLine))
-        device.versionLine = parser.value(versionLine).toStdString();
+    if (parser.isSet(serial)) device.serial = parser.value(serial).toStdString();
+    if (parser.isSet(serialLine)) device.serialLine = parser.value(serialLine).toStdString();
+    if (parser.isSet(versionLine)) device.versionLine = parser.value(versionLine).toStdString();
     for (const QString& rule : parser.values(fault)) {
         if (rule.startsWith("hangup-after:")) {
             o.hangupAfter = rule.mid(13).toInt(&ok);
-            if (!ok || o.hangupAfter < 0)
-                Fail("hangup-after needs a number");
+            if (!ok || o.hangupAfter < 0) Fail("hangup-after needs a number");
             continue;
         }
         FaultRule f;
         QString error;
-        if (!ParseFaultRule(rule, f, error))
-            Fail(error);
+        if (!ParseFaultRule(rule, f, error)) Fail(error);
         device.faults.push_back(f);
-    }
-    if (parser.isSet(state)) {
-        const QString path = parser.value(state);
-        if (QFile::exists(path)) {
-            const LoadOutcome loaded = LoadSessionFile(path, device.memory);
-            if (!loaded.ok || !loaded.complete)
-                Fail("cannot read the state " + path + ": " + loaded.error + loaded.messages.join(" "));
-            // A file may carry lines copied between slots: the device answers with each slot's number.
-            for (auto& e : device.memory.Patterns)
-                e->Renumber();
-            for (auto& e : device.memory.Rhythms)
-                e->Renumber();
-            for (auto& e : device.memory.ChordSeqs)
-                e->Renumber();
-        }
-        device.onStored = [&device, path] {
-            const DeviceIdentity id{QString::fromStdString(device.versionLine),
-                                    "The ZOLT serial# = " + QString::fromStdString(device.serial)};
-            if (auto error = WriteSessionFile(path, device.memory, id))
-                std::fprintf(stderr, "zolt-sim: cannot write the state %s: %s\n", qPrintable(path), qPrintable(*error));
-        };
     }
     if (parser.isSet(logFile)) {
         o.log = std::fopen(QFile::encodeName(parser.value(logFile)).constData(), "w");
-        if (!o.log)
-            Fail("cannot write the log " + parser.value(logFile) + ": " + std::strerror(errno));
+        if (!o.log) Fail("cannot write the log " + parser.value(logFile) + ": " + std::strerror(errno));
     }
+
+    if (parser.isSet(session)) {
+        const QString path = parser.value(session);
+        QString readError;
+        const int check = CheckXMLFile(path, &readError);
+        if (check != 0 || !readError.isEmpty())
+            Fail("cannot use " + path + " as the memory: " +
+                 (readError.isEmpty() ? "not a session file (check result " + QString::number(check) + ")"
+                                      : readError));
+        const LoadOutcome loaded = LoadSessionFile(path, device.memory);
+        if (!loaded.ok) Fail("cannot read " + path + ": " + loaded.error);
+        for (const QString& m : loaded.messages)
+            std::fprintf(stderr, "zolt-sim: %s\n", qPrintable(QString(m).replace("\r\n", " ")));
+        device.memory.SetNames();
+        device.ResetBuffers();
+    }
+    const QString statePath = parser.value(state);
+    // The device keeps no names: its memory is written with the standard ones, lines as the device holds
+    // them.
+    const auto writeState = [&] {
+        if (statePath.isEmpty()) return;
+        const DeviceIdentity identity{QString::fromStdString(device.versionLine),
+                                      "The ZOLT serial# = " + QString::fromStdString(device.serial)};
+        if (auto error = WriteSessionFile(statePath, device.memory, identity))
+            std::fprintf(stderr, "zolt-sim: cannot write the state %s: %s\n", qPrintable(statePath),
+                         qPrintable(*error));
+    };
+    device.onStored = writeState;
+    writeState();
 
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
         Fail(QString("no pseudo-terminal: ") + std::strerror(errno));
     const char* name = ptsname(master);
-    if (!name)
-        Fail("no pseudo-terminal name");
+    if (!name) Fail("no pseudo-terminal name");
     const std::string path = name;
     // Holding the other end open ourselves keeps the port alive between clients, and raw mode keeps
     // the terminal from echoing or translating anything before a client sets it up.
     const int slave = open(path.c_str(), O_RDWR | O_NOCTTY);
-    if (slave < 0)
-        Fail(QString("cannot open ") + path.c_str() + ": " + std::strerror(errno));
+    if (slave < 0) Fail(QString("cannot open ") + path.c_str() + ": " + std::strerror(errno));
     termios tio;
     if (tcgetattr(slave, &tio) == 0) {
         cfmakeraw(&tio);
@@ -283,8 +282,7 @@ int main(int argc, char** argv) {
     if (parser.isSet(link)) {
         linkPath = QFile::encodeName(parser.value(link)).toStdString();
         struct stat st;
-        if (lstat(linkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            unlink(linkPath.c_str());
+        if (lstat(linkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) unlink(linkPath.c_str());
         if (symlink(path.c_str(), linkPath.c_str()) != 0)
             Fail("cannot make the link " + parser.value(link) + ": " + std::strerror(errno));
     }
@@ -304,10 +302,9 @@ int main(int argc, char** argv) {
 
     // Closing the master is what the client sees as the device going away.
     close(master);
+    writeState();
     close(slave);
-    if (!linkPath.empty())
-        unlink(linkPath.c_str());
-    if (o.log)
-        std::fclose(o.log);
+    if (!linkPath.empty()) unlink(linkPath.c_str());
+    if (o.log) std::fclose(o.log);
     return 0;
 }

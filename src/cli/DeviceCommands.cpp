@@ -1,0 +1,121 @@
+// The device commands of zoltctl: ports, identify, request.
+
+#include "cli/DeviceCommands.h"
+
+namespace zolt::cli {
+
+std::optional<int> ApplyDeviceOptions(Context& ctx, const QCommandLineParser& parser,
+                                      const DeviceOptions& options, DeviceLink& link) {
+    if (!parser.isSet(options.port) || parser.value(options.port).isEmpty()) {
+        ctx.error(ctx.args.value(0) + ": --port is required (zoltctl ports lists the ports)");
+        return Usage;
+    }
+    link.ComPort = parser.value(options.port);
+    struct Time {
+        const QCommandLineOption& option;
+        int& value;
+    } times[] = {{options.sleepGet, link.SleepTimeGet},
+                 {options.sleepSend, link.SleepTimeGSend},
+                 {options.idleGap, link.IdleGapMs}};
+    for (const Time& t : times) {
+        if (!parser.isSet(t.option)) continue;
+        bool ok = false;
+        const int ms = parser.value(t.option).toInt(&ok);
+        if (!ok || ms < 0) {
+            ctx.error(ctx.args.value(0) + ": --" + t.option.names().first() + " needs milliseconds, not \"" +
+                      parser.value(t.option) + "\"");
+            return Usage;
+        }
+        t.value = ms;
+    }
+    link.ShowErrors = parser.isSet(options.showErrors);
+    return std::nullopt;
+}
+
+namespace {
+
+// ---- ports
+
+int PortsCommand(Context& ctx) {
+    QCommandLineParser parser;
+    if (auto done =
+            ParseArguments(ctx, parser, "Lists the serial ports the system offers now, one per line."))
+        return *done;
+    CliDevice device(ctx);
+    device.link.RefreshPortList();
+    for (const QString& p : device.link.PortList)
+        ctx.out << p << '\n';
+    return Ok;
+}
+
+// ---- identify
+
+int IdentifyCommand(Context& ctx) {
+    QCommandLineParser parser;
+    DeviceOptions options;
+    options.addTo(parser);
+    if (auto done =
+            ParseArguments(ctx, parser,
+                           "Connects to the ZOLT and identifies it: prints its version line and serial "
+                           "number.\nExit 3 when the port cannot be opened or the device is not a ZOLT."))
+        return *done;
+    CliDevice device(ctx);
+    DeviceLink& link = device.link;
+    if (auto bad = ApplyDeviceOptions(ctx, parser, options, link)) return *bad;
+    link.ConnectAndIdentify();
+    if (!link.Connected()) return DeviceError;
+    ctx.out << "Version: " << link.VersionLine << '\n' << "Serial: " << link.SerialText << '\n';
+    return Ok;
+}
+
+// ---- request
+
+int RequestCommand(Context& ctx) {
+    QCommandLineParser parser;
+    DeviceOptions options;
+    options.addTo(parser);
+    parser.addPositionalArgument("text",
+                                 "The request, sent as it is (for example \"<b>\" or \"<STRPatt21>\").");
+    if (auto done =
+            ParseArguments(ctx, parser,
+                           "Sends one request to the ZOLT (no identification first) and prints the lines "
+                           "of its answer.\nExit 3 when the port cannot be opened or nothing came back.",
+                           {"text"}))
+        return *done;
+    CliDevice device(ctx);
+    DeviceLink& link = device.link;
+    if (auto bad = ApplyDeviceOptions(ctx, parser, options, link)) return *bad;
+    const QString text = parser.positionalArguments().first();
+    link.ConnectPort();
+    if (!link.Connected()) return DeviceError;
+
+    // Read commands are known by their answer; everything else is an element line or a store command.
+    static const QStringList reads = {"a", "b", "<n>", "<a>", "<b>", "<c>", "<d>"};
+    RequestExchange& ex = link.Exchange();
+    RequestExchange::Completion complete = ex.DumpComplete(text);
+    int wait = link.SleepTimeGet;
+    if (!reads.contains(text)) {
+        complete = &RequestExchange::HasVerdict;
+        wait = link.SleepTimeGSend;
+    }
+    const RequestExchange::Collected got = ex.Collect(text, wait, complete);
+    for (const QString& l : link.MemoBuf.lines())
+        ctx.out << l << '\n';
+    if (got == RequestExchange::Collected::Silent) {
+        ctx.error("no answer to " + text + " within " + QString::number(wait) + " ms");
+        return DeviceError;
+    }
+    if (got == RequestExchange::Collected::Lost) return DeviceError;
+    return Ok;
+}
+
+} // namespace
+
+void AddDeviceCommands(std::vector<Command>& table) {
+    table.push_back({"ports", "List the serial ports present.", PortsCommand});
+    table.push_back(
+        {"identify", "Connect to the ZOLT and show its version and serial number.", IdentifyCommand});
+    table.push_back({"request", "Send one raw request to the ZOLT and print its answer.", RequestCommand});
+}
+
+} // namespace zolt::cli
