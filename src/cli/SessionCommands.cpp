@@ -244,7 +244,7 @@ int StoreCommand(Context& ctx) {
 
     ProgressLine progress(ctx, parser.isSet(o.quiet));
     SessionStore store(d.session, session, d.dialogs);
-    store.ShowErrors = parser.isSet(o.showErrors);
+    store.ShowErrors = parser.isSet(o.device.showErrors);
     store.BreakOnSendError = parser.isSet(o.breakOnError);
     store.ProgramDir = ProgramDir(parser.value(o.programDir));
     store.DeviceFileName = QFileInfo(path).absoluteFilePath();

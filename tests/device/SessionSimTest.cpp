@@ -109,16 +109,17 @@ protected:
 
 TEST_F(SessionSim, FetchedFileRestartsTheDeviceAndFetchesBackIdentical) {
     const QString source = DistinctFile("source.ses");
-    StartSim({"--state", source});
+    StartSim({"--session", source});
     const QString first = dir.filePath("first.ses");
-    CtlResult r = Ctl({"fetch", "-o", first});
+    CtlResult r = Ctl({"fetch", "-o", first, "--identify"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     ExpectSameLines(FileLines(first), FileLines(source));
+    EXPECT_TRUE(ReadText(first).contains("<Version>ZOLT ver "));
 
     QFile::copy(first, dir.filePath("state.ses"));
-    StartSim({"--state", dir.filePath("state.ses")});
+    StartSim({"--session", dir.filePath("state.ses")});
     const QString second = dir.filePath("second.ses");
-    r = Ctl({"fetch", "-o", second});
+    r = Ctl({"fetch", "-o", second, "--identify"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(WithoutDate(ReadText(second)), WithoutDate(ReadText(first)));
     EXPECT_NE(ReadText(second).indexOf("<Date_Saved>"), -1);
@@ -126,14 +127,14 @@ TEST_F(SessionSim, FetchedFileRestartsTheDeviceAndFetchesBackIdentical) {
 
 TEST_F(SessionSim, ChunkedAnswersAndOtherLineEndsFetchTheSameSession) {
     const QString source = DistinctFile("source.ses");
-    StartSim({"--state", source});
+    StartSim({"--session", source});
     ASSERT_EQ(Ctl({"fetch", "-o", dir.filePath("plain.ses")}).code, 0);
     const QString plain = WithoutDate(ReadText(dir.filePath("plain.ses")));
     // Seven-byte pieces split CR LF pairs and markers alike; the gaps make this run take ~40 s.
     const QList<QStringList> variants = {{"--chunk", "7", "--chunk-gap-ms", "30"}, {"--eol", "lf"}, {"--eol", "cr"}};
     for (const QStringList& v : variants) {
         SCOPED_TRACE(v.join(' ').toStdString());
-        StartSim(QStringList{"--state", source} + v);
+        StartSim(QStringList{"--session", source} + v);
         const QString path = dir.filePath("variant.ses");
         QFile::remove(path);
         const CtlResult r = Ctl({"fetch", "-o", path});
@@ -190,7 +191,7 @@ TEST_F(SessionSim, RefusedPattern23IsLoggedAndNothingAfterItIsStored) {
 
 TEST_F(SessionSim, SilenceOnTheRhythmsDumpStillFetchesChordSequencesAndWritesTheFile) {
     const QString source = DistinctFile("source.ses");
-    StartSim({"--state", source, "--fault", "silent:^<c>$"});
+    StartSim({"--session", source, "--fault", "silent:^<c>$"});
     const QString path = dir.filePath("fetched.ses");
     const CtlResult r = Ctl({"fetch", "-o", path});
     EXPECT_EQ(r.code, 1);
