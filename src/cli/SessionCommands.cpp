@@ -51,15 +51,13 @@ public:
         show();
     }
     void done() {
-        if (m_shown)
-            m_ctx.err << "\r\033[K" << Qt::flush;
+        if (m_shown) m_ctx.err << "\r\033[K" << Qt::flush;
         m_shown = false;
     }
 
 private:
     void show() {
-        if (!m_on)
-            return;
+        if (!m_on) return;
         QString line = m_status;
         if (m_total > 0)
             line = QString("[%1/%2] ").arg(m_done, QString::number(m_total).size()).arg(m_total) + line;
@@ -81,8 +79,7 @@ struct Device : CliDevice {
 
 // Applies the options and opens the port. Returns an exit code when the device cannot be used.
 std::optional<int> Open(Context& ctx, const QCommandLineParser& parser, const SessionOptions& o, Device& d) {
-    if (auto code = ApplyDeviceOptions(ctx, parser, o.device, d.link))
-        return code;
+    if (auto code = ApplyDeviceOptions(ctx, parser, o.device, d.link)) return code;
     d.link.ConnectPort();
     if (!d.link.Connected()) {
         ctx.error("cannot open the port \"" + d.link.ComPort + "\"");
@@ -103,8 +100,7 @@ std::optional<int> Load(Context& ctx, const QString& path, TSession& session, Di
         ctx.error(loaded.error);
         return BadFile;
     }
-    if (!loaded.complete)
-        return BadFile; // the loader has said what is missing
+    if (!loaded.complete) return BadFile; // the loader has said what is missing
     // As the window opens a file with range checking on (its default): out-of-range values are
     // corrected silently, so a store sends, and a verify expects, what the window would.
     session.SetRangeCheck(true);
@@ -139,12 +135,9 @@ std::optional<int> Fetch(Context& ctx, TSession& session, ProgressLine& progress
 
 QString ElementLabel(const TElement& e) {
     const QString n = QString::number(e.Number());
-    if (dynamic_cast<const TPreset*>(&e))
-        return "Preset " + n;
-    if (dynamic_cast<const TPattern*>(&e))
-        return "Pattern " + n;
-    if (dynamic_cast<const TRhythm*>(&e))
-        return "Rhythm " + n;
+    if (dynamic_cast<const TPreset*>(&e)) return "Preset " + n;
+    if (dynamic_cast<const TPattern*>(&e)) return "Pattern " + n;
+    if (dynamic_cast<const TRhythm*>(&e)) return "Rhythm " + n;
     return "Chord Sequence " + n;
 }
 
@@ -156,14 +149,16 @@ int FetchCommand(Context& ctx) {
     o.addTo(parser);
     const QCommandLineOption output({"o", "output"}, "Write the session to <file>.", "file");
     const QCommandLineOption yes("yes", "Replace an existing file; it becomes its backup (\"bak\").");
-    const QCommandLineOption identify("identify", "Ask the device for its version and serial number first and "
-                                                  "record them in the file (the version answer has no end mark: "
-                                                  "about 0.1 s more).");
+    const QCommandLineOption identify("identify",
+                                      "Ask the device for its version and serial number first and "
+                                      "record them in the file (the version answer has no end mark: "
+                                      "about 0.1 s more).");
     parser.addOptions({output, yes, identify});
-    if (auto code = ParseArguments(ctx, parser,
-                                   "Fetch the device's whole session and write it to a session file.\n"
-                                   "Exits 1 when the device left out elements (the file is written all the same, "
-                                   "those elements holding the built-in defaults)."))
+    if (auto code =
+            ParseArguments(ctx, parser,
+                           "Fetch the device's whole session and write it to a session file.\n"
+                           "Exits 1 when the device left out elements (the file is written all the same, "
+                           "those elements holding the built-in defaults)."))
         return *code;
     const QString path = parser.value(output);
     if (path.isEmpty()) {
@@ -171,37 +166,33 @@ int FetchCommand(Context& ctx) {
         return Usage;
     }
     if (QFileInfo::exists(path) && !parser.isSet(yes)) {
-        ctx.error("\"" + path + "\" exists; --yes replaces it and keeps the old file as \"" + BackupPath(path) + "\"");
+        ctx.error("\"" + path + "\" exists; --yes replaces it and keeps the old file as \"" +
+                  BackupPath(path) + "\"");
         return Found;
     }
 
     Device d(ctx, parser.isSet(yes));
-    if (auto code = Open(ctx, parser, o, d))
-        return *code;
+    if (auto code = Open(ctx, parser, o, d)) return *code;
     ProgressLine progress(ctx, parser.isSet(o.quiet));
     // Like the window's fetch button, the port is only opened: the window identified the device when
     // it connected, zoltctl only when asked.
-    if (parser.isSet(identify) && d.link.IdentifyDevice() != 0)
-        return DeviceError;
+    if (parser.isSet(identify) && d.link.IdentifyDevice() != 0) return DeviceError;
     TSession session;
     SessionFetch fetch(d.session, session, d.dialogs);
-    if (auto code = Fetch(ctx, session, progress, fetch))
-        return *code;
+    if (auto code = Fetch(ctx, session, progress, fetch)) return *code;
 
     session.BuildAll();
     const SaveOutcome saved =
         SaveSessionFile(path, session, {d.link.VersionLine, d.link.SerialText}, d.dialogs, TimeStampText());
     if (saved.status != SaveOutcome::Written) {
-        if (!saved.error.isEmpty())
-            ctx.error(saved.error);
+        if (!saved.error.isEmpty()) ctx.error(saved.error);
         return BadFile;
     }
     if (!fetch.Filing().Complete()) {
         ctx.error("written, but incomplete: " + QString(fetch.Filing().MissingText()).replace("\r\n", "; "));
         return Found;
     }
-    if (!parser.isSet(o.quiet))
-        ctx.err << "zoltctl: fetched the whole session into " << path << Qt::endl;
+    if (!parser.isSet(o.quiet)) ctx.err << "zoltctl: fetched the whole session into " << path << Qt::endl;
     return Ok;
 }
 
@@ -217,15 +208,17 @@ int StoreCommand(Context& ctx) {
     QCommandLineParser parser;
     SessionOptions o;
     o.addTo(parser);
-    const QCommandLineOption only("only", "Store one kind only: presets, patterns, rhythms or sequences.", "kind");
+    const QCommandLineOption only("only", "Store one kind only: presets, patterns, rhythms or sequences.",
+                                  "kind");
     const QCommandLineOption buffer("buffer", "Send the lines to the device's buffers without storing them "
                                               "(presets: preset 1 only, the device has one preset buffer).");
     parser.addOptions({only, buffer});
-    if (auto code = ParseArguments(ctx, parser,
-                                   "Send a session file to the device and store it, overwriting what the device "
-                                   "holds.\nInterrupt (Ctrl+C) stops before the next request and says where. "
-                                   "Exits 1 when an element was not confirmed by the device.",
-                                   {"FILE.ses"}))
+    if (auto code =
+            ParseArguments(ctx, parser,
+                           "Send a session file to the device and store it, overwriting what the device "
+                           "holds.\nInterrupt (Ctrl+C) stops before the next request and says where. "
+                           "Exits 1 when an element was not confirmed by the device.",
+                           {"FILE.ses"}))
         return *code;
     const QString kindName = parser.value(only);
     const QStringList kinds = {"presets", "patterns", "rhythms", "sequences"};
@@ -237,10 +230,8 @@ int StoreCommand(Context& ctx) {
 
     Device d(ctx, false);
     TSession session;
-    if (auto code = Load(ctx, path, session, d.dialogs))
-        return *code;
-    if (auto code = Open(ctx, parser, o, d))
-        return *code;
+    if (auto code = Load(ctx, path, session, d.dialogs)) return *code;
+    if (auto code = Open(ctx, parser, o, d)) return *code;
 
     ProgressLine progress(ctx, parser.isSet(o.quiet));
     SessionStore store(d.session, session, d.dialogs);
@@ -262,7 +253,7 @@ int StoreCommand(Context& ctx) {
         else if (kindName == "presets")
             store.bStorePresetsClick(toBuffer, 0);
         else
-            store.bStoreClick(kindName == "patterns" ? DumpKind::Patterns
+            store.bStoreClick(kindName == "patterns"  ? DumpKind::Patterns
                               : kindName == "rhythms" ? DumpKind::Rhythms
                                                       : DumpKind::ChordSeqs,
                               toBuffer);
@@ -292,25 +283,23 @@ int VerifyCommand(Context& ctx) {
     QCommandLineParser parser;
     SessionOptions o;
     o.addTo(parser);
-    if (auto code = ParseArguments(ctx, parser,
-                                   "Fetch the device's session and compare it with a session file, element by "
-                                   "element (names are not compared: the device keeps none).\n"
-                                   "Exits 1 listing the elements that differ or that the device left out.",
-                                   {"FILE.ses"}))
+    if (auto code =
+            ParseArguments(ctx, parser,
+                           "Fetch the device's session and compare it with a session file, element by "
+                           "element (names are not compared: the device keeps none).\n"
+                           "Exits 1 listing the elements that differ or that the device left out.",
+                           {"FILE.ses"}))
         return *code;
     const QString path = parser.positionalArguments().first();
     Device d(ctx, false);
     TSession expected;
-    if (auto code = Load(ctx, path, expected, d.dialogs))
-        return *code;
-    if (auto code = Open(ctx, parser, o, d))
-        return *code;
+    if (auto code = Load(ctx, path, expected, d.dialogs)) return *code;
+    if (auto code = Open(ctx, parser, o, d)) return *code;
     ProgressLine progress(ctx, parser.isSet(o.quiet));
     TSession fetched;
     SessionFetch fetch(d.session, fetched, d.dialogs);
     d.dialogs.echo = false; // the missing elements are listed below with the differences
-    if (auto code = Fetch(ctx, fetched, progress, fetch))
-        return *code;
+    if (auto code = Fetch(ctx, fetched, progress, fetch)) return *code;
 
     // Both sides as the device gets them: every line rebuilt from its values.
     expected.BuildAll();
@@ -346,16 +335,18 @@ int SendCommand(Context& ctx) {
     QCommandLineParser parser;
     SessionOptions o;
     o.addTo(parser);
-    const QCommandLineOption element("element", "The element: preset:N (1-8), pattern:N or rhythm:N (21-40), "
-                                                "sequence:N (1-5).",
+    const QCommandLineOption element("element",
+                                     "The element: preset:N (1-8), pattern:N or rhythm:N (21-40), "
+                                     "sequence:N (1-5).",
                                      "kind:N");
     const QCommandLineOption storeIt("store", "Store it in the device's flash memory as well.");
     const QCommandLineOption as("as", "Send it as element number N of its kind (not for presets).", "N");
     parser.addOptions({element, storeIt, as});
-    if (auto code = ParseArguments(ctx, parser,
-                                   "Send one element of a session file to the device's buffer, or with --store "
-                                   "into its flash memory.\nExits 1 when the device did not accept it.",
-                                   {"FILE.ses"}))
+    if (auto code =
+            ParseArguments(ctx, parser,
+                           "Send one element of a session file to the device's buffer, or with --store "
+                           "into its flash memory.\nExits 1 when the device did not accept it.",
+                           {"FILE.ses"}))
         return *code;
 
     const QStringList spec = parser.value(element).split(':');
@@ -364,12 +355,13 @@ int SendCommand(Context& ctx) {
         const char* box;
         int first, last;
     };
-    static const Kind kinds[] = {
-        {"preset", "lePre", 1, 8}, {"pattern", "lePat", 21, 40}, {"rhythm", "leRhy", 21, 40}, {"sequence", "leChd", 1, 5}};
+    static const Kind kinds[] = {{"preset", "lePre", 1, 8},
+                                 {"pattern", "lePat", 21, 40},
+                                 {"rhythm", "leRhy", 21, 40},
+                                 {"sequence", "leChd", 1, 5}};
     const Kind* kind = nullptr;
     for (const Kind& k : kinds)
-        if (spec.value(0) == QLatin1String(k.name))
-            kind = &k;
+        if (spec.value(0) == QLatin1String(k.name)) kind = &k;
     bool ok = false;
     const int number = spec.value(1).toInt(&ok);
     if (spec.size() != 2 || !kind || !ok || number < kind->first || number > kind->last) {
@@ -384,7 +376,10 @@ int SendCommand(Context& ctx) {
             return Usage;
         }
         if (!ok || n < kind->first || n > kind->last) {
-            ctx.error(QString("send: --as takes %1 to %2 for a %3").arg(kind->first).arg(kind->last).arg(kind->name));
+            ctx.error(QString("send: --as takes %1 to %2 for a %3")
+                          .arg(kind->first)
+                          .arg(kind->last)
+                          .arg(kind->name));
             return Usage;
         }
         outNumber = QString::number(n);
@@ -397,10 +392,8 @@ int SendCommand(Context& ctx) {
     const QString path = parser.positionalArguments().first();
     Device d(ctx, false);
     TSession session;
-    if (auto code = Load(ctx, path, session, d.dialogs))
-        return *code;
-    if (auto code = Open(ctx, parser, o, d))
-        return *code;
+    if (auto code = Load(ctx, path, session, d.dialogs)) return *code;
+    if (auto code = Open(ctx, parser, o, d)) return *code;
 
     // Counts the answers the element send itself does not look at.
     struct Counting : DeviceSessionLink {
@@ -408,8 +401,7 @@ int SendCommand(Context& ctx) {
         QStringList refused;
         int SendRequest(const QString& text) override {
             const int r = DeviceSessionLink::SendRequest(text);
-            if (r != 0)
-                refused << text;
+            if (r != 0) refused << text;
             return r;
         }
     } link(d.link);
@@ -421,13 +413,13 @@ int SendCommand(Context& ctx) {
     send.ShowStatus = [&](const QString& s) { lastStatus = s; };
     const int slot = number - kind->first + 1;
     send.SubLabelAllMouseDown(kind->box + QString("%1").arg(slot, 2, 10, QChar('0')),
-                              parser.isSet(storeIt) ? MouseButton::Right : MouseButton::Left, true, false, false);
+                              parser.isSet(storeIt) ? MouseButton::Right : MouseButton::Left, true, false,
+                              false);
     if (!link.refused.isEmpty()) {
         ctx.error("the device did not accept " + link.refused.join(", "));
         return Found;
     }
-    if (!parser.isSet(o.quiet))
-        ctx.err << "zoltctl: " << lastStatus << Qt::endl;
+    if (!parser.isSet(o.quiet)) ctx.err << "zoltctl: " << lastStatus << Qt::endl;
     return Ok;
 }
 

@@ -7,13 +7,14 @@ namespace {
 
 // The number in a dump line: `length` characters from 1-based position `pos` (fewer when the line is
 // shorter). Not a number -> ConvertError, as for any field of a device line.
-int NumberAt(const QString& line, int pos, int length) { return StrToInt(line.mid(pos - 1, length).toStdString()); }
+int NumberAt(const QString& line, int pos, int length) {
+    return StrToInt(line.mid(pos - 1, length).toStdString());
+}
 
 template <size_t N> std::vector<int> Missing(const std::array<bool, N>& got, int first) {
     std::vector<int> out;
     for (size_t i = 0; i < N; ++i)
-        if (!got[i])
-            out.push_back(int(i) + first);
+        if (!got[i]) out.push_back(int(i) + first);
     return out;
 }
 
@@ -50,8 +51,7 @@ void DumpFiling::FileElements(DumpKind kind, const QStringList& lines) {
         case DumpKind::Patterns:
         case DumpKind::Rhythms: {
             const bool patterns = kind == DumpKind::Patterns;
-            if (!line.contains(patterns ? "<Pa" : "<Rh"))
-                continue;
+            if (!line.contains(patterns ? "<Pa" : "<Rh")) continue;
             const int slot = NumberAt(line, 6, 2) - PatternBaseNumber;
             if (slot < 0 || slot >= PatternSlots) {
                 m_unplaced << line;
@@ -65,8 +65,7 @@ void DumpFiling::FileElements(DumpKind kind, const QStringList& lines) {
             break;
         }
         case DumpKind::ChordSeqs: {
-            if (!line.contains("<CS"))
-                continue;
+            if (!line.contains("<CS")) continue;
             const int slot = NumberAt(line, 6, 1) - 1;
             if (slot < 0 || slot >= ChordSeqSlots) {
                 m_unplaced << line;
@@ -100,13 +99,13 @@ QString DumpFiling::MissingPresets() const {
     QStringList parts;
     for (int p = 0; p < PresetSlots; ++p) {
         const auto missing = Missing(m_layers[p], 1);
-        if (missing.empty())
-            continue;
+        if (missing.empty()) continue;
         parts << (missing.size() == size_t(PresetLayerCount)
                       ? QString::number(p + 1)
                       : QString("%1 (%2 %3)")
                             .arg(p + 1)
-                            .arg(missing.size() == 1 ? "layer" : "layers", sessiontexts::NumberList(missing)));
+                            .arg(missing.size() == 1 ? "layer" : "layers",
+                                 sessiontexts::NumberList(missing)));
     }
     return parts.join(", ");
 }
@@ -123,7 +122,8 @@ QString DumpFiling::MissingText() const {
     };
     for (const auto& [kind, missing] : others)
         if (!missing.empty())
-            out << sessiontexts::MissingKind(sessiontexts::KindPlural(kind), sessiontexts::NumberList(missing));
+            out << sessiontexts::MissingKind(sessiontexts::KindPlural(kind),
+                                             sessiontexts::NumberList(missing));
     return out.join(sessiontexts::CRLF);
 }
 

@@ -42,8 +42,7 @@ public:
 
 private:
     void Status(const QString& text) {
-        if (ShowStatus)
-            ShowStatus(text);
+        if (ShowStatus) ShowStatus(text);
     }
 
     SessionLink& m_link;

@@ -17,9 +17,11 @@ void ErrorLog::Append(const QStringList& texts) const {
     }
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw ErrorLogError(QString("Unable to open file \"%1\": %2").arg(m_path, file.errorString()).toStdString());
+        throw ErrorLogError(
+            QString("Unable to open file \"%1\": %2").arg(m_path, file.errorString()).toStdString());
     if (file.write(bytes) != bytes.size() || !file.flush())
-        throw ErrorLogError(QString("Unable to write file \"%1\": %2").arg(m_path, file.errorString()).toStdString());
+        throw ErrorLogError(
+            QString("Unable to write file \"%1\": %2").arg(m_path, file.errorString()).toStdString());
 }
 
 } // namespace zolt

@@ -11,8 +11,7 @@ QStringList RequestConsole::Items() {
 
 void RequestConsole::rgComSendClick(int index) {
     const auto& requests = sessiontexts::ConsoleRequests();
-    if (!m_link.Connected() || index < 0 || index >= requests.size())
-        return;
+    if (!m_link.Connected() || index < 0 || index >= requests.size()) return;
     if (index == 0) {
         m_link.IdentifyDevice();
         return;

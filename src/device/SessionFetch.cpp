@@ -10,11 +10,9 @@ namespace {
 // The line that closes a whole answer of each dump; when it has arrived, collecting can stop at once
 // instead of waiting for the line to fall silent.
 bool PresetsComplete(const QStringList& lines) {
-    if (lines.isEmpty() || !lines.last().contains("<PreL10-"))
-        return false;
+    if (lines.isEmpty() || !lines.last().contains("<PreL10-")) return false;
     for (auto it = lines.crbegin(); it != lines.crend(); ++it)
-        if (it->contains("Preset"))
-            return it->endsWith('8');
+        if (it->contains("Preset")) return it->endsWith('8');
     return false;
 }
 
@@ -49,8 +47,7 @@ int ExpectedLines(DumpKind kind) {
 } // namespace
 
 void SessionFetch::bFetchSessionClick(const Hooks& hooks) {
-    if (!m_link.Connected() && hooks.ConnectPort)
-        hooks.ConnectPort();
+    if (!m_link.Connected() && hooks.ConnectPort) hooks.ConnectPort();
     if (!m_link.Connected()) {
         m_dialogs.message(T::FetchNotConnected);
         return;
@@ -59,20 +56,16 @@ void SessionFetch::bFetchSessionClick(const Hooks& hooks) {
     m_session.SetNames();
     m_session.ParseAll(false);
     if (hooks.AutoSave && hooks.AutoSave()) {
-        if (hooks.UpdateDeviceFileLabels)
-            hooks.UpdateDeviceFileLabels(T::AutoSaving);
-        if (hooks.SaveSession)
-            hooks.SaveSession();
+        if (hooks.UpdateDeviceFileLabels) hooks.UpdateDeviceFileLabels(T::AutoSaving);
+        if (hooks.SaveSession) hooks.SaveSession();
     } else if (hooks.UpdateDeviceFileLabels) {
         hooks.UpdateDeviceFileLabels(T::FetchedAutoSaveOff);
     }
-    if (hooks.Refresh)
-        hooks.Refresh();
+    if (hooks.Refresh) hooks.Refresh();
 }
 
 bool SessionFetch::FetchSession() {
-    if (!m_link.Connected())
-        return false;
+    if (!m_link.Connected()) return false;
     m_filing = std::make_unique<DumpFiling>(m_session);
     m_silent.clear();
     m_linesBefore = 0;
@@ -84,8 +77,7 @@ bool SessionFetch::FetchSession() {
     FetchRhythms();
     Status(T::GettingKind(DumpKind::ChordSeqs));
     FetchChordSequences();
-    if (Progress)
-        Progress(SessionLineCount, SessionLineCount);
+    if (Progress) Progress(SessionLineCount, SessionLineCount);
     const QString missing = m_filing->MissingText();
     if (missing.isEmpty()) {
         Status(T::SessionReceived);
@@ -96,10 +88,18 @@ bool SessionFetch::FetchSession() {
     return true;
 }
 
-void SessionFetch::FetchPresets() { FetchKind(DumpKind::Presets, "<a>"); }
-void SessionFetch::FetchPatterns() { FetchKind(DumpKind::Patterns, "<b>"); }
-void SessionFetch::FetchRhythms() { FetchKind(DumpKind::Rhythms, "<c>"); }
-void SessionFetch::FetchChordSequences() { FetchKind(DumpKind::ChordSeqs, "<d>"); }
+void SessionFetch::FetchPresets() {
+    FetchKind(DumpKind::Presets, "<a>");
+}
+void SessionFetch::FetchPatterns() {
+    FetchKind(DumpKind::Patterns, "<b>");
+}
+void SessionFetch::FetchRhythms() {
+    FetchKind(DumpKind::Rhythms, "<c>");
+}
+void SessionFetch::FetchChordSequences() {
+    FetchKind(DumpKind::ChordSeqs, "<d>");
+}
 
 void SessionFetch::FetchKind(DumpKind kind, const QString& command) {
     if (!m_link.Connected()) {
@@ -113,14 +113,13 @@ void SessionFetch::FetchKind(DumpKind kind, const QString& command) {
     const int expected = ExpectedLines(kind);
     const QString last = LastMarker(kind);
     auto complete = [&](const QStringList& lines) {
-        if (Progress)
-            Progress(base + std::min<int>(lines.size(), expected), SessionLineCount);
-        return kind == DumpKind::Presets ? PresetsComplete(lines) : !lines.isEmpty() && lines.last().contains(last);
+        if (Progress) Progress(base + std::min<int>(lines.size(), expected), SessionLineCount);
+        return kind == DumpKind::Presets ? PresetsComplete(lines)
+                                         : !lines.isEmpty() && lines.last().contains(last);
     };
     // The presets dump is the longest: the device gets more time before the answer is collected.
     const int wait = kind == DumpKind::Presets ? PresetsDumpWaitMs : m_link.SleepTimeGet();
-    if (m_link.RequestDump(command, T::KindPlural(kind), wait, complete))
-        m_silent << kind;
+    if (m_link.RequestDump(command, T::KindPlural(kind), wait, complete)) m_silent << kind;
     m_linesBefore += expected;
 
     const QStringList lines = m_link.BufferLines();

@@ -23,11 +23,11 @@ public:
 
     // What the window does around the fetch.
     struct Hooks {
-        std::function<void()> ConnectPort;                         // opens the port, no identification
-        std::function<bool()> AutoSave;                            // "Auto Save to file?" is ticked
+        std::function<void()> ConnectPort; // opens the port, no identification
+        std::function<bool()> AutoSave;    // "Auto Save to file?" is ticked
         std::function<void(const QString&)> UpdateDeviceFileLabels;
-        std::function<void()> SaveSession;                         // the save command with its dialog
-        std::function<void()> Refresh;                             // boxes and first elements
+        std::function<void()> SaveSession; // the save command with its dialog
+        std::function<void()> Refresh;     // boxes and first elements
     };
     // The fetch button: connect if needed, fetch, standard names, parse with messages, auto-save,
     // refresh. A conversion error (a number that is not a number) stops it and is thrown on.
@@ -48,14 +48,13 @@ public:
     const QList<DumpKind>& SilentDumps() const { return m_silent; }
 
     static constexpr int PresetsDumpWaitMs = 200;
-    static constexpr int SessionLineCount = PresetSlots * (PresetLayerCount + 1) + PatternSlots + RhythmSlots +
-                                            ChordSeqSlots;
+    static constexpr int SessionLineCount =
+        PresetSlots * (PresetLayerCount + 1) + PatternSlots + RhythmSlots + ChordSeqSlots;
 
 private:
     void FetchKind(DumpKind kind, const QString& command);
     void Status(const QString& text) {
-        if (ShowStatus)
-            ShowStatus(text);
+        if (ShowStatus) ShowStatus(text);
     }
 
     SessionLink& m_link;

@@ -52,8 +52,7 @@ QString StoreCommand(DumpKind kind, int number) {
 
 bool StoreReport::AllConfirmed() const {
     for (const auto& list : NotConfirmed)
-        if (!list.empty())
-            return false;
+        if (!list.empty()) return false;
     return true;
 }
 
@@ -81,20 +80,15 @@ struct SessionStore::Run {
 };
 
 DumpKind SessionStore::KindOfButton(const QString& objectName) {
-    if (objectName.contains("Pat"))
-        return DumpKind::Patterns;
-    if (objectName.contains("Rhy"))
-        return DumpKind::Rhythms;
-    if (objectName.contains("Seq"))
-        return DumpKind::ChordSeqs;
+    if (objectName.contains("Pat")) return DumpKind::Patterns;
+    if (objectName.contains("Rhy")) return DumpKind::Rhythms;
+    if (objectName.contains("Seq")) return DumpKind::ChordSeqs;
     return DumpKind::Presets;
 }
 
 bool SessionStore::CancelBefore(const QString& element) {
-    if (CancelRequested && CancelRequested())
-        m_cancel = true;
-    if (!m_cancel && m_report.StoppedAt.isEmpty())
-        return false;
+    if (CancelRequested && CancelRequested()) m_cancel = true;
+    if (!m_cancel && m_report.StoppedAt.isEmpty()) return false;
     if (m_report.StoppedAt.isEmpty()) {
         m_report.StoppedAt = element;
         m_link.ConsoleAppend(T::StoreCancelled(element));
@@ -105,8 +99,7 @@ bool SessionStore::CancelBefore(const QString& element) {
 
 void SessionStore::Advance() {
     ++m_done;
-    if (Progress)
-        Progress(m_done, m_total);
+    if (Progress) Progress(m_done, m_total);
 }
 
 void SessionStore::bStoreClick(DumpKind kind, bool shiftDown) {
@@ -114,8 +107,7 @@ void SessionStore::bStoreClick(DumpKind kind, bool shiftDown) {
         m_dialogs.message(T::StoreNotConnected);
         return;
     }
-    if (kind == DumpKind::Presets)
-        return bStorePresetsClick(shiftDown, 0);
+    if (kind == DumpKind::Presets) return bStorePresetsClick(shiftDown, 0);
     StoreAllElements(kind, !shiftDown);
 }
 
@@ -169,8 +161,7 @@ void SessionStore::StoreAllElements(DumpKind kind, bool store) {
         // A chord sequence is kept as soon as its line is accepted; the others only by their store command.
         if (confirmed && (kind == DumpKind::ChordSeqs || (store && !S.isEmpty())))
             m_report.Stored[k].push_back(number);
-        if (!confirmed)
-            m_report.NotConfirmed[k].push_back(number);
+        if (!confirmed) m_report.NotConfirmed[k].push_back(number);
         Advance();
 
         if (!E.isEmpty()) {
@@ -192,8 +183,7 @@ void SessionStore::StoreAllElements(DumpKind kind, bool store) {
     }
     if (ErrorCount > 0) {
         QStringList summary = T::Summary(kind, TimeStamp ? TimeStamp() : QString(), DeviceFileName);
-        if (stoppedEarly)
-            summary.insert(summary.size() - 1, T::StoreCancelled(m_report.StoppedAt));
+        if (stoppedEarly) summary.insert(summary.size() - 1, T::StoreCancelled(m_report.StoppedAt));
         log.Append(summary);
         m_dialogs.message(T::ErrorsOccured(ErrorCount));
     }
@@ -218,8 +208,7 @@ bool SessionStore::StorePreset(int n, bool store) {
         if (r == GaveUpResult) {
             const QString t = T::PresetNotSaved(n);
             m_link.ConsoleAppend(t);
-            if (ShowErrors)
-                m_dialogs.message(t);
+            if (ShowErrors) m_dialogs.message(t);
         }
     }
     if (confirmed && store) {
@@ -232,28 +221,23 @@ bool SessionStore::StorePreset(int n, bool store) {
         if (r == GaveUpResult) {
             const QString t = T::PresetCouldNotSave(n);
             m_link.ConsoleAppend(t);
-            if (ShowErrors)
-                m_dialogs.message(t);
+            if (ShowErrors) m_dialogs.message(t);
         }
     }
-    if (confirmed && store)
-        m_report.Stored[k].push_back(n);
-    if (!confirmed)
-        m_report.NotConfirmed[k].push_back(n);
+    if (confirmed && store) m_report.Stored[k].push_back(n);
+    if (!confirmed) m_report.NotConfirmed[k].push_back(n);
     return confirmed;
 }
 
 void SessionStore::bStorePresetsClick(bool shiftDown, int currentPreset) {
     Run run(*this, shiftDown ? 1 : PresetSlots);
     m_link.ConsoleAppend(" ");
-    if (!m_link.Connected())
-        return;
+    if (!m_link.Connected()) return;
     m_link.ClearBuffer();
     if (shiftDown) {
         StorePreset(currentPreset + 1, false);
         Advance();
-        if (!m_report.Cancelled())
-            Status(T::CurrentPresetInBuffer);
+        if (!m_report.Cancelled()) Status(T::CurrentPresetInBuffer);
         return;
     }
     for (int n = 1; n <= PresetSlots; ++n) {
@@ -266,20 +250,17 @@ void SessionStore::bStorePresetsClick(bool shiftDown, int currentPreset) {
         StorePreset(n, true);
         Advance();
     }
-    if (m_report.Cancelled())
-        return;
+    if (m_report.Cancelled()) return;
     const auto& missed = m_report.NotConfirmed[size_t(DumpKind::Presets)];
     Status(missed.empty() ? T::SavingComplete(DumpKind::Presets)
                           : T::SavingIncomplete(DumpKind::Presets, T::NumberList(missed)));
 }
 
 void SessionStore::bSendZOLTSessionClick(bool shiftDown, int currentPreset) {
-    if (!m_link.Connected())
-        return;
+    if (!m_link.Connected()) return;
     Run run(*this, (shiftDown ? 1 : PresetSlots) + PatternSlots + RhythmSlots + ChordSeqSlots);
     auto labels = [&](const QString& text) {
-        if (UpdateDeviceFileLabels)
-            UpdateDeviceFileLabels(text);
+        if (UpdateDeviceFileLabels) UpdateDeviceFileLabels(text);
     };
     labels(T::PleaseWaitSending);
     bStorePresetsClick(shiftDown, currentPreset);
@@ -292,7 +273,8 @@ void SessionStore::bSendZOLTSessionClick(bool shiftDown, int currentPreset) {
         StoreAllElements(kind, true);
     }
     if (m_report.Cancelled()) {
-        m_dialogs.message(T::StoreCancelled(m_report.StoppedAt) + T::CRLF + T::NotAllStored({m_report.NotConfirmedText()}));
+        m_dialogs.message(T::StoreCancelled(m_report.StoppedAt) + T::CRLF +
+                          T::NotAllStored({m_report.NotConfirmedText()}));
         labels(T::SessionSendCancelledLabel);
     } else if (!m_report.AllConfirmed()) {
         m_dialogs.message(T::NotAllStored({m_report.NotConfirmedText()}));

@@ -69,8 +69,7 @@ private:
     struct Run; // begins a command: resets the report and the cancel request at the outermost level
     bool CancelBefore(const QString& element);
     void Status(const QString& text) {
-        if (ShowStatus)
-            ShowStatus(text);
+        if (ShowStatus) ShowStatus(text);
     }
     void Advance();
     void FinishKind(DumpKind kind, const std::vector<int>& wanted);

@@ -2,7 +2,9 @@
 
 namespace zolt::sessiontexts {
 namespace {
-QString Two(int n) { return QString("%1").arg(n, 2, 10, QChar('0')); }
+QString Two(int n) {
+    return QString("%1").arg(n, 2, 10, QChar('0'));
+}
 const QString Rule = QString(75, QChar('='));
 } // namespace
 
@@ -41,7 +43,9 @@ QString GettingKind(DumpKind kind) {
     return "Getting " + (kind == DumpKind::ChordSeqs ? QString("Sequences") : KindPlural(kind));
 }
 
-QString MissingKind(const QString& kindPlural, const QString& numbers) { return kindPlural + ": " + numbers; }
+QString MissingKind(const QString& kindPlural, const QString& numbers) {
+    return kindPlural + ": " + numbers;
+}
 
 QString SessionIncompleteStatus(const QString& missing) {
     return "Session received, but incomplete. Missing " + QString(missing).replace(CRLF, "; ");
@@ -52,7 +56,9 @@ QString SessionIncompleteMessage(const QString& missing) {
            "These elements got no data and keep their previous contents:" + CRLF + missing;
 }
 
-QString UnplacedLine(const QString& line) { return "Ignored, its number is out of range: " + line; }
+QString UnplacedLine(const QString& line) {
+    return "Ignored, its number is out of range: " + line;
+}
 
 QString StoreKindName(DumpKind kind) {
     switch (kind) {
@@ -72,7 +78,9 @@ QString SavingElement(DumpKind kind, int number) {
     return "Saving " + StoreKindName(kind) + " " + QString::number(number) + " to ZOLT.";
 }
 
-QString SavingComplete(DumpKind kind) { return "Saving to ZOLT complete for " + StoreKindName(kind) + "s"; }
+QString SavingComplete(DumpKind kind) {
+    return "Saving to ZOLT complete for " + StoreKindName(kind) + "s";
+}
 
 QString EntryA(DumpKind kind, int number, const QString& line) {
     const QString k = StoreKindName(kind);
@@ -80,12 +88,13 @@ QString EntryA(DumpKind kind, int number, const QString& line) {
 }
 
 QString EntryB(DumpKind kind, int number, const QString& line) {
-    return CRLF + "ERROR: " + StoreKindName(kind) + Two(number) + " returned message " + CRLF + "Save Sent Failed" +
-           line;
+    return CRLF + "ERROR: " + StoreKindName(kind) + Two(number) + " returned message " + CRLF +
+           "Save Sent Failed" + line;
 }
 
 QStringList Summary(DumpKind kind, const QString& timeStamp, const QString& deviceFileName) {
-    return {Rule, StoreKindName(kind) + " Error List above. Time : " + timeStamp, "In File : " + deviceFileName, Rule};
+    return {Rule, StoreKindName(kind) + " Error List above. Time : " + timeStamp,
+            "In File : " + deviceFileName, Rule};
 }
 
 QString ErrorsOccured(int errorCount) {
@@ -93,10 +102,18 @@ QString ErrorsOccured(int errorCount) {
            "Please check the ERROR.LOG in the program directory";
 }
 
-QString SavingPreset(int n) { return "Saving Preset " + QString::number(n) + " to ZOLT"; }
-QString SendPreset(int n) { return "Send Preset " + QString::number(n); }
-QString PresetNotSaved(int n) { return CRLF + "ERROR: Preset " + QString::number(n) + " NOT saved "; }
-QString PresetCouldNotSave(int n) { return CRLF + "ERROR: Preset" + Two(n) + " Could not save Preset"; }
+QString SavingPreset(int n) {
+    return "Saving Preset " + QString::number(n) + " to ZOLT";
+}
+QString SendPreset(int n) {
+    return "Send Preset " + QString::number(n);
+}
+QString PresetNotSaved(int n) {
+    return CRLF + "ERROR: Preset " + QString::number(n) + " NOT saved ";
+}
+QString PresetCouldNotSave(int n) {
+    return CRLF + "ERROR: Preset" + Two(n) + " Could not save Preset";
+}
 
 QString NotAllStored(const QStringList& failed) {
     return "NOT all data was saved in the ZOLT." + CRLF + "Not saved: " + failed.join(", ");
@@ -110,11 +127,19 @@ QString SavingIncomplete(DumpKind kind, const QString& numbers) {
     return "Saving to ZOLT NOT complete for " + StoreKindName(kind) + "s. Not saved: " + numbers;
 }
 
-QString ElementName(DumpKind kind, int number) { return StoreKindName(kind) + " " + QString::number(number); }
+QString ElementName(DumpKind kind, int number) {
+    return StoreKindName(kind) + " " + QString::number(number);
+}
 
-QString SentToPresetBuffer(int k) { return "Sent to Preset buffer: Preset " + QString::number(k); }
-QString SentStatus(const QString& line) { return ("Sent: " + line).left(150) + "..."; }
-QString SavedToFlash(const QString& what) { return "Saved to flash: " + what; }
+QString SentToPresetBuffer(int k) {
+    return "Sent to Preset buffer: Preset " + QString::number(k);
+}
+QString SentStatus(const QString& line) {
+    return ("Sent: " + line).left(150) + "...";
+}
+QString SavedToFlash(const QString& what) {
+    return "Saved to flash: " + what;
+}
 
 const QList<ConsoleRequest>& ConsoleRequests() {
     static const QList<ConsoleRequest> list = {

@@ -48,7 +48,8 @@ inline const QString PleaseWaitSending = QStringLiteral(" Please wait while ZOLT
 inline const QString AllDataSent = QStringLiteral("All data sent to ZOLT");
 inline const QString SessionSentAndSaved = QStringLiteral(" ZOLT Session sent to and saved in the ZOLT ");
 QString NotAllStored(const QStringList& failed);
-inline const QString SessionNotAllStoredLabel = QStringLiteral(" ZOLT Session sent, but NOT all of it was saved. ");
+inline const QString SessionNotAllStoredLabel =
+    QStringLiteral(" ZOLT Session sent, but NOT all of it was saved. ");
 QString StoreCancelled(const QString& element);
 QString SavingIncomplete(DumpKind kind, const QString& numbers);
 QString ElementName(DumpKind kind, int number); // "Preset 2", "Pattern 27", "Sequence 3"

@@ -75,7 +75,8 @@ TEST_F(SendFixture, PresetGoesToTheBufferAndRightClickStoresWithTwoDigits) {
 TEST_F(SendFixture, ChordSequenceHasNoBufferAndIsKeptByItsLine) {
     send.SubLabelAllMouseDown("leChd02", MouseButton::Left, true, false, false);
     EXPECT_TRUE(link.sent.isEmpty());
-    EXPECT_EQ(statuses.last(), "There is no buffer for the Chord Seq. SHIFT + Right Mouse button will save to Flash");
+    EXPECT_EQ(statuses.last(),
+              "There is no buffer for the Chord Seq. SHIFT + Right Mouse button will save to Flash");
 
     send.SeqOutNum = "4";
     send.SubLabelAllMouseDown("leChd02", MouseButton::Right, true, false, false);
@@ -89,9 +90,11 @@ TEST_F(SendFixture, OnlyAPlainShiftClickWithTheOptionOnSends) {
         bool shift, ctrl, alt, option;
         MouseButton button;
     };
-    for (const Case& c : {Case{true, true, false, true, MouseButton::Left}, Case{true, false, true, true, MouseButton::Right},
-                          Case{false, false, false, true, MouseButton::Left}, Case{true, false, false, false, MouseButton::Left},
-                          Case{true, false, false, true, MouseButton::Other}}) {
+    for (const Case& c :
+         {Case{true, true, false, true, MouseButton::Left}, Case{true, false, true, true, MouseButton::Right},
+          Case{false, false, false, true, MouseButton::Left},
+          Case{true, false, false, false, MouseButton::Left},
+          Case{true, false, false, true, MouseButton::Other}}) {
         send.ClkShiftSend = c.option;
         send.SubLabelAllMouseDown("lePat01", c.button, c.shift, c.ctrl, c.alt);
     }
@@ -123,13 +126,15 @@ TEST(RequestConsole, ChoicesSendTheirCommandsOnlyWhenConnected) {
     ScriptedLink link;
     link.dumpAnswers["<c>"] = {"<Rhym21-1>"};
     RequestConsole console(link);
-    EXPECT_EQ(RequestConsole::Items(), QStringList({"Version Info", "Boot Menu Settings", "Dump All Presets",
-                                                    "Dump All Patterns", "Dump All Rhythms", "Dump All Chord Seq"}));
+    EXPECT_EQ(RequestConsole::Items(),
+              QStringList({"Version Info", "Boot Menu Settings", "Dump All Presets", "Dump All Patterns",
+                           "Dump All Rhythms", "Dump All Chord Seq"}));
     console.rgComSendClick(4);
     console.rgComSendClick(1);
     console.rgComSendClick(0);
     EXPECT_EQ(link.dumps, QStringList({"<c>", "b"}));
-    EXPECT_EQ(link.messagesFromDumps, QStringList{"There has been an error trying to get the  ZOLT Boot status"});
+    EXPECT_EQ(link.messagesFromDumps,
+              QStringList{"There has been an error trying to get the  ZOLT Boot status"});
     EXPECT_EQ(link.identifications, 1);
 
     link.connected = false;

@@ -15,31 +15,28 @@ namespace zolt::test {
 class ScriptedLink : public SessionLink {
 public:
     bool connected = true;
-    QStringList sent;                             // every SendRequest text, in order
-    QStringList dumps;                            // every RequestDump command, in order
-    QList<int> dumpWaits;                         // the wait each dump asked for
-    QMap<QString, QStringList> dumpAnswers;       // command -> answer lines; missing = silence
-    std::function<int(const QString&)> answer;    // SendRequest result; accepts everything when empty
-    std::function<void(const QString&)> onSend;   // runs during a request, like a click while waiting
-    std::function<void(const QString&)> onDump;   // runs after a dump's answer arrived
+    QStringList sent;                           // every SendRequest text, in order
+    QStringList dumps;                          // every RequestDump command, in order
+    QList<int> dumpWaits;                       // the wait each dump asked for
+    QMap<QString, QStringList> dumpAnswers;     // command -> answer lines; missing = silence
+    std::function<int(const QString&)> answer;  // SendRequest result; accepts everything when empty
+    std::function<void(const QString&)> onSend; // runs during a request, like a click while waiting
+    std::function<void(const QString&)> onDump; // runs after a dump's answer arrived
     QStringList buffer, console, messagesFromDumps;
     QList<int> pauses;
     int identifications = 0;
 
     bool Connected() const override { return connected; }
     int SendRequest(const QString& text) override {
-        if (!connected)
-            return -1;
+        if (!connected) return -1;
         sent << text;
         console << text;
-        if (onSend)
-            onSend(text);
+        if (onSend) onSend(text);
         return answer ? answer(text) : 0;
     }
     bool RequestDump(const QString& command, const QString& what, int waitMs,
                      const std::function<bool(const QStringList&)>& complete) override {
-        if (!connected)
-            return false;
+        if (!connected) return false;
         dumps << command;
         dumpWaits << waitMs;
         buffer.clear();
@@ -49,12 +46,10 @@ public:
         }
         for (const QString& line : dumpAnswers[command]) {
             buffer << line;
-            if (complete && complete(buffer))
-                break;
+            if (complete && complete(buffer)) break;
         }
         console = buffer;
-        if (onDump)
-            onDump(command);
+        if (onDump) onDump(command);
         return false;
     }
     int IdentifyDevice() override {

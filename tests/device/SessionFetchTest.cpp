@@ -24,7 +24,9 @@ struct FetchFixture : ::testing::Test {
         link.dumpAnswers = DumpAnswers(device);
         fetch.ShowStatus = [this](const QString& s) { statuses << s; };
     }
-    QString PatternLine(int slot) const { return QString::fromStdString(session.Patterns[slot]->StrLine.Line); }
+    QString PatternLine(int slot) const {
+        return QString::fromStdString(session.Patterns[slot]->StrLine.Line);
+    }
 };
 
 TEST_F(FetchFixture, WholeSessionLandsInItsSlotsWithStatusesInOrder) {
@@ -32,8 +34,8 @@ TEST_F(FetchFixture, WholeSessionLandsInItsSlotsWithStatusesInOrder) {
     EXPECT_EQ(AllLines(session), AllLines(device));
     EXPECT_EQ(link.dumps, QStringList({"<a>", "<b>", "<c>", "<d>"}));
     EXPECT_EQ(link.dumpWaits, QList<int>({200, 20, 20, 20}));
-    EXPECT_EQ(statuses, QStringList({"Getting Presets", "Getting Patterns", "Getting Rhythms", "Getting Sequences",
-                                     "Session Received."}));
+    EXPECT_EQ(statuses, QStringList({"Getting Presets", "Getting Patterns", "Getting Rhythms",
+                                     "Getting Sequences", "Session Received."}));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_EQ(link.console, link.dumpAnswers["<d>"]) << "the console shows the last answer";
 }
@@ -89,8 +91,8 @@ TEST_F(FetchFixture, DeviceLostDuringTheFetchFilesNothingStale) {
 
 TEST_F(FetchFixture, MissingPresetLayersAreNamedPerPreset) {
     QStringList& a = link.dumpAnswers["<a>"];
-    a.removeAt(2 * 11 + 4); // preset 3, layer 4
-    a.removeAt(2 * 11 + 4); // preset 3, layer 5
+    a.removeAt(2 * 11 + 4);   // preset 3, layer 4
+    a.removeAt(2 * 11 + 4);   // preset 3, layer 5
     a = a.mid(0, 7 * 11 - 4); // preset 7 without layers 9 and 10, no preset 8
     fetch.FetchSession();
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -109,8 +111,9 @@ TEST_F(FetchFixture, LinesWithOutOfRangeNumbersReachNoSlotAndAreListedOnTheConso
     link.dumpAnswers["<a>"].insert(7 * 11 + 2, "<PreL01-9,9>");
     fetch.FetchSession();
     EXPECT_EQ(AllLines(session), AllLines(device));
-    EXPECT_EQ(fetch.Filing().Unplaced(), QStringList({"<PreL11-1>", "Dump RAW Preset:9", "<PreL01-9,9>",
-                                                      "<Patt41-1,2>", "<Patt20-1,2>", "<CSeq6-1>", "<CSeq0-1>"}));
+    EXPECT_EQ(fetch.Filing().Unplaced(),
+              QStringList({"<PreL11-1>", "Dump RAW Preset:9", "<PreL01-9,9>", "<Patt41-1,2>", "<Patt20-1,2>",
+                           "<CSeq6-1>", "<CSeq0-1>"}));
     EXPECT_TRUE(link.console.contains("Ignored, its number is out of range: <CSeq6-1>"));
     EXPECT_EQ(statuses.last(), "Session Received.");
 }
@@ -158,7 +161,8 @@ TEST_F(FetchClickFixture, NotConnectedTriesToOpenThePortThenSaysSo) {
     link.connected = false;
     fetch.bFetchSessionClick(hooks);
     EXPECT_EQ(calls, QStringList{"connect"});
-    EXPECT_EQ(dialogs.messages, QStringList{"Error Serial port not connected.\r\nGo to Setup and select the ZOLT Port."});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"Error Serial port not connected.\r\nGo to Setup and select the ZOLT Port."});
     EXPECT_TRUE(link.dumps.isEmpty());
 }
 
@@ -167,9 +171,10 @@ TEST_F(FetchClickFixture, AutoSaveOnAndOff) {
         calls.clear();
         autoSave = on;
         fetch.bFetchSessionClick(hooks);
-        EXPECT_EQ(calls, on ? QStringList({"labels: Auto saving ZOLT Session. ", "save", "refresh"})
-                            : QStringList({"labels: ZOLT Session fetched, but file not saved. Auto Save is OFF. ",
-                                           "refresh"}));
+        EXPECT_EQ(calls,
+                  on ? QStringList({"labels: Auto saving ZOLT Session. ", "save", "refresh"})
+                     : QStringList({"labels: ZOLT Session fetched, but file not saved. Auto Save is OFF. ",
+                                    "refresh"}));
     }
 }
 

@@ -51,7 +51,8 @@ void ExpectSameLines(const QStringList& got, const QStringList& want) {
     ASSERT_EQ(got.size(), want.size());
     for (int i = 0; i < got.size(); ++i)
         if (got[i] != want[i]) {
-            ADD_FAILURE() << "line " << i << ": " << got[i].toStdString() << "\n   expected " << want[i].toStdString();
+            ADD_FAILURE() << "line " << i << ": " << got[i].toStdString() << "\n   expected "
+                          << want[i].toStdString();
             return;
         }
 }
@@ -69,7 +70,8 @@ protected:
     void StartSim(QStringList args) {
         sim.stop();
         if (!args.contains("--baud"))
-            args << "--baud" << "0";
+            args << "--baud"
+                 << "0";
         args << "--log" << simLog;
         const QString error = sim.start(args);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
@@ -87,22 +89,21 @@ protected:
     QString DistinctFile(const QString& name, const std::function<void(TSession&)>& edit = {}) {
         TSession s;
         MakeDistinct(s);
-        if (edit)
-            edit(s);
+        if (edit) edit(s);
         // Within range, as a fetch with range checking (the default) would correct it.
         s.BuildAll();
         s.SetRangeCheck(true);
         s.ParseAll(true);
         s.BuildAll();
         const QString path = dir.filePath(name);
-        EXPECT_FALSE(WriteSessionFile(path, s, {"ZOLT ver test", "The ZOLT serial# = ZS-TEST-00001"}).has_value());
+        EXPECT_FALSE(
+            WriteSessionFile(path, s, {"ZOLT ver test", "The ZOLT serial# = ZS-TEST-00001"}).has_value());
         return path;
     }
     QStringList SimCommands() const {
         QStringList out;
         for (const QString& l : ReadText(simLog).split('\n'))
-            if (l.startsWith("> "))
-                out << l.mid(2);
+            if (l.startsWith("> ")) out << l.mid(2);
         return out;
     }
 };
@@ -131,7 +132,8 @@ TEST_F(SessionSim, ChunkedAnswersAndOtherLineEndsFetchTheSameSession) {
     ASSERT_EQ(Ctl({"fetch", "-o", dir.filePath("plain.ses")}).code, 0);
     const QString plain = WithoutDate(ReadText(dir.filePath("plain.ses")));
     // Seven-byte pieces split CR LF pairs and markers alike; the gaps make this run take ~40 s.
-    const QList<QStringList> variants = {{"--chunk", "7", "--chunk-gap-ms", "30"}, {"--eol", "lf"}, {"--eol", "cr"}};
+    const QList<QStringList> variants = {
+        {"--chunk", "7", "--chunk-gap-ms", "30"}, {"--eol", "lf"}, {"--eol", "cr"}};
     for (const QStringList& v : variants) {
         SCOPED_TRACE(v.join(' ').toStdString());
         StartSim(QStringList{"--session", source} + v);
@@ -186,7 +188,8 @@ TEST_F(SessionSim, RefusedPattern23IsLoggedAndNothingAfterItIsStored) {
     const CtlResult b = Ctl({"store", file, "--only", "patterns", "--break-on-error"});
     EXPECT_EQ(b.code, 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("ERROR.LOG")));
-    EXPECT_EQ(SimCommands().filter(QRegularExpression("^<Patt24-")).size(), 1) << "only the first run sent 24";
+    EXPECT_EQ(SimCommands().filter(QRegularExpression("^<Patt24-")).size(), 1)
+        << "only the first run sent 24";
 }
 
 TEST_F(SessionSim, SilenceOnTheRhythmsDumpStillFetchesChordSequencesAndWritesTheFile) {
@@ -229,7 +232,8 @@ TEST_F(SessionSim, SendReaddressesAndStoresUnderTheOtherNumber) {
 
     r = Ctl({"send", file, "--element", "sequence:2"});
     EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.err.contains("There is no buffer for the Chord Seq. SHIFT + Right Mouse button will save to Flash"));
+    EXPECT_TRUE(r.err.contains(
+        "There is no buffer for the Chord Seq. SHIFT + Right Mouse button will save to Flash"));
 }
 
 // The store logic through the real link: a cancel while pattern 27's line is awaited.

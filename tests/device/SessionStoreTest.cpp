@@ -1,5 +1,5 @@
-#include "device/ErrorLog.h"
 #include "device/SessionStore.h"
+#include "device/ErrorLog.h"
 #include "support/ScriptedDialogs.h"
 
 #include "ScriptedLink.h"
@@ -35,7 +35,9 @@ struct StoreFixture : ::testing::Test {
         store.ShowStatus = [this](const QString& s) { statuses << s; };
         store.UpdateDeviceFileLabels = [this](const QString& s) { labels << s; };
     }
-    QString Line(int patternSlot) const { return QString::fromStdString(session.Patterns[patternSlot]->StrLine.Line); }
+    QString Line(int patternSlot) const {
+        return QString::fromStdString(session.Patterns[patternSlot]->StrLine.Line);
+    }
     QString LogText() const {
         QFile f(dir.filePath("ERROR.LOG"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -44,16 +46,14 @@ struct StoreFixture : ::testing::Test {
     void Refuse(const QStringList& refused) {
         link.answer = [refused](const QString& t) {
             for (const QString& r : refused)
-                if (t.startsWith(r))
-                    return 5;
+                if (t.startsWith(r)) return 5;
             return 0;
         };
     }
     QStringList SentStarting(const QString& prefix) const {
         QStringList out;
         for (const QString& s : link.sent)
-            if (s.startsWith(prefix))
-                out << s;
+            if (s.startsWith(prefix)) out << s;
         return out;
     }
 };
@@ -65,8 +65,7 @@ TEST_F(StoreFixture, RefusedPattern23IsLoggedAndLaterPatternsAreSentButNotStored
     QStringList expected;
     for (int slot = 0; slot < PatternSlots; ++slot) {
         expected << Line(slot);
-        if (slot < 2)
-            expected << QString("<STRPatt%1>").arg(21 + slot);
+        if (slot < 2) expected << QString("<STRPatt%1>").arg(21 + slot);
     }
     EXPECT_EQ(link.sent, expected);
 
@@ -76,7 +75,8 @@ TEST_F(StoreFixture, RefusedPattern23IsLoggedAndLaterPatternsAreSentButNotStored
                              "\r\nIn File : /home/me/Sessions/Live.ses\r\n" + Rule + "\r\n");
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith("1 Errors have occured.\r\n"));
-    EXPECT_EQ(dialogs.messages[0], "1 Errors have occured.\r\nPlease check the ERROR.LOG in the program directory");
+    EXPECT_EQ(dialogs.messages[0],
+              "1 Errors have occured.\r\nPlease check the ERROR.LOG in the program directory");
     EXPECT_EQ(store.Report().Stored[size_t(DumpKind::Patterns)], (std::vector<int>{21, 22}));
     EXPECT_EQ(store.Report().NotConfirmedText(), "Patterns 23-40");
     EXPECT_EQ(statuses.last(), "Saving to ZOLT NOT complete for Patterns. Not saved: 23-40");
@@ -101,8 +101,9 @@ TEST_F(StoreFixture, RefusedStoreCommandGivesEntryBAndTheLogIsOnlyAppendedTo) {
     Refuse({"<STRRhym30>"});
     store.StoreAllElements(DumpKind::Rhythms, true);
     const QString line = QString::fromStdString(session.Rhythms[9]->StrLine.Line);
-    EXPECT_TRUE(LogText().startsWith("earlier run\r\n\r\nERROR: Rhythm30 returned message \r\nSave Sent Failed" +
-                                     line + "\r\n" + Rule + "\r\nRhythm Error List above."));
+    EXPECT_TRUE(
+        LogText().startsWith("earlier run\r\n\r\nERROR: Rhythm30 returned message \r\nSave Sent Failed" +
+                             line + "\r\n" + Rule + "\r\nRhythm Error List above."));
     EXPECT_TRUE(SentStarting("<STRRhym").endsWith("<STRRhym30>"));
     EXPECT_EQ(SentStarting("<Rhym").size(), 20);
 }
@@ -142,11 +143,11 @@ TEST_F(StoreFixture, FailedLayer4OfPreset2StopsThatPresetOnly) {
         EXPECT_EQ(link.sent.size(), 11 + 4 + 6 * 11);
         EXPECT_EQ(link.sent[11 + 3], layer4);
         EXPECT_EQ(link.sent[11 + 4], QString::fromStdString(session.Presets[2]->Layers[0].Line));
-        EXPECT_EQ(SentStarting("<STRPre"),
-                  QStringList({"<STRPre1>", "<STRPre3>", "<STRPre4>", "<STRPre5>", "<STRPre6>", "<STRPre7>",
-                               "<STRPre8>"}));
+        EXPECT_EQ(SentStarting("<STRPre"), QStringList({"<STRPre1>", "<STRPre3>", "<STRPre4>", "<STRPre5>",
+                                                        "<STRPre6>", "<STRPre7>", "<STRPre8>"}));
         EXPECT_TRUE(link.console.contains("\r\nERROR: Preset 2 NOT saved "));
-        EXPECT_EQ(dialogs.messages, showErrors ? QStringList{"\r\nERROR: Preset 2 NOT saved "} : QStringList{});
+        EXPECT_EQ(dialogs.messages,
+                  showErrors ? QStringList{"\r\nERROR: Preset 2 NOT saved "} : QStringList{});
         EXPECT_FALSE(QFile::exists(dir.filePath("ERROR.LOG"))) << "preset failures are never logged";
         EXPECT_EQ(statuses.last(), "Saving to ZOLT NOT complete for Presets. Not saved: 2");
     }
@@ -192,14 +193,14 @@ TEST_F(StoreFixture, WholeSessionWithAnUnstoredElementDoesNotClaimSuccess) {
     Refuse({"<STRPre2>", "<Rhym33-"});
     store.bSendZOLTSessionClick(false, 0);
     EXPECT_FALSE(dialogs.messages.contains("All data sent to ZOLT"));
-    EXPECT_EQ(dialogs.messages.last(), "NOT all data was saved in the ZOLT.\r\nNot saved: Presets 2; Rhythms 33-40");
+    EXPECT_EQ(dialogs.messages.last(),
+              "NOT all data was saved in the ZOLT.\r\nNot saved: Presets 2; Rhythms 33-40");
     EXPECT_EQ(labels.last(), " ZOLT Session sent, but NOT all of it was saved. ");
 }
 
 TEST_F(StoreFixture, CancelStopsBetweenRequestsAndNamesWhereItStopped) {
     link.onSend = [&](const QString& t) {
-        if (t.startsWith("<Patt27-"))
-            store.RequestCancel(); // clicked while the line's answer is awaited
+        if (t.startsWith("<Patt27-")) store.RequestCancel(); // clicked while the line's answer is awaited
     };
     store.bSendZOLTSessionClick(false, 0);
     EXPECT_TRUE(link.sent.last().startsWith("<Patt27-")) << "the store command of 27 is not sent";
@@ -211,21 +212,22 @@ TEST_F(StoreFixture, CancelStopsBetweenRequestsAndNamesWhereItStopped) {
     EXPECT_TRUE(link.console.contains(note));
     EXPECT_EQ(statuses.last(), note);
     EXPECT_EQ(dialogs.messages,
-              QStringList{note + "\r\nNOT all data was saved in the ZOLT.\r\nNot saved: Patterns 27-40; Rhythms "
-                                 "21-40; Chord Sequences 1-5"});
+              QStringList{note +
+                          "\r\nNOT all data was saved in the ZOLT.\r\nNot saved: Patterns 27-40; Rhythms "
+                          "21-40; Chord Sequences 1-5"});
     EXPECT_EQ(labels.last(), " ZOLT Session send cancelled. ");
 }
 
 TEST_F(StoreFixture, CancelAfterAnErrorPutsTheStopIntoTheLogSummary) {
     Refuse({"<Patt22-"});
     link.onSend = [&](const QString& t) {
-        if (t.startsWith("<Patt25-"))
-            store.RequestCancel();
+        if (t.startsWith("<Patt25-")) store.RequestCancel();
     };
     store.bStoreClick(DumpKind::Patterns, false);
-    EXPECT_TRUE(LogText().contains("Sending cancelled at Pattern 26: it and the elements after it were not saved.\r\n" +
-                                   Rule + "\r\n"));
-    EXPECT_TRUE(link.sent.last().startsWith("<Patt25-")) << "after an error lines are sent without store commands";
+    EXPECT_TRUE(LogText().contains(
+        "Sending cancelled at Pattern 26: it and the elements after it were not saved.\r\n" + Rule + "\r\n"));
+    EXPECT_TRUE(link.sent.last().startsWith("<Patt25-"))
+        << "after an error lines are sent without store commands";
 }
 
 TEST_F(StoreFixture, UnwritableErrorLogStopsTheRunWithTheFileError) {
