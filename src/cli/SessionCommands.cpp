@@ -211,7 +211,8 @@ int StoreCommand(Context& ctx) {
     const QCommandLineOption only("only", "Store one kind only: presets, patterns, rhythms or sequences.",
                                   "kind");
     const QCommandLineOption buffer("buffer", "Send the lines to the device's buffers without storing them "
-                                              "(presets: preset 1 only, the device has one preset buffer).");
+                                              "(presets: preset 1 only, the device has one preset buffer; "
+                                              "chord sequences have no buffer and are kept at once).");
     parser.addOptions({only, buffer});
     if (auto code =
             ParseArguments(ctx, parser,
@@ -247,16 +248,25 @@ int StoreCommand(Context& ctx) {
     std::signal(SIGINT, OnInterrupt);
 
     const bool toBuffer = parser.isSet(buffer);
+    // The whole session in one run, as the window's Send Session does; otherwise kind by kind (the
+    // window's store buttons), which is also how the whole session goes to the buffers only.
+    const QStringList runs = parser.isSet(only) ? QStringList{kindName} : toBuffer ? kinds : QStringList{};
+    QStringList notConfirmed;
+    QString stoppedAt;
     try {
-        if (!parser.isSet(only))
-            store.bSendZOLTSessionClick(toBuffer, 0);
-        else if (kindName == "presets")
-            store.bStorePresetsClick(toBuffer, 0);
-        else
-            store.bStoreClick(kindName == "patterns"  ? DumpKind::Patterns
-                              : kindName == "rhythms" ? DumpKind::Rhythms
-                                                      : DumpKind::ChordSeqs,
-                              toBuffer);
+        if (runs.isEmpty()) store.bSendZOLTSessionClick(false, 0);
+        for (const QString& run : runs) {
+            if (run == "presets")
+                store.bStorePresetsClick(toBuffer, 0);
+            else
+                store.bStoreClick(run == "patterns"  ? DumpKind::Patterns
+                                  : run == "rhythms" ? DumpKind::Rhythms
+                                                     : DumpKind::ChordSeqs,
+                                  toBuffer);
+            if (!store.Report().AllConfirmed()) notConfirmed << store.Report().NotConfirmedText();
+            stoppedAt = store.Report().StoppedAt;
+            if (!stoppedAt.isEmpty()) break;
+        }
     } catch (const std::exception& e) {
         std::signal(SIGINT, SIG_DFL);
         progress.done();
@@ -266,12 +276,12 @@ int StoreCommand(Context& ctx) {
     std::signal(SIGINT, SIG_DFL);
     progress.done();
 
-    const StoreReport& report = store.Report();
-    if (report.Cancelled() || !report.AllConfirmed()) {
-        // The whole-session run has said so in its final message already.
-        if (parser.isSet(only))
-            ctx.error((report.Cancelled() ? T::StoreCancelled(report.StoppedAt) + " " : QString()) +
-                      "Not confirmed: " + report.NotConfirmedText());
+    if (runs.isEmpty())
+        // The whole-session run has said what was not saved in its final message.
+        return store.Report().AllConfirmed() ? Ok : Found;
+    if (!notConfirmed.isEmpty() || !stoppedAt.isEmpty()) {
+        ctx.error((stoppedAt.isEmpty() ? QString() : T::StoreCancelled(stoppedAt) + " ") +
+                  "Not confirmed: " + notConfirmed.join("; "));
         return Found;
     }
     return Ok;

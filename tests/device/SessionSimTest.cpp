@@ -192,6 +192,16 @@ TEST_F(SessionSim, RefusedPattern23IsLoggedAndNothingAfterItIsStored) {
         << "only the first run sent 24";
 }
 
+TEST_F(SessionSim, BufferRunSendsEveryLineAndNoStoreCommand) {
+    StartSim({});
+    const CtlResult r = Ctl({"store", DistinctFile("s.ses"), "--buffer"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList commands = SimCommands();
+    EXPECT_TRUE(commands.filter("<STR").isEmpty());
+    EXPECT_EQ(commands.size(), 10 + 20 + 20 + 5) << "preset 1, then every pattern, rhythm and chord sequence";
+    EXPECT_TRUE(commands[0].startsWith("<PreL01-"));
+}
+
 TEST_F(SessionSim, SilenceOnTheRhythmsDumpStillFetchesChordSequencesAndWritesTheFile) {
     const QString source = DistinctFile("source.ses");
     StartSim({"--session", source, "--fault", "silent:^<c>$"});
