@@ -214,6 +214,7 @@ int StoreCommand(Context& ctx) {
                                               "(presets: preset 1 only, the device has one preset buffer; "
                                               "chord sequences have no buffer and are kept at once).");
     parser.addOptions({only, buffer});
+    parser.addPositionalArgument("FILE.ses", "The session file to send.");
     if (auto code =
             ParseArguments(ctx, parser,
                            "Send a session file to the device and store it, overwriting what the device "
@@ -293,6 +294,7 @@ int VerifyCommand(Context& ctx) {
     QCommandLineParser parser;
     SessionOptions o;
     o.addTo(parser);
+    parser.addPositionalArgument("FILE.ses", "The session file the device should hold.");
     if (auto code =
             ParseArguments(ctx, parser,
                            "Fetch the device's session and compare it with a session file, element by "
@@ -352,6 +354,7 @@ int SendCommand(Context& ctx) {
     const QCommandLineOption storeIt("store", "Store it in the device's flash memory as well.");
     const QCommandLineOption as("as", "Send it as element number N of its kind (not for presets).", "N");
     parser.addOptions({element, storeIt, as});
+    parser.addPositionalArgument("FILE.ses", "The session file that holds the element.");
     if (auto code =
             ParseArguments(ctx, parser,
                            "Send one element of a session file to the device's buffer, or with --store "
