@@ -66,6 +66,8 @@ TEST_F(Exchange, EachTryIsJudgedByItsFirstLineWithAVerdict) {
         EXPECT_EQ(ex.SendOnce(Line), c.result);
         EXPECT_EQ(link.mComIn.lines(), c.consoleLine.isNull() ? QStringList() : QStringList{c.consoleLine});
     }
+    port.expect(LineBytes, Reply::garbage());
+    EXPECT_EQ(ex.SendOnce(Line), RequestExchange::NoVerdict);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 

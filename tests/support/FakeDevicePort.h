@@ -64,7 +64,13 @@ struct Reply {
             r.bytes += l + eol;
         return r;
     }
-    static Reply silent() { return {}; }
+    static Reply silent() { return {}; } // a dropped answer
+    // Line noise: bytes that are no text and hold neither verdict.
+    static Reply garbage() {
+        Reply r;
+        r.bytes = QByteArray("\x00\xff\x7f#~\x15\x8a\r\n", 9);
+        return r;
+    }
     Reply& pieces(int size, int gap) {
         chunk = size;
         gapMs = gap;
