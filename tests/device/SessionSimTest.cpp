@@ -4,6 +4,7 @@
 #include "device/DeviceLink.h"
 #include "device/DeviceSessionLink.h"
 #include "device/SerialDevicePort.h"
+#include "device/SessionFetch.h"
 #include "device/SessionStore.h"
 #include "files/SessionFile.h"
 #include "support/ScriptedDialogs.h"
@@ -281,6 +282,33 @@ TEST_F(SessionSim, CancelledStoreStopsBetweenRequestsAndClaimsOnlyWhatWasConfirm
         EXPECT_EQ(held.Patterns[slot]->StrLine.Line,
                   (slot < 6 ? edited : defaults).Patterns[slot]->StrLine.Line)
             << slot;
+}
+
+// The fetch through the real link reports how far the dumps have come as their lines arrive.
+TEST_F(SessionSim, FetchProgressFollowsTheArrivingLines) {
+    StartSim({"--session", DistinctFile("source.ses"), "--chunk", "64"});
+    SerialDevicePort port;
+    ScriptedDialogs dialogs;
+    DeviceLink link(port, dialogs);
+    link.ComPort = sim.port;
+    link.SleepTimeGet = 3000;
+    link.ConnectPort();
+    ASSERT_TRUE(link.Connected());
+    DeviceSessionLink session(link);
+    TSession fetched;
+    SessionFetch fetch(session, fetched, dialogs);
+    QList<int> done;
+    fetch.Progress = [&](int d, int total) {
+        EXPECT_EQ(total, 133);
+        done << d;
+    };
+    EXPECT_TRUE(fetch.FetchSession());
+    link.Disconnect();
+    EXPECT_TRUE(fetch.Filing().Complete());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_GT(done.size(), 8) << "more than one report per dump";
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.last(), 133);
 }
 
 } // namespace
