@@ -64,8 +64,8 @@ QString StoreReport::NotConfirmedText() const {
     return parts.join("; ");
 }
 
-// Only the outermost handler starts a fresh report, so that a whole-session send collects what its
-// preset, pattern, rhythm and chord sequence runs confirmed, and a cancel stops all of them.
+// A command's report and cancel request live as long as the command. The runs of a whole-session
+// send share one report, so a cancel stops all of them.
 struct SessionStore::Run {
     Run(SessionStore& s, int total) : store(s) {
         if (store.m_depth++ == 0) {
@@ -111,8 +111,20 @@ void SessionStore::bStoreClick(DumpKind kind, bool shiftDown) {
     StoreAllElements(kind, !shiftDown);
 }
 
+bool SessionStore::Refused() {
+    if (m_depth == 0) return false;
+    // A click handled while a run waits for the device: the run goes on, the click does nothing.
+    Status(T::StoreBusy);
+    return true;
+}
+
 void SessionStore::StoreAllElements(DumpKind kind, bool store) {
+    if (Refused()) return;
     Run run(*this, KindCount(kind));
+    storeAll(kind, store);
+}
+
+void SessionStore::storeAll(DumpKind kind, bool store) {
     const auto k = size_t(kind);
     m_link.ConsoleAppend(" ");
     int ErrorCount = 0;
@@ -190,7 +202,12 @@ void SessionStore::StoreAllElements(DumpKind kind, bool store) {
 }
 
 bool SessionStore::StorePreset(int n, bool store) {
+    if (Refused()) return false;
     Run run(*this, 1);
+    return storePreset(n, store);
+}
+
+bool SessionStore::storePreset(int n, bool store) {
     const auto k = size_t(DumpKind::Presets);
     const QString element = T::ElementName(DumpKind::Presets, n);
     m_link.ConsoleAppend("");
@@ -230,12 +247,17 @@ bool SessionStore::StorePreset(int n, bool store) {
 }
 
 void SessionStore::bStorePresetsClick(bool shiftDown, int currentPreset) {
+    if (Refused()) return;
     Run run(*this, shiftDown ? 1 : PresetSlots);
+    storePresets(shiftDown, currentPreset);
+}
+
+void SessionStore::storePresets(bool shiftDown, int currentPreset) {
     m_link.ConsoleAppend(" ");
     if (!m_link.Connected()) return;
     m_link.ClearBuffer();
     if (shiftDown) {
-        StorePreset(currentPreset + 1, false);
+        storePreset(currentPreset + 1, false);
         Advance();
         if (!m_report.Cancelled()) Status(T::CurrentPresetInBuffer);
         return;
@@ -247,7 +269,7 @@ void SessionStore::bStorePresetsClick(bool shiftDown, int currentPreset) {
             return;
         }
         Status(T::SavingPreset(n));
-        StorePreset(n, true);
+        storePreset(n, true);
         Advance();
     }
     if (m_report.Cancelled()) return;
@@ -257,20 +279,20 @@ void SessionStore::bStorePresetsClick(bool shiftDown, int currentPreset) {
 }
 
 void SessionStore::bSendZOLTSessionClick(bool shiftDown, int currentPreset) {
-    if (!m_link.Connected()) return;
+    if (!m_link.Connected() || Refused()) return;
     Run run(*this, (shiftDown ? 1 : PresetSlots) + PatternSlots + RhythmSlots + ChordSeqSlots);
     auto labels = [&](const QString& text) {
         if (UpdateDeviceFileLabels) UpdateDeviceFileLabels(text);
     };
     labels(T::PleaseWaitSending);
-    bStorePresetsClick(shiftDown, currentPreset);
+    storePresets(shiftDown, currentPreset);
     for (DumpKind kind : {DumpKind::Patterns, DumpKind::Rhythms, DumpKind::ChordSeqs}) {
         if (m_report.Cancelled()) {
             for (int s = 0; s < KindCount(kind); ++s)
                 m_report.NotConfirmed[size_t(kind)].push_back((kind == DumpKind::ChordSeqs ? 1 : 21) + s);
             continue;
         }
-        StoreAllElements(kind, true);
+        storeAll(kind, true);
     }
     if (m_report.Cancelled()) {
         m_dialogs.message(T::StoreCancelled(m_report.StoppedAt) + T::CRLF +

@@ -47,7 +47,8 @@ public:
     // The kind a store button stands for: its name contains "Pat", "Rhy" or "Seq" (else presets).
     static DumpKind KindOfButton(const QString& objectName);
 
-    // Handlers. `shiftDown`: send to the device's buffer only; `currentPreset`: 0-based slot.
+    // Handlers. `shiftDown`: send to the device's buffer only; `currentPreset`: 0-based slot. While
+    // one command runs, another one (a click let through by its wait) does nothing but say so.
     void bStoreClick(DumpKind kind, bool shiftDown);
     void bStorePresetsClick(bool shiftDown, int currentPreset);
     void bSendZOLTSessionClick(bool shiftDown, int currentPreset);
@@ -66,7 +67,11 @@ public:
     const StoreReport& Report() const { return m_report; }
 
 private:
-    struct Run; // begins a command: resets the report and the cancel request at the outermost level
+    struct Run;     // begins a command: resets the report and the cancel request
+    bool Refused(); // a command is already running (its wait lets clicks through)
+    void storeAll(DumpKind kind, bool store);
+    bool storePreset(int n, bool store);
+    void storePresets(bool shiftDown, int currentPreset);
     bool CancelBefore(const QString& element);
     void Status(const QString& text) {
         if (ShowStatus) ShowStatus(text);

@@ -53,6 +53,7 @@ inline const QString SessionNotAllStoredLabel =
 QString StoreCancelled(const QString& element);
 QString SavingIncomplete(DumpKind kind, const QString& numbers);
 QString ElementName(DumpKind kind, int number); // "Preset 2", "Pattern 27", "Sequence 3"
+inline const QString StoreBusy = QStringLiteral("Still sending to the ZOLT: wait for it, or cancel it.");
 inline const QString SessionSendCancelledLabel = QStringLiteral(" ZOLT Session send cancelled. ");
 
 // Element send

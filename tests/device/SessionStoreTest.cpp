@@ -218,6 +218,26 @@ TEST_F(StoreFixture, CancelStopsBetweenRequestsAndNamesWhereItStopped) {
     EXPECT_EQ(labels.last(), " ZOLT Session send cancelled. ");
 }
 
+TEST_F(StoreFixture, ClickDuringARunDoesNothingButSaySo) {
+    int nested = 0;
+    link.onSend = [&](const QString& t) {
+        if (t.startsWith("<Patt30-")) { // the user clicks again while the run waits
+            ++nested;
+            store.bStoreClick(DumpKind::Rhythms, false);
+            store.bSendZOLTSessionClick(false, 0);
+            store.StorePreset(1, false);
+        }
+    };
+    store.bStoreClick(DumpKind::Patterns, false);
+    EXPECT_EQ(nested, 1);
+    EXPECT_TRUE(SentStarting("<Rhym").isEmpty());
+    EXPECT_TRUE(SentStarting("<PreL").isEmpty());
+    EXPECT_TRUE(statuses.contains("Still sending to the ZOLT: wait for it, or cancel it."));
+    EXPECT_TRUE(store.Report().AllConfirmed());
+    EXPECT_EQ(statuses.last(), "Saving to ZOLT complete for Patterns");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(StoreFixture, CancelAfterAnErrorPutsTheStopIntoTheLogSummary) {
     Refuse({"<Patt22-"});
     link.onSend = [&](const QString& t) {
