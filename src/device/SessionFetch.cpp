@@ -47,6 +47,11 @@ int ExpectedLines(DumpKind kind) {
 } // namespace
 
 void SessionFetch::bFetchSessionClick(const Hooks& hooks) {
+    if (m_running) {
+        // A click let through while the fetch waits for the device.
+        Status(T::FetchBusy);
+        return;
+    }
     if (!m_link.Connected() && hooks.ConnectPort) hooks.ConnectPort();
     if (!m_link.Connected()) {
         m_dialogs.message(T::FetchNotConnected);
@@ -66,6 +71,15 @@ void SessionFetch::bFetchSessionClick(const Hooks& hooks) {
 
 bool SessionFetch::FetchSession() {
     if (!m_link.Connected()) return false;
+    if (m_running) {
+        Status(T::FetchBusy);
+        return false;
+    }
+    struct Running {
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+        bool& flag;
+    } running(m_running);
     m_filing = std::make_unique<DumpFiling>(m_session);
     m_silent.clear();
     m_linesBefore = 0;

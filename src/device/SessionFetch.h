@@ -35,7 +35,8 @@ public:
 
     // The four dumps. Does nothing and returns false when not connected. Ends with "Session
     // Received." when every slot got a line; otherwise with a status and one message naming the
-    // elements that got none (they keep their contents). Throws ConvertError.
+    // elements that got none (they keep their contents). Throws ConvertError. While a fetch runs,
+    // another one (a click let through by its waits) does nothing but say so.
     bool FetchSession();
     void FetchPresets();
     void FetchPatterns();
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<DumpFiling> m_filing = std::make_unique<DumpFiling>(m_session);
     QList<DumpKind> m_silent;
     int m_linesBefore = 0; // lines of earlier dumps of this fetch, for the progress
+    bool m_running = false;
 };
 
 } // namespace zolt

@@ -25,6 +25,7 @@ inline const QString FetchNotConnected =
 inline const QString AutoSaving = QStringLiteral(" Auto saving ZOLT Session. ");
 inline const QString FetchedAutoSaveOff =
     QStringLiteral(" ZOLT Session fetched, but file not saved. Auto Save is OFF. ");
+inline const QString FetchBusy = QStringLiteral("Still fetching from the ZOLT: wait for it.");
 QString MissingKind(const QString& kindPlural, const QString& numbers); // "Patterns: 24, 31"
 QString SessionIncompleteStatus(const QString& missing);
 QString SessionIncompleteMessage(const QString& missing);

@@ -89,6 +89,18 @@ TEST_F(FetchFixture, DeviceLostDuringTheFetchFilesNothingStale) {
     EXPECT_TRUE(dialogs.messages[0].endsWith("\r\nRhythms: 21-40\r\nChord Sequences: 1-5"));
 }
 
+TEST_F(FetchFixture, ClickDuringAFetchDoesNothingButSaySo) {
+    SessionFetch::Hooks none;
+    link.onDump = [&](const QString& command) {
+        if (command == "<b>") fetch.bFetchSessionClick(none);
+    };
+    EXPECT_TRUE(fetch.FetchSession());
+    EXPECT_EQ(link.dumps, QStringList({"<a>", "<b>", "<c>", "<d>"}));
+    EXPECT_TRUE(statuses.contains("Still fetching from the ZOLT: wait for it."));
+    EXPECT_EQ(statuses.last(), "Session Received.");
+    EXPECT_EQ(AllLines(session), AllLines(device));
+}
+
 TEST_F(FetchFixture, MissingPresetLayersAreNamedPerPreset) {
     QStringList& a = link.dumpAnswers["<a>"];
     a.removeAt(2 * 11 + 4);   // preset 3, layer 4
