@@ -70,6 +70,7 @@ std::vector<Command> AllCommands() {
     std::vector<Command> table;
     AddFileCommands(table);
     AddDeviceCommands(table);
+    AddSessionDeviceCommands(table);
     return table;
 }
 

@@ -51,6 +51,8 @@ std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, cons
 std::vector<Command> AllCommands();
 void AddFileCommands(std::vector<Command>& table);
 void AddDeviceCommands(std::vector<Command>& table); // ports, identify, request (DeviceCommands.cpp)
+// fetch, store, verify, send: whole sessions and single elements to and from the device.
+void AddSessionDeviceCommands(std::vector<Command>& table);
 
 // Runs zoltctl with argv (program name first); returns the exit code.
 int Run(const QStringList& argv, QTextStream& out, QTextStream& err);

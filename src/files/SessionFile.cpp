@@ -23,6 +23,18 @@ constexpr int PresetChildren = 2 + PresetLayerCount; // name, header, ten lines
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// Line ends in text, a CR LF counting once (a CR at the very end already ends its line).
+int LineEnds(const QByteArray& text) {
+    int ends = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || text[i] == '\r')
+            ++ends;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
+    return ends;
+}
+
 bool IsBlank(const std::string& s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) > ' ')
@@ -275,13 +287,12 @@ int CheckXMLFile(const QString& path, QString* readError) {
                                                                     : file.errorString());
         return 0;
     }
-    // Three line ends are enough; stop reading as soon as they are in.
-    int ends = 0;
-    while (ends < 3 && head.size() < CheckReadLimit) {
+    // Three whole lines are enough; stop reading as soon as they are in. A CR LF is one line end,
+    // so counting CR and LF apart would stop a line early and cut the third line short.
+    while (LineEnds(head) < 3 && head.size() < CheckReadLimit) {
         const QByteArray chunk = file.read(64 * 1024);
         if (chunk.isEmpty())
             break;
-        ends += int(chunk.count('\n') + chunk.count('\r'));
         head += chunk;
     }
     if (file.error() != QFileDevice::NoError) {

@@ -39,8 +39,24 @@ TEST_F(Exchange, SilentTwiceThenSuccessIsAcceptedWithOneBoxPerSilenceWhenErrorsA
         EXPECT_FALSE(link.SendFailed);
         EXPECT_EQ(link.mComIn.lines(), QStringList({Line, "SUCCESS"}));
         EXPECT_EQ(dialogs.messages,
-                  show ? QStringList({T::FailedToAnswer, T::FailedToAnswer}) : QStringList());
+                  show ? QStringList({"ERROR: ZOLT Failed to answer. No data sent.",
+                                      "ERROR: ZOLT Failed to answer. No data sent."})
+                       : QStringList());
     }
+}
+
+TEST_F(Exchange, SilencesAndRefusalsAreCountedApartAndSummedUpInOneBox) {
+    link.ShowErrors = true;
+    Reply unclear;
+    unclear.bytes = "BUSY\r\n"; // lines without a verdict count as a silence
+    port.expect(LineBytes, {Reply::silent(), Reply::lines({"ERR"}), unclear, Reply::lines({"ERR 4"}),
+                            Reply::lines({"ERR"})});
+    EXPECT_EQ(ex.SendRequest(Line), 5);
+    const QString a = "ZOLT did not return an answer to " + Line + " 2 times.";
+    const QString b = "ZOLT returned \"ERR\" message for " + Line + "\r\nTried 3 times : giving up on this data";
+    EXPECT_EQ(link.mComIn.lines(), QStringList({Line, "ERR", "ERR 4", "ERR", a, "ZOLT returned \"ERR\" message for " + Line,
+                                                "Tried 3 times : giving up on this data"}));
+    EXPECT_EQ(dialogs.messages, QStringList({"ERROR: ZOLT Failed to answer. No data sent.", a + "\r\n" + b}));
 }
 
 TEST_F(Exchange, EachTryIsJudgedByItsFirstLineWithAVerdict) {

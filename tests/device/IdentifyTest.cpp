@@ -34,9 +34,14 @@ TEST_F(Identify, RefusedDevicesAreToldApartAndThePortIsClosed) {
     } cases[] = {
         {"briq even with a zolt line",
          {"BRIQ MIDI Router ver 1.1", "ZOLT ver 2.0"},
-         T::BriqFound(FakePortName),
+         "SERIAL PORT ERROR:\r\nLooks like you are connected to the BRIQ on serial port /dev/zolt\r\n"
+         "Try selecting another serial port.",
          false},
-        {"another device", {"MIDI Thing", "ver 3"}, T::NotZolt(FakePortName), true},
+        {"another device",
+         {"MIDI Thing", "ver 3"},
+         "SERIAL PORT ERROR:\r\nLooks like you are connected, but NOT to the ZOLT on serial port /dev/zolt\r\n"
+         "Try selecting another serial port.",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,7 +63,9 @@ TEST_F(Identify, ASilentDeviceStaysConnectedAndKeepsTheOldTexts) {
     port.expect("a", Reply::silent());
     link.ConnectAndIdentify();
     EXPECT_TRUE(link.Connected());
-    EXPECT_EQ(dialogs.messages, QStringList({T::VersionInfoError, "You are connected to /dev/zolt"}));
+    EXPECT_EQ(dialogs.messages,
+              QStringList({"SERIAL PORT ERROR: There has been an error trying to get the Version Info",
+                           "You are connected to /dev/zolt"}));
     EXPECT_EQ(link.VersionLine, "ZOLT ver 1");
     EXPECT_EQ(link.SerialText, "The ZOLT serial# = OLD");
 }
@@ -80,7 +87,7 @@ TEST_F(Identify, TheSerialNumberIsCharacters13To25OfTheLastSerialLine) {
     }
     port.expect("<n>", Reply::silent());
     link.RequestSerialNumber();
-    EXPECT_EQ(dialogs.messages, QStringList({T::SerialNumberError}));
+    EXPECT_EQ(dialogs.messages, QStringList({"There has been an error trying to get the Serial Number"}));
     EXPECT_EQ(link.SerialText, T::SerialPrefix + "SECOND0000000");
 }
 
@@ -103,10 +110,14 @@ TEST_F(Identify, PortsThatCannotBeUsedAreReportedAndNothingIsOpened) {
         DevicePort::OpenResult open;
         QString messageStart;
     } cases[] = {
-        {"not selected", "Please Select", DevicePort::OpenResult::Opened, T::NotSelected},
+        {"not selected", "Please Select", DevicePort::OpenResult::Opened,
+         "Serial Device is not selected.\r\nGoto the Setup page and select the ZOLT serial port."},
         {"not present", "COM9", DevicePort::OpenResult::Opened,
          "No Serial Devices match COM9\r\nGo to Setup and select an new port."},
-        {"open fails", FakePortName, DevicePort::OpenResult::Busy, T::FailedToConnect(FakePortName)},
+        {"open fails", FakePortName, DevicePort::OpenResult::Busy,
+         "ZOLT failed to connect to /dev/zolt\r\nYou might have the wrong serial port \r\n Check in Settings\r\n"
+         "Do you have the ZOLT connected \r\n and is it powered up?\r\nThis error is sometimes caused by the \r\n"
+         " ZOLT serial being locked to another process. You may need to reboot."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +131,6 @@ TEST_F(Identify, PortsThatCannotBeUsedAreReportedAndNothingIsOpened) {
         EXPECT_EQ(dialogs.messages[0], c.messageStart);
         EXPECT_EQ(port.openedName.isEmpty(), c.open == DevicePort::OpenResult::Opened);
     }
-    EXPECT_EQ(T::FailedToConnect("COM3").split("\r\n").size(), 7);
 }
 
 #ifdef Q_OS_LINUX

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace zolt;
@@ -155,7 +156,29 @@ TEST_F(EditPage, BuildsEveryBoxWithItsNumberLabelAndTheNamedControls) {
     EXPECT_TRUE(page->resourceFileLabel()->isHidden());
     for (const char* area : {"editorPresets", "editorPatterns", "editorRhythms", "editorChordSeqs"})
         EXPECT_TRUE(w<QWidget>(area));
-    EXPECT_EQ(list("lbResChord")->toolTip().split('\n').size(), 5);
+    for (const char* l : {"lbResPresets", "lbResPatterns", "lbResRhythms", "lbResChord"})
+        EXPECT_EQ(list(l)->toolTip().split('\n'),
+                  QStringList({"Click to highlight", "SHIFT+Click to hightlight a block",
+                               "CTRL+Click to hightlight individual elements",
+                               "Hold down the left mouse button and 'Drag' to", "the starting Editbox on the left."}))
+            << l;
+
+    // Headings: the device session's in blue, the resource session's in green.
+    const std::pair<QString, QColor> headings[] = {
+        {"ZOLT Presets", Qt::blue},
+        {"ZOLT Patterns", Qt::blue},
+        {"ZOLT Rhythms", Qt::blue},
+        {"ZOLT Chord Sequences", Qt::blue},
+        {"Resource Presets", QColor(0x00, 0x80, 0x00)},
+        {"Resource Patterns", QColor(0x00, 0x80, 0x00)},
+        {"Resource Rhythms", QColor(0x00, 0x80, 0x00)},
+        {"Resource Chord Sequences", QColor(0x00, 0x80, 0x00)}};
+    const QList<QLabel*> labels = page->findChildren<QLabel*>();
+    for (const auto& [text, colour] : headings) {
+        const auto found = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });
+        ASSERT_NE(found, labels.end()) << text.toStdString();
+        EXPECT_EQ((*found)->palette().color(QPalette::WindowText), colour) << text.toStdString();
+    }
 }
 
 TEST_F(EditPage, FitsTheMainWindowBelowItsTabsAndStatusStrip) {

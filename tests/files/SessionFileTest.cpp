@@ -133,6 +133,9 @@ TEST_F(SessionFileTest, CheckGivesEveryResult) {
         {"blank line between", decl + "\r\n\r\n<ZOLT_Session_v1.0>\r\n<ZOLT_Info>", 2},
         {"two lines only", decl + "\r\n<ZOLT_Session_v1.0>", 3},
         {"information elsewhere", decl + "\r\n<ZOLT_Session_v1.0>\r\n<Preset_1>\r\n<ZOLT_Info>", 3},
+        // The file is read in 64 KiB pieces: the first ends 20 bytes into line 3.
+        {"third line across the first piece",
+         decl + "\r\n<ZOLT_Session_v1.0>" + QByteArray(65455, ' ') + "\r\n" + QByteArray(40, ' ') + "<ZOLT_Info>\r\n", 0},
     };
     for (const auto& c : cases) {
         WriteAll(path("check.ses"), c.bytes);

@@ -1,0 +1,448 @@
+// The session commands that talk to the device: fetch, store, verify, send.
+
+#include "cli/Cli.h"
+#include "cli/DeviceCommands.h"
+#include "device/DeviceSessionLink.h"
+#include "device/ElementSend.h"
+#include "device/SessionFetch.h"
+#include "device/SessionStore.h"
+#include "device/SessionTexts.h"
+#include "files/ProgramDir.h"
+#include "files/SessionFile.h"
+#include "files/TimeStamp.h"
+#include "model/Session.h"
+
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace zolt::cli {
+namespace {
+
+namespace T = sessiontexts;
+
+// What the session commands take beside the shared device options.
+struct SessionOptions {
+    DeviceOptions device;
+    QCommandLineOption programDir{"program-dir", "Program folder: where ERROR.LOG is written.", "DIR"};
+    QCommandLineOption breakOnError{"break-on-error", "Stop a store run at its first failed element."};
+    QCommandLineOption quiet{"quiet", "No progress or status lines."};
+
+    void addTo(QCommandLineParser& parser) const {
+        device.addTo(parser);
+        parser.addOptions({programDir, breakOnError, quiet});
+    }
+};
+
+// A status line that rewrites itself on a terminal; silent otherwise (scripts read the result).
+class ProgressLine {
+public:
+    ProgressLine(Context& ctx, bool quiet) : m_ctx(ctx), m_on(!quiet && isatty(fileno(stderr))) {}
+    ~ProgressLine() { done(); }
+    void status(const QString& text) {
+        m_status = text;
+        show();
+    }
+    void progress(int done, int total) {
+        m_done = done;
+        m_total = total;
+        show();
+    }
+    void done() {
+        if (m_shown) m_ctx.err << "\r\033[K" << Qt::flush;
+        m_shown = false;
+    }
+
+private:
+    void show() {
+        if (!m_on) return;
+        QString line = m_status;
+        if (m_total > 0)
+            line = QString("[%1/%2] ").arg(m_done, QString::number(m_total).size()).arg(m_total) + line;
+        m_ctx.err << "\r\033[K" << line.left(100) << Qt::flush;
+        m_shown = true;
+    }
+    Context& m_ctx;
+    bool m_on;
+    bool m_shown = false;
+    QString m_status;
+    int m_done = 0, m_total = 0;
+};
+
+// The device link of one command and the session logic's view of it.
+struct Device : CliDevice {
+    Device(Context& ctx, bool assumeYes) : CliDevice(ctx, assumeYes), session(link) {}
+    DeviceSessionLink session;
+};
+
+// Applies the options and opens the port. Returns an exit code when the device cannot be used.
+std::optional<int> Open(Context& ctx, const QCommandLineParser& parser, const SessionOptions& o, Device& d) {
+    if (auto code = ApplyDeviceOptions(ctx, parser, o.device, d.link)) return code;
+    d.link.ConnectPort();
+    if (!d.link.Connected()) {
+        ctx.error("cannot open the port \"" + d.link.ComPort + "\"");
+        return DeviceError;
+    }
+    return std::nullopt;
+}
+
+// Checks and loads a session file, then parses it the way the window opens one.
+std::optional<int> Load(Context& ctx, const QString& path, TSession& session, Dialogs& dialogs) {
+    const int check = CheckXMLFile(path);
+    if (check != 0) {
+        ctx.error("\"" + path + "\" " + (check == -2 ? "does not exist" : "is not a session file"));
+        return BadFile;
+    }
+    const LoadOutcome loaded = LoadSessionFile(path, session, &dialogs);
+    if (!loaded.ok) {
+        ctx.error(loaded.error);
+        return BadFile;
+    }
+    if (!loaded.complete) return BadFile; // the loader has said what is missing
+    // As the window opens a file with range checking on (its default): out-of-range values are
+    // corrected silently, so a store sends, and a verify expects, what the window would.
+    session.SetRangeCheck(true);
+    try {
+        session.ParseAll(true);
+    } catch (const ConvertError& e) {
+        ctx.error("\"" + path + "\": " + QString::fromStdString(e.what()));
+        return BadFile;
+    }
+    return std::nullopt;
+}
+
+// Fetches the whole session into `session` (standard names, parsed with range messages).
+// Returns an exit code when the fetch could not be finished.
+std::optional<int> Fetch(Context& ctx, TSession& session, ProgressLine& progress, SessionFetch& fetch) {
+    fetch.ShowStatus = [&](const QString& s) { progress.status(s); };
+    fetch.Progress = [&](int done, int total) { progress.progress(done, total); };
+    session.SetMessageSink([&](const std::string& m) { ctx.error(QString::fromStdString(m)); });
+    session.SetRangeCheck(true);
+    try {
+        fetch.FetchSession();
+        session.SetNames();
+        session.ParseAll(false);
+    } catch (const ConvertError& e) {
+        progress.done();
+        ctx.error("the device sent a line that is not a device line: " + QString::fromStdString(e.what()));
+        return DeviceError;
+    }
+    progress.done();
+    return std::nullopt;
+}
+
+QString ElementLabel(const TElement& e) {
+    const QString n = QString::number(e.Number());
+    if (dynamic_cast<const TPreset*>(&e)) return "Preset " + n;
+    if (dynamic_cast<const TPattern*>(&e)) return "Pattern " + n;
+    if (dynamic_cast<const TRhythm*>(&e)) return "Rhythm " + n;
+    return "Chord Sequence " + n;
+}
+
+// ---- fetch
+
+int FetchCommand(Context& ctx) {
+    QCommandLineParser parser;
+    SessionOptions o;
+    o.addTo(parser);
+    const QCommandLineOption output({"o", "output"}, "Write the session to <file>.", "file");
+    const QCommandLineOption yes("yes", "Replace an existing file; it becomes its backup (\"bak\").");
+    const QCommandLineOption identify("identify",
+                                      "Ask the device for its version and serial number first and "
+                                      "record them in the file (the version answer has no end mark: "
+                                      "about 0.1 s more).");
+    parser.addOptions({output, yes, identify});
+    if (auto code =
+            ParseArguments(ctx, parser,
+                           "Fetch the device's whole session and write it to a session file.\n"
+                           "Exits 1 when the device left out elements (the file is written all the same, "
+                           "those elements holding the built-in defaults)."))
+        return *code;
+    const QString path = parser.value(output);
+    if (path.isEmpty()) {
+        ctx.error("fetch: -o FILE is required (see zoltctl fetch --help)");
+        return Usage;
+    }
+    if (QFileInfo::exists(path) && !parser.isSet(yes)) {
+        ctx.error("\"" + path + "\" exists; --yes replaces it and keeps the old file as \"" +
+                  BackupPath(path) + "\"");
+        return Found;
+    }
+
+    Device d(ctx, parser.isSet(yes));
+    if (auto code = Open(ctx, parser, o, d)) return *code;
+    ProgressLine progress(ctx, parser.isSet(o.quiet));
+    // Like the window's fetch button, the port is only opened: the window identified the device when
+    // it connected, zoltctl only when asked.
+    if (parser.isSet(identify) && d.link.IdentifyDevice() != 0) return DeviceError;
+    TSession session;
+    SessionFetch fetch(d.session, session, d.dialogs);
+    if (auto code = Fetch(ctx, session, progress, fetch)) return *code;
+
+    session.BuildAll();
+    const SaveOutcome saved =
+        SaveSessionFile(path, session, {d.link.VersionLine, d.link.SerialText}, d.dialogs, TimeStampText());
+    if (saved.status != SaveOutcome::Written) {
+        if (!saved.error.isEmpty()) ctx.error(saved.error);
+        return BadFile;
+    }
+    if (!fetch.Filing().Complete()) {
+        ctx.error("written, but incomplete: " + QString(fetch.Filing().MissingText()).replace("\r\n", "; "));
+        return Found;
+    }
+    if (!parser.isSet(o.quiet)) ctx.err << "zoltctl: fetched the whole session into " << path << Qt::endl;
+    return Ok;
+}
+
+// ---- store
+
+volatile std::sig_atomic_t g_interrupted = 0;
+extern "C" void OnInterrupt(int) {
+    g_interrupted = 1;
+    std::signal(SIGINT, SIG_DFL); // a second interrupt ends the program at once
+}
+
+int StoreCommand(Context& ctx) {
+    QCommandLineParser parser;
+    SessionOptions o;
+    o.addTo(parser);
+    const QCommandLineOption only("only", "Store one kind only: presets, patterns, rhythms or sequences.",
+                                  "kind");
+    const QCommandLineOption buffer("buffer", "Send the lines to the device's buffers without storing them "
+                                              "(presets: preset 1 only, the device has one preset buffer; "
+                                              "chord sequences have no buffer and are kept at once).");
+    parser.addOptions({only, buffer});
+    parser.addPositionalArgument("FILE.ses", "The session file to send.");
+    if (auto code =
+            ParseArguments(ctx, parser,
+                           "Send a session file to the device and store it, overwriting what the device "
+                           "holds.\nInterrupt (Ctrl+C) stops before the next request and says where. "
+                           "Exits 1 when an element was not confirmed by the device.",
+                           {"FILE.ses"}))
+        return *code;
+    const QString kindName = parser.value(only);
+    const QStringList kinds = {"presets", "patterns", "rhythms", "sequences"};
+    if (parser.isSet(only) && !kinds.contains(kindName)) {
+        ctx.error("store: --only takes presets, patterns, rhythms or sequences");
+        return Usage;
+    }
+    const QString path = parser.positionalArguments().first();
+
+    Device d(ctx, false);
+    TSession session;
+    if (auto code = Load(ctx, path, session, d.dialogs)) return *code;
+    if (auto code = Open(ctx, parser, o, d)) return *code;
+
+    ProgressLine progress(ctx, parser.isSet(o.quiet));
+    SessionStore store(d.session, session, d.dialogs);
+    store.ShowErrors = parser.isSet(o.device.showErrors);
+    store.BreakOnSendError = parser.isSet(o.breakOnError);
+    store.ProgramDir = ProgramDir(parser.value(o.programDir));
+    store.DeviceFileName = QFileInfo(path).absoluteFilePath();
+    store.TimeStamp = [] { return TimeStampText(); };
+    store.ShowStatus = [&](const QString& s) { progress.status(s); };
+    store.Progress = [&](int done, int total) { progress.progress(done, total); };
+    store.CancelRequested = [] { return g_interrupted != 0; };
+    g_interrupted = 0;
+    std::signal(SIGINT, OnInterrupt);
+
+    const bool toBuffer = parser.isSet(buffer);
+    // The whole session in one run, as the window's Send Session does; otherwise kind by kind (the
+    // window's store buttons), which is also how the whole session goes to the buffers only.
+    const QStringList runs = parser.isSet(only) ? QStringList{kindName} : toBuffer ? kinds : QStringList{};
+    QStringList notConfirmed;
+    QString stoppedAt;
+    try {
+        if (runs.isEmpty()) store.bSendZOLTSessionClick(false, 0);
+        for (const QString& run : runs) {
+            if (run == "presets")
+                store.bStorePresetsClick(toBuffer, 0);
+            else
+                store.bStoreClick(run == "patterns"  ? DumpKind::Patterns
+                                  : run == "rhythms" ? DumpKind::Rhythms
+                                                     : DumpKind::ChordSeqs,
+                                  toBuffer);
+            if (!store.Report().AllConfirmed()) notConfirmed << store.Report().NotConfirmedText();
+            stoppedAt = store.Report().StoppedAt;
+            if (!stoppedAt.isEmpty()) break;
+        }
+    } catch (const std::exception& e) {
+        std::signal(SIGINT, SIG_DFL);
+        progress.done();
+        ctx.error(QString::fromUtf8(e.what()));
+        return Found;
+    }
+    std::signal(SIGINT, SIG_DFL);
+    progress.done();
+
+    if (runs.isEmpty())
+        // The whole-session run has said what was not saved in its final message.
+        return store.Report().AllConfirmed() ? Ok : Found;
+    if (!notConfirmed.isEmpty() || !stoppedAt.isEmpty()) {
+        ctx.error((stoppedAt.isEmpty() ? QString() : T::StoreCancelled(stoppedAt) + " ") +
+                  "Not confirmed: " + notConfirmed.join("; "));
+        return Found;
+    }
+    return Ok;
+}
+
+// ---- verify
+
+int VerifyCommand(Context& ctx) {
+    QCommandLineParser parser;
+    SessionOptions o;
+    o.addTo(parser);
+    parser.addPositionalArgument("FILE.ses", "The session file the device should hold.");
+    if (auto code =
+            ParseArguments(ctx, parser,
+                           "Fetch the device's session and compare it with a session file, element by "
+                           "element (names are not compared: the device keeps none).\n"
+                           "Exits 1 listing the elements that differ or that the device left out.",
+                           {"FILE.ses"}))
+        return *code;
+    const QString path = parser.positionalArguments().first();
+    Device d(ctx, false);
+    TSession expected;
+    if (auto code = Load(ctx, path, expected, d.dialogs)) return *code;
+    if (auto code = Open(ctx, parser, o, d)) return *code;
+    ProgressLine progress(ctx, parser.isSet(o.quiet));
+    TSession fetched;
+    SessionFetch fetch(d.session, fetched, d.dialogs);
+    d.dialogs.echo = false; // the missing elements are listed below with the differences
+    if (auto code = Fetch(ctx, fetched, progress, fetch)) return *code;
+
+    // Both sides as the device gets them: every line rebuilt from its values.
+    expected.BuildAll();
+    fetched.BuildAll();
+    QStringList differing;
+    const auto want = expected.Elements();
+    const auto got = fetched.Elements();
+    for (size_t i = 0; i < want.size(); ++i) {
+        const auto a = want[i]->LineObjects();
+        const auto b = got[i]->LineObjects();
+        for (size_t l = 0; l < a.size(); ++l)
+            if (a[l]->Line != b[l]->Line) {
+                differing << ElementLabel(*want[i]);
+                break;
+            }
+    }
+    const QString missing = fetch.Filing().MissingText();
+    for (const QString& d : differing)
+        ctx.out << "differs: " << d << '\n';
+    if (!missing.isEmpty())
+        for (const QString& m : missing.split("\r\n"))
+            ctx.out << "not sent by the device: " << m << '\n';
+    if (differing.isEmpty() && missing.isEmpty()) {
+        ctx.out << "The device holds " << path << " (" << SessionElementCount << " elements)\n";
+        return Ok;
+    }
+    return Found;
+}
+
+// ---- send
+
+int SendCommand(Context& ctx) {
+    QCommandLineParser parser;
+    SessionOptions o;
+    o.addTo(parser);
+    const QCommandLineOption element("element",
+                                     "The element: preset:N (1-8), pattern:N or rhythm:N (21-40), "
+                                     "sequence:N (1-5).",
+                                     "kind:N");
+    const QCommandLineOption storeIt("store", "Store it in the device's flash memory as well.");
+    const QCommandLineOption as("as", "Send it as element number N of its kind (not for presets).", "N");
+    parser.addOptions({element, storeIt, as});
+    parser.addPositionalArgument("FILE.ses", "The session file that holds the element.");
+    if (auto code =
+            ParseArguments(ctx, parser,
+                           "Send one element of a session file to the device's buffer, or with --store "
+                           "into its flash memory.\nExits 1 when the device did not accept it.",
+                           {"FILE.ses"}))
+        return *code;
+
+    const QStringList spec = parser.value(element).split(':');
+    struct Kind {
+        const char* name;
+        const char* box;
+        int first, last;
+    };
+    static const Kind kinds[] = {{"preset", "lePre", 1, 8},
+                                 {"pattern", "lePat", 21, 40},
+                                 {"rhythm", "leRhy", 21, 40},
+                                 {"sequence", "leChd", 1, 5}};
+    const Kind* kind = nullptr;
+    for (const Kind& k : kinds)
+        if (spec.value(0) == QLatin1String(k.name)) kind = &k;
+    bool ok = false;
+    const int number = spec.value(1).toInt(&ok);
+    if (spec.size() != 2 || !kind || !ok || number < kind->first || number > kind->last) {
+        ctx.error("send: --element takes preset:1-8, pattern:21-40, rhythm:21-40 or sequence:1-5");
+        return Usage;
+    }
+    QString outNumber = T::Selected;
+    if (parser.isSet(as)) {
+        const int n = parser.value(as).toInt(&ok);
+        if (kind->first == 1 && kind->last == 8) {
+            ctx.error("send: a preset has only one buffer; --as does not apply");
+            return Usage;
+        }
+        if (!ok || n < kind->first || n > kind->last) {
+            ctx.error(QString("send: --as takes %1 to %2 for a %3")
+                          .arg(kind->first)
+                          .arg(kind->last)
+                          .arg(kind->name));
+            return Usage;
+        }
+        outNumber = QString::number(n);
+    }
+    if (QLatin1String(kind->name) == QLatin1String("sequence") && !parser.isSet(storeIt)) {
+        ctx.error(T::NoChordSeqBuffer + " (use --store)");
+        return Usage;
+    }
+
+    const QString path = parser.positionalArguments().first();
+    Device d(ctx, false);
+    TSession session;
+    if (auto code = Load(ctx, path, session, d.dialogs)) return *code;
+    if (auto code = Open(ctx, parser, o, d)) return *code;
+
+    // Counts the answers the element send itself does not look at.
+    struct Counting : DeviceSessionLink {
+        using DeviceSessionLink::DeviceSessionLink;
+        QStringList refused;
+        int SendRequest(const QString& text) override {
+            const int r = DeviceSessionLink::SendRequest(text);
+            if (r != 0) refused << text;
+            return r;
+        }
+    } link(d.link);
+    SessionStore store(link, session, d.dialogs);
+    ElementSend send(link, session, store);
+    send.ClkShiftSend = true;
+    send.PatOutNum = send.RhyOutNum = send.SeqOutNum = outNumber;
+    QString lastStatus;
+    send.ShowStatus = [&](const QString& s) { lastStatus = s; };
+    const int slot = number - kind->first + 1;
+    send.SubLabelAllMouseDown(kind->box + QString("%1").arg(slot, 2, 10, QChar('0')),
+                              parser.isSet(storeIt) ? MouseButton::Right : MouseButton::Left, true, false,
+                              false);
+    if (!link.refused.isEmpty()) {
+        ctx.error("the device did not accept " + link.refused.join(", "));
+        return Found;
+    }
+    if (!parser.isSet(o.quiet)) ctx.err << "zoltctl: " << lastStatus << Qt::endl;
+    return Ok;
+}
+
+} // namespace
+
+void AddSessionDeviceCommands(std::vector<Command>& table) {
+    table.push_back({"fetch", "Fetch the device's whole session into a session file.", FetchCommand});
+    table.push_back({"store", "Send a session file to the device and store it.", StoreCommand});
+    table.push_back({"verify", "Compare the device's session with a session file.", VerifyCommand});
+    table.push_back({"send", "Send one element of a session file to the device.", SendCommand});
+}
+
+} // namespace zolt::cli

@@ -1,0 +1,33 @@
+#pragma once
+// The session logic's view of the real device link: requests go through its request exchange, the
+// receive buffer and console are its own, and pauses run on its clock.
+
+#include "device/DeviceLink.h"
+#include "device/SessionLink.h"
+
+namespace zolt {
+
+class DeviceSessionLink : public SessionLink {
+public:
+    explicit DeviceSessionLink(DeviceLink& link) : m_link(link) {}
+
+    bool Connected() const override { return m_link.Connected(); }
+    int SendRequest(const QString& text) override;
+    bool RequestDump(const QString& command, const QString& what, int waitMs,
+                     const std::function<bool(const QStringList&)>& complete = {}) override;
+    int IdentifyDevice() override { return m_link.IdentifyDevice(); }
+    int SleepTimeGet() const override { return m_link.SleepTimeGet; }
+    QStringList BufferLines() const override { return m_link.MemoBuf.lines(); }
+    void ClearBuffer() override { m_link.MemoBuf.clear(); }
+    void ConsoleAppend(const QString& line) override { m_link.mComIn.append(line); }
+    void ConsoleReplace(const QStringList& lines) override { m_link.mComIn.replace(lines); }
+    void ClearConsole() override { m_link.mComIn.clear(); }
+    void Pause(int ms) override { m_link.Clock().pause(ms); }
+
+    DeviceLink& Link() { return m_link; }
+
+private:
+    DeviceLink& m_link;
+};
+
+} // namespace zolt

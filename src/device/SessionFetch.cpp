@@ -1,0 +1,147 @@
+#include "device/SessionFetch.h"
+
+#include "device/SessionTexts.h"
+
+namespace zolt {
+namespace T = sessiontexts;
+
+namespace {
+
+// The line that closes a whole answer of each dump; when it has arrived, collecting can stop at once
+// instead of waiting for the line to fall silent.
+bool PresetsComplete(const QStringList& lines) {
+    if (lines.isEmpty() || !lines.last().contains("<PreL10-")) return false;
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        if (it->contains("Preset")) return it->endsWith('8');
+    return false;
+}
+
+QString LastMarker(DumpKind kind) {
+    switch (kind) {
+    case DumpKind::Patterns:
+        return "<Patt40-";
+    case DumpKind::Rhythms:
+        return "<Rhym40-";
+    case DumpKind::ChordSeqs:
+        return "<CSeq5-";
+    case DumpKind::Presets:
+        break;
+    }
+    return {};
+}
+
+int ExpectedLines(DumpKind kind) {
+    switch (kind) {
+    case DumpKind::Presets:
+        return PresetSlots * (PresetLayerCount + 1);
+    case DumpKind::Patterns:
+        return PatternSlots;
+    case DumpKind::Rhythms:
+        return RhythmSlots;
+    case DumpKind::ChordSeqs:
+        return ChordSeqSlots;
+    }
+    return 0;
+}
+
+} // namespace
+
+void SessionFetch::bFetchSessionClick(const Hooks& hooks) {
+    if (m_running) {
+        // A click let through while the fetch waits for the device.
+        Status(T::FetchBusy);
+        return;
+    }
+    if (!m_link.Connected() && hooks.ConnectPort) hooks.ConnectPort();
+    if (!m_link.Connected()) {
+        m_dialogs.message(T::FetchNotConnected);
+        return;
+    }
+    FetchSession();
+    m_session.SetNames();
+    m_session.ParseAll(false);
+    if (hooks.AutoSave && hooks.AutoSave()) {
+        if (hooks.UpdateDeviceFileLabels) hooks.UpdateDeviceFileLabels(T::AutoSaving);
+        if (hooks.SaveSession) hooks.SaveSession();
+    } else if (hooks.UpdateDeviceFileLabels) {
+        hooks.UpdateDeviceFileLabels(T::FetchedAutoSaveOff);
+    }
+    if (hooks.Refresh) hooks.Refresh();
+}
+
+bool SessionFetch::FetchSession() {
+    if (!m_link.Connected()) return false;
+    if (m_running) {
+        Status(T::FetchBusy);
+        return false;
+    }
+    struct Running {
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+        bool& flag;
+    } running(m_running);
+    m_filing = std::make_unique<DumpFiling>(m_session);
+    m_silent.clear();
+    m_linesBefore = 0;
+    Status(T::GettingKind(DumpKind::Presets));
+    FetchPresets();
+    Status(T::GettingKind(DumpKind::Patterns));
+    FetchPatterns();
+    Status(T::GettingKind(DumpKind::Rhythms));
+    FetchRhythms();
+    Status(T::GettingKind(DumpKind::ChordSeqs));
+    FetchChordSequences();
+    if (Progress) Progress(SessionLineCount, SessionLineCount);
+    const QString missing = m_filing->MissingText();
+    if (missing.isEmpty()) {
+        Status(T::SessionReceived);
+    } else {
+        Status(T::SessionIncompleteStatus(missing));
+        m_dialogs.message(T::SessionIncompleteMessage(missing));
+    }
+    return true;
+}
+
+void SessionFetch::FetchPresets() {
+    FetchKind(DumpKind::Presets, "<a>");
+}
+void SessionFetch::FetchPatterns() {
+    FetchKind(DumpKind::Patterns, "<b>");
+}
+void SessionFetch::FetchRhythms() {
+    FetchKind(DumpKind::Rhythms, "<c>");
+}
+void SessionFetch::FetchChordSequences() {
+    FetchKind(DumpKind::ChordSeqs, "<d>");
+}
+
+void SessionFetch::FetchKind(DumpKind kind, const QString& command) {
+    if (!m_link.Connected()) {
+        // The device went away during the fetch (it was reported then): the buffer holds nothing of
+        // this kind, and the kinds still to come get nothing either.
+        m_silent << kind;
+        m_linesBefore += ExpectedLines(kind);
+        return;
+    }
+    const int base = m_linesBefore;
+    const int expected = ExpectedLines(kind);
+    const QString last = LastMarker(kind);
+    auto complete = [&](const QStringList& lines) {
+        if (Progress) Progress(base + std::min<int>(lines.size(), expected), SessionLineCount);
+        return kind == DumpKind::Presets ? PresetsComplete(lines)
+                                         : !lines.isEmpty() && lines.last().contains(last);
+    };
+    // The presets dump is the longest: the device gets more time before the answer is collected.
+    const int wait = kind == DumpKind::Presets ? PresetsDumpWaitMs : m_link.SleepTimeGet();
+    if (m_link.RequestDump(command, T::KindPlural(kind), wait, complete)) m_silent << kind;
+    m_linesBefore += expected;
+
+    const QStringList lines = m_link.BufferLines();
+    const int unplacedBefore = m_filing->Unplaced().size();
+    m_filing->FileElements(kind, lines);
+    m_link.ConsoleReplace(lines);
+    for (int i = unplacedBefore; i < m_filing->Unplaced().size(); ++i)
+        m_link.ConsoleAppend(T::UnplacedLine(m_filing->Unplaced().at(i)));
+}
+
+} // namespace zolt

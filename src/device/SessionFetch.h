@@ -1,0 +1,70 @@
+#pragma once
+// Copies the device's whole contents into a session: the four dumps in turn, every received line
+// filed into the slot its number names.
+
+#include "device/DumpFiling.h"
+#include "device/SessionLink.h"
+#include "files/Dialogs.h"
+#include "model/Session.h"
+
+#include <functional>
+#include <memory>
+
+namespace zolt {
+
+class SessionFetch {
+public:
+    SessionFetch(SessionLink& link, TSession& session, Dialogs& dialogs)
+        : m_link(link), m_session(session), m_dialogs(dialogs) {}
+
+    std::function<void(const QString&)> ShowStatus;
+    // (lines received, lines a whole session has) while the dumps come in.
+    std::function<void(int done, int total)> Progress;
+
+    // What the window does around the fetch.
+    struct Hooks {
+        std::function<void()> ConnectPort; // opens the port, no identification
+        std::function<bool()> AutoSave;    // "Auto Save to file?" is ticked
+        std::function<void(const QString&)> UpdateDeviceFileLabels;
+        std::function<void()> SaveSession; // the save command with its dialog
+        std::function<void()> Refresh;     // boxes and first elements
+    };
+    // The fetch button: connect if needed, fetch, standard names, parse with messages, auto-save,
+    // refresh. A conversion error (a number that is not a number) stops it and is thrown on.
+    void bFetchSessionClick(const Hooks& hooks);
+
+    // The four dumps. Does nothing and returns false when not connected. Ends with "Session
+    // Received." when every slot got a line; otherwise with a status and one message naming the
+    // elements that got none (they keep their contents). Throws ConvertError. While a fetch runs,
+    // another one (a click let through by its waits) does nothing but say so.
+    bool FetchSession();
+    void FetchPresets();
+    void FetchPatterns();
+    void FetchRhythms();
+    void FetchChordSequences();
+
+    // What the last fetch filed and missed.
+    const DumpFiling& Filing() const { return *m_filing; }
+    // Kinds whose dump brought nothing at all.
+    const QList<DumpKind>& SilentDumps() const { return m_silent; }
+
+    static constexpr int PresetsDumpWaitMs = 200;
+    static constexpr int SessionLineCount =
+        PresetSlots * (PresetLayerCount + 1) + PatternSlots + RhythmSlots + ChordSeqSlots;
+
+private:
+    void FetchKind(DumpKind kind, const QString& command);
+    void Status(const QString& text) {
+        if (ShowStatus) ShowStatus(text);
+    }
+
+    SessionLink& m_link;
+    TSession& m_session;
+    Dialogs& m_dialogs;
+    std::unique_ptr<DumpFiling> m_filing = std::make_unique<DumpFiling>(m_session);
+    QList<DumpKind> m_silent;
+    int m_linesBefore = 0; // lines of earlier dumps of this fetch, for the progress
+    bool m_running = false;
+};
+
+} // namespace zolt

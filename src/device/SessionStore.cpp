@@ -1,0 +1,310 @@
+#include "device/SessionStore.h"
+
+#include "device/ErrorLog.h"
+#include "device/SessionTexts.h"
+
+namespace zolt {
+namespace T = sessiontexts;
+
+namespace {
+
+constexpr int ConfirmedResult = 0;
+constexpr int GaveUpResult = 5; // SendRequest's result after five unaccepted tries
+
+int KindCount(DumpKind kind) {
+    switch (kind) {
+    case DumpKind::Presets:
+        return PresetSlots;
+    case DumpKind::Patterns:
+        return PatternSlots;
+    case DumpKind::Rhythms:
+        return RhythmSlots;
+    case DumpKind::ChordSeqs:
+        return ChordSeqSlots;
+    }
+    return 0;
+}
+
+TSingleLineElement& ElementAt(TSession& s, DumpKind kind, int slot) {
+    switch (kind) {
+    case DumpKind::Patterns:
+        return *s.Patterns[slot];
+    case DumpKind::Rhythms:
+        return *s.Rhythms[slot];
+    default:
+        return *s.ChordSeqs[slot];
+    }
+}
+
+QString StoreCommand(DumpKind kind, int number) {
+    const QString nn = QString("%1").arg(number, 2, 10, QChar('0'));
+    switch (kind) {
+    case DumpKind::Patterns:
+        return "<STRPatt" + nn + ">";
+    case DumpKind::Rhythms:
+        return "<STRRhym" + nn + ">";
+    default:
+        return {}; // presets have their own run; chord sequences need no store command
+    }
+}
+
+} // namespace
+
+bool StoreReport::AllConfirmed() const {
+    for (const auto& list : NotConfirmed)
+        if (!list.empty()) return false;
+    return true;
+}
+
+QString StoreReport::NotConfirmedText() const {
+    QStringList parts;
+    for (int k = 0; k < DumpKindCount; ++k)
+        if (!NotConfirmed[k].empty())
+            parts << T::KindPlural(DumpKind(k)) + " " + T::NumberList(NotConfirmed[k]);
+    return parts.join("; ");
+}
+
+// A command's report and cancel request live as long as the command. The runs of a whole-session
+// send share one report, so a cancel stops all of them.
+struct SessionStore::Run {
+    Run(SessionStore& s, int total) : store(s) {
+        if (store.m_depth++ == 0) {
+            store.m_report = {};
+            store.m_cancel = false;
+            store.m_done = 0;
+            store.m_total = total;
+        }
+    }
+    ~Run() { --store.m_depth; }
+    SessionStore& store;
+};
+
+DumpKind SessionStore::KindOfButton(const QString& objectName) {
+    if (objectName.contains("Pat")) return DumpKind::Patterns;
+    if (objectName.contains("Rhy")) return DumpKind::Rhythms;
+    if (objectName.contains("Seq")) return DumpKind::ChordSeqs;
+    return DumpKind::Presets;
+}
+
+bool SessionStore::CancelBefore(const QString& element) {
+    if (CancelRequested && CancelRequested()) m_cancel = true;
+    if (!m_cancel && m_report.StoppedAt.isEmpty()) return false;
+    if (m_report.StoppedAt.isEmpty()) {
+        m_report.StoppedAt = element;
+        m_link.ConsoleAppend(T::StoreCancelled(element));
+        Status(T::StoreCancelled(element));
+    }
+    return true;
+}
+
+void SessionStore::Advance() {
+    ++m_done;
+    if (Progress) Progress(m_done, m_total);
+}
+
+void SessionStore::bStoreClick(DumpKind kind, bool shiftDown) {
+    if (!m_link.Connected()) {
+        m_dialogs.message(T::StoreNotConnected);
+        return;
+    }
+    if (kind == DumpKind::Presets) return bStorePresetsClick(shiftDown, 0);
+    StoreAllElements(kind, !shiftDown);
+}
+
+bool SessionStore::Refused() {
+    if (m_depth == 0) return false;
+    // A click handled while a run waits for the device: the run goes on, the click does nothing.
+    Status(T::StoreBusy);
+    return true;
+}
+
+void SessionStore::StoreAllElements(DumpKind kind, bool store) {
+    if (Refused()) return;
+    Run run(*this, KindCount(kind));
+    storeAll(kind, store);
+}
+
+void SessionStore::storeAll(DumpKind kind, bool store) {
+    const auto k = size_t(kind);
+    m_link.ConsoleAppend(" ");
+    int ErrorCount = 0;
+    QStringList entries; // written to the log as they happen; kept for the cancel note
+    const int count = KindCount(kind);
+    const int first = kind == DumpKind::ChordSeqs ? 1 : PatternBaseNumber;
+    const ErrorLog log(ProgramDir);
+    bool stoppedEarly = false;
+
+    for (int slot = 0; slot < count; ++slot) {
+        const int number = first + slot;
+        TSingleLineElement& element = ElementAt(m_session, kind, slot);
+        if (CancelBefore(T::ElementName(kind, number))) {
+            for (int s = slot; s < count; ++s)
+                m_report.NotConfirmed[k].push_back(first + s);
+            stoppedEarly = true;
+            break;
+        }
+        element.BuildLine();
+        const QString L = QString::fromStdString(element.StrLine.Line);
+        const QString S = StoreCommand(kind, number);
+        Status(T::SavingElement(kind, number));
+
+        QString E;
+        int r = m_link.SendRequest(L);
+        bool confirmed = r == ConfirmedResult;
+        if (r == GaveUpResult) {
+            ++ErrorCount;
+            E = T::EntryA(kind, number, L);
+        } else if (store && !S.isEmpty() && ErrorCount == 0 && r == ConfirmedResult) {
+            if (CancelBefore(T::ElementName(kind, number))) {
+                for (int s = slot; s < count; ++s)
+                    m_report.NotConfirmed[k].push_back(first + s);
+                stoppedEarly = true;
+                break;
+            }
+            r = m_link.SendRequest(S);
+            confirmed = r == ConfirmedResult;
+            if (r == GaveUpResult) {
+                ++ErrorCount;
+                E = T::EntryB(kind, number, L);
+            }
+        } else if (store && !S.isEmpty()) {
+            confirmed = false; // sent to the buffer, but no longer stored after an earlier error
+        }
+        // A chord sequence is kept as soon as its line is accepted; the others only by their store command.
+        if (confirmed && (kind == DumpKind::ChordSeqs || (store && !S.isEmpty())))
+            m_report.Stored[k].push_back(number);
+        if (!confirmed) m_report.NotConfirmed[k].push_back(number);
+        Advance();
+
+        if (!E.isEmpty()) {
+            m_link.ConsoleAppend(E);
+            if (BreakOnSendError) {
+                m_dialogs.message(E);
+                for (int s = slot + 1; s < count; ++s)
+                    m_report.NotConfirmed[k].push_back(first + s);
+                return;
+            }
+            log.Append(E);
+            entries << E;
+        }
+    }
+
+    if (!stoppedEarly) {
+        const auto& missed = m_report.NotConfirmed[k];
+        Status(missed.empty() ? T::SavingComplete(kind) : T::SavingIncomplete(kind, T::NumberList(missed)));
+    }
+    if (ErrorCount > 0) {
+        QStringList summary = T::Summary(kind, TimeStamp ? TimeStamp() : QString(), DeviceFileName);
+        if (stoppedEarly) summary.insert(summary.size() - 1, T::StoreCancelled(m_report.StoppedAt));
+        log.Append(summary);
+        m_dialogs.message(T::ErrorsOccured(ErrorCount));
+    }
+}
+
+bool SessionStore::StorePreset(int n, bool store) {
+    if (Refused()) return false;
+    Run run(*this, 1);
+    return storePreset(n, store);
+}
+
+bool SessionStore::storePreset(int n, bool store) {
+    const auto k = size_t(DumpKind::Presets);
+    const QString element = T::ElementName(DumpKind::Presets, n);
+    m_link.ConsoleAppend("");
+    m_link.ConsoleAppend(T::SendPreset(n));
+    TPreset& preset = *m_session.Presets[n - 1];
+    bool confirmed = true;
+    for (int layer = 0; layer < PresetLayerCount && confirmed; ++layer) {
+        if (CancelBefore(element)) {
+            m_report.NotConfirmed[k].push_back(n);
+            return false;
+        }
+        preset.BuildLine();
+        const int r = m_link.SendRequest(QString::fromStdString(preset.Layers[layer].Line));
+        confirmed = r == ConfirmedResult;
+        if (r == GaveUpResult) {
+            const QString t = T::PresetNotSaved(n);
+            m_link.ConsoleAppend(t);
+            if (ShowErrors) m_dialogs.message(t);
+        }
+    }
+    if (confirmed && store) {
+        if (CancelBefore(element)) {
+            m_report.NotConfirmed[k].push_back(n);
+            return false;
+        }
+        const int r = m_link.SendRequest("<STRPre" + QString::number(n) + ">");
+        confirmed = r == ConfirmedResult;
+        if (r == GaveUpResult) {
+            const QString t = T::PresetCouldNotSave(n);
+            m_link.ConsoleAppend(t);
+            if (ShowErrors) m_dialogs.message(t);
+        }
+    }
+    if (confirmed && store) m_report.Stored[k].push_back(n);
+    if (!confirmed) m_report.NotConfirmed[k].push_back(n);
+    return confirmed;
+}
+
+void SessionStore::bStorePresetsClick(bool shiftDown, int currentPreset) {
+    if (Refused()) return;
+    Run run(*this, shiftDown ? 1 : PresetSlots);
+    storePresets(shiftDown, currentPreset);
+}
+
+void SessionStore::storePresets(bool shiftDown, int currentPreset) {
+    m_link.ConsoleAppend(" ");
+    if (!m_link.Connected()) return;
+    m_link.ClearBuffer();
+    if (shiftDown) {
+        storePreset(currentPreset + 1, false);
+        Advance();
+        if (!m_report.Cancelled()) Status(T::CurrentPresetInBuffer);
+        return;
+    }
+    for (int n = 1; n <= PresetSlots; ++n) {
+        if (CancelBefore(T::ElementName(DumpKind::Presets, n))) {
+            for (int m = n; m <= PresetSlots; ++m)
+                m_report.NotConfirmed[size_t(DumpKind::Presets)].push_back(m);
+            return;
+        }
+        Status(T::SavingPreset(n));
+        storePreset(n, true);
+        Advance();
+    }
+    if (m_report.Cancelled()) return;
+    const auto& missed = m_report.NotConfirmed[size_t(DumpKind::Presets)];
+    Status(missed.empty() ? T::SavingComplete(DumpKind::Presets)
+                          : T::SavingIncomplete(DumpKind::Presets, T::NumberList(missed)));
+}
+
+void SessionStore::bSendZOLTSessionClick(bool shiftDown, int currentPreset) {
+    if (!m_link.Connected() || Refused()) return;
+    Run run(*this, (shiftDown ? 1 : PresetSlots) + PatternSlots + RhythmSlots + ChordSeqSlots);
+    auto labels = [&](const QString& text) {
+        if (UpdateDeviceFileLabels) UpdateDeviceFileLabels(text);
+    };
+    labels(T::PleaseWaitSending);
+    storePresets(shiftDown, currentPreset);
+    for (DumpKind kind : {DumpKind::Patterns, DumpKind::Rhythms, DumpKind::ChordSeqs}) {
+        if (m_report.Cancelled()) {
+            for (int s = 0; s < KindCount(kind); ++s)
+                m_report.NotConfirmed[size_t(kind)].push_back((kind == DumpKind::ChordSeqs ? 1 : 21) + s);
+            continue;
+        }
+        storeAll(kind, true);
+    }
+    if (m_report.Cancelled()) {
+        m_dialogs.message(T::StoreCancelled(m_report.StoppedAt) + T::CRLF +
+                          T::NotAllStored({m_report.NotConfirmedText()}));
+        labels(T::SessionSendCancelledLabel);
+    } else if (!m_report.AllConfirmed()) {
+        m_dialogs.message(T::NotAllStored({m_report.NotConfirmedText()}));
+        labels(T::SessionNotAllStoredLabel);
+    } else {
+        m_dialogs.message(T::AllDataSent);
+        labels(T::SessionSentAndSaved);
+    }
+}
+
+} // namespace zolt

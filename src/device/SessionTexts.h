@@ -1,0 +1,77 @@
+#pragma once
+// Every text the fetch, the store runs, the element send and the request console show, in one place.
+// Line breaks are CR LF.
+
+#include "device/DumpFiling.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace zolt::sessiontexts {
+
+inline const QString CRLF = QStringLiteral("\r\n");
+
+// "21, 23-26, 40": consecutive numbers as ranges.
+QString NumberList(const std::vector<int>& numbers);
+
+// Fetch
+QString KindPlural(DumpKind kind);  // "Presets", "Patterns", "Rhythms", "Chord Sequences"
+QString GettingKind(DumpKind kind); // "Getting Presets" ... "Getting Sequences"
+inline const QString SessionReceived = QStringLiteral("Session Received.");
+inline const QString FetchNotConnected =
+    QStringLiteral("Error Serial port not connected.\r\nGo to Setup and select the ZOLT Port.");
+inline const QString AutoSaving = QStringLiteral(" Auto saving ZOLT Session. ");
+inline const QString FetchedAutoSaveOff =
+    QStringLiteral(" ZOLT Session fetched, but file not saved. Auto Save is OFF. ");
+inline const QString FetchBusy = QStringLiteral("Still fetching from the ZOLT: wait for it.");
+QString MissingKind(const QString& kindPlural, const QString& numbers); // "Patterns: 24, 31"
+QString SessionIncompleteStatus(const QString& missing);
+QString SessionIncompleteMessage(const QString& missing);
+QString UnplacedLine(const QString& line);
+
+// Store runs
+QString StoreKindName(DumpKind kind); // "Preset", "Pattern", "Rhythm", "Sequence"
+QString SavingElement(DumpKind kind, int number);
+QString SavingComplete(DumpKind kind);
+QString EntryA(DumpKind kind, int number, const QString& line);
+QString EntryB(DumpKind kind, int number, const QString& line);
+QStringList Summary(DumpKind kind, const QString& timeStamp, const QString& deviceFileName);
+QString ErrorsOccured(int errorCount);
+inline const QString StoreNotConnected = QStringLiteral("Error: The serial port is not connected.");
+QString SavingPreset(int n);
+inline const QString CurrentPresetInBuffer = QStringLiteral("Current Preset in ZOLT buffer");
+QString SendPreset(int n);
+QString PresetNotSaved(int n);
+QString PresetCouldNotSave(int n);
+inline const QString PleaseWaitSending = QStringLiteral(" Please wait while ZOLT data is sent and saved.");
+inline const QString AllDataSent = QStringLiteral("All data sent to ZOLT");
+inline const QString SessionSentAndSaved = QStringLiteral(" ZOLT Session sent to and saved in the ZOLT ");
+QString NotAllStored(const QStringList& failed);
+inline const QString SessionNotAllStoredLabel =
+    QStringLiteral(" ZOLT Session sent, but NOT all of it was saved. ");
+QString StoreCancelled(const QString& element);
+QString SavingIncomplete(DumpKind kind, const QString& numbers);
+QString ElementName(DumpKind kind, int number); // "Preset 2", "Pattern 27", "Sequence 3"
+inline const QString StoreBusy = QStringLiteral("Still sending to the ZOLT: wait for it, or cancel it.");
+inline const QString SessionSendCancelledLabel = QStringLiteral(" ZOLT Session send cancelled. ");
+
+// Element send
+inline const QString Selected = QStringLiteral("Selected");
+QString SentToPresetBuffer(int k);
+inline const QString NoChordSeqBuffer =
+    QStringLiteral("There is no buffer for the Chord Seq. SHIFT + Right Mouse button will save to Flash");
+QString SentStatus(const QString& line);
+QString SavedToFlash(const QString& what);
+
+// Request console
+struct ConsoleRequest {
+    QString item;    // the request list's caption
+    QString command; // what goes to the device
+    QString what;    // names the answer in the silence message
+};
+const QList<ConsoleRequest>& ConsoleRequests(); // in list order; item 0 is the identification
+const QStringList& SendCodes();                 // the reference label's six lines
+
+} // namespace zolt::sessiontexts

@@ -1,0 +1,214 @@
+#include "device/SessionFetch.h"
+#include "model/StrLine.h"
+#include "support/ScriptedDialogs.h"
+
+#include "ScriptedLink.h"
+#include "SessionAnswers.h"
+
+#include <gtest/gtest.h>
+
+using namespace zolt;
+using namespace zolt::test;
+
+namespace {
+
+struct FetchFixture : ::testing::Test {
+    TSession device, session;
+    ScriptedLink link;
+    ScriptedDialogs dialogs;
+    SessionFetch fetch{link, session, dialogs};
+    QStringList statuses;
+
+    void SetUp() override {
+        MakeDistinct(device);
+        link.dumpAnswers = DumpAnswers(device);
+        fetch.ShowStatus = [this](const QString& s) { statuses << s; };
+    }
+    QString PatternLine(int slot) const {
+        return QString::fromStdString(session.Patterns[slot]->StrLine.Line);
+    }
+};
+
+TEST_F(FetchFixture, WholeSessionLandsInItsSlotsWithStatusesInOrder) {
+    ASSERT_TRUE(fetch.FetchSession());
+    EXPECT_EQ(AllLines(session), AllLines(device));
+    EXPECT_EQ(link.dumps, QStringList({"<a>", "<b>", "<c>", "<d>"}));
+    EXPECT_EQ(link.dumpWaits, QList<int>({200, 20, 20, 20}));
+    EXPECT_EQ(statuses, QStringList({"Getting Presets", "Getting Patterns", "Getting Rhythms",
+                                     "Getting Sequences", "Session Received."}));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(link.console, link.dumpAnswers["<d>"]) << "the console shows the last answer";
+}
+
+TEST_F(FetchFixture, LayerLinesBeforeAnyPresetLineGoToPreset1) {
+    const QStringList lines = {"<PreL03-1,2,3>", "Dump RAW Preset:2", "<PreL05-4,5,6>"};
+    DumpFiling filing(session);
+    filing.FilePresets(lines);
+    EXPECT_EQ(session.Presets[0]->Layers[2].Line, "<PreL03-1,2,3>");
+    EXPECT_EQ(session.Presets[1]->Layers[4].Line, "<PreL05-4,5,6>");
+    EXPECT_EQ(session.Presets[1]->DumpHeader, "Dump RAW Preset:2");
+    EXPECT_EQ(session.Presets[0]->DumpHeader, "Dump RAW Preset:1");
+}
+
+TEST_F(FetchFixture, PatternsAnswerWithOnlyTwoLinesChangesTwoSlotsAndSaysWhatIsMissing) {
+    TSession before;
+    link.dumpAnswers["<b>"] = {"junk before", link.dumpAnswers["<b>"][2], link.dumpAnswers["<b>"][19]};
+    fetch.FetchSession();
+    for (int slot = 0; slot < PatternSlots; ++slot)
+        EXPECT_EQ(session.Patterns[slot]->StrLine.Line,
+                  (slot == 2 || slot == 19 ? device : before).Patterns[slot]->StrLine.Line)
+            << slot;
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0], "The ZOLT did not send its whole session.\r\n"
+                                   "These elements got no data and keep their previous contents:\r\n"
+                                   "Patterns: 21, 22, 24-39");
+    EXPECT_EQ(statuses.last(), "Session received, but incomplete. Missing Patterns: 21, 22, 24-39");
+    EXPECT_FALSE(statuses.contains("Session Received."));
+}
+
+TEST_F(FetchFixture, SilentRhythmsDumpIsReportedAndChordSequencesAreStillFetched) {
+    link.dumpAnswers.remove("<c>");
+    fetch.FetchSession();
+    EXPECT_EQ(link.messagesFromDumps, QStringList{"There has been an error trying to get the Rhythms"});
+    EXPECT_EQ(link.dumps.last(), "<d>");
+    EXPECT_EQ(session.ChordSeqs[4]->StrLine.Line, device.ChordSeqs[4]->StrLine.Line);
+    EXPECT_EQ(fetch.SilentDumps(), QList<DumpKind>{DumpKind::Rhythms});
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].endsWith("\r\nRhythms: 21-40")) << dialogs.messages[0].toStdString();
+}
+
+TEST_F(FetchFixture, DeviceLostDuringTheFetchFilesNothingStale) {
+    link.onDump = [&](const QString& command) {
+        if (command == "<b>")
+            link.connected = false; // lost while the patterns came in; the buffer keeps what arrived
+    };
+    fetch.FetchSession();
+    EXPECT_EQ(link.dumps, QStringList({"<a>", "<b>"}));
+    EXPECT_EQ(fetch.SilentDumps(), QList<DumpKind>({DumpKind::Rhythms, DumpKind::ChordSeqs}));
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].endsWith("\r\nRhythms: 21-40\r\nChord Sequences: 1-5"));
+}
+
+TEST_F(FetchFixture, ClickDuringAFetchDoesNothingButSaySo) {
+    SessionFetch::Hooks none;
+    link.onDump = [&](const QString& command) {
+        if (command == "<b>") fetch.bFetchSessionClick(none);
+    };
+    EXPECT_TRUE(fetch.FetchSession());
+    EXPECT_EQ(link.dumps, QStringList({"<a>", "<b>", "<c>", "<d>"}));
+    EXPECT_TRUE(statuses.contains("Still fetching from the ZOLT: wait for it."));
+    EXPECT_EQ(statuses.last(), "Session Received.");
+    EXPECT_EQ(AllLines(session), AllLines(device));
+}
+
+TEST_F(FetchFixture, MissingPresetLayersAreNamedPerPreset) {
+    QStringList& a = link.dumpAnswers["<a>"];
+    a.removeAt(2 * 11 + 4);   // preset 3, layer 4
+    a.removeAt(2 * 11 + 4);   // preset 3, layer 5
+    a = a.mid(0, 7 * 11 - 4); // preset 7 without layers 9 and 10, no preset 8
+    fetch.FetchSession();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].endsWith("\r\nPresets: 3 (layers 4, 5), 7 (layers 9, 10), 8"))
+        << dialogs.messages[0].toStdString();
+}
+
+TEST_F(FetchFixture, LinesWithOutOfRangeNumbersReachNoSlotAndAreListedOnTheConsole) {
+    // Before each answer's closing line, which ends the collection.
+    link.dumpAnswers["<b>"].insert(19, "<Patt41-1,2>");
+    link.dumpAnswers["<b>"].insert(20, "<Patt20-1,2>");
+    link.dumpAnswers["<d>"].insert(4, "<CSeq6-1>");
+    link.dumpAnswers["<d>"].insert(5, "<CSeq0-1>");
+    link.dumpAnswers["<a>"].insert(7 * 11, "<PreL11-1>");
+    link.dumpAnswers["<a>"].insert(7 * 11 + 1, "Dump RAW Preset:9");
+    link.dumpAnswers["<a>"].insert(7 * 11 + 2, "<PreL01-9,9>");
+    fetch.FetchSession();
+    EXPECT_EQ(AllLines(session), AllLines(device));
+    EXPECT_EQ(fetch.Filing().Unplaced(),
+              QStringList({"<PreL11-1>", "Dump RAW Preset:9", "<PreL01-9,9>", "<Patt41-1,2>", "<Patt20-1,2>",
+                           "<CSeq6-1>", "<CSeq0-1>"}));
+    EXPECT_TRUE(link.console.contains("Ignored, its number is out of range: <CSeq6-1>"));
+    EXPECT_EQ(statuses.last(), "Session Received.");
+}
+
+TEST_F(FetchFixture, NumberThatIsNotANumberStopsTheFetchWithLinesFiledSoFarKept) {
+    link.dumpAnswers["<b>"].insert(5, "<PattX1-1,2>");
+    EXPECT_THROW(fetch.FetchSession(), ConvertError);
+    EXPECT_EQ(session.Patterns[4]->StrLine.Line, device.Patterns[4]->StrLine.Line);
+    EXPECT_NE(session.Patterns[5]->StrLine.Line, device.Patterns[5]->StrLine.Line);
+    EXPECT_EQ(link.dumps, QStringList({"<a>", "<b>"}));
+}
+
+TEST_F(FetchFixture, DumpStopsCollectingAtTheLineThatClosesTheAnswer) {
+    link.dumpAnswers["<b>"] << "<Patt23-5,5>"; // after pattern 40: not part of this answer any more
+    link.dumpAnswers["<a>"] << "<PreL01-1,1>";
+    fetch.FetchSession();
+    EXPECT_EQ(AllLines(session), AllLines(device));
+}
+
+TEST_F(FetchFixture, ProgressRunsUpToTheWholeSession) {
+    QList<QPair<int, int>> progress;
+    fetch.Progress = [&](int done, int total) { progress << qMakePair(done, total); };
+    fetch.FetchSession();
+    ASSERT_FALSE(progress.isEmpty());
+    for (int i = 1; i < progress.size(); ++i)
+        EXPECT_LE(progress[i - 1].first, progress[i].first);
+    EXPECT_EQ(progress.last(), qMakePair(133, 133));
+}
+
+struct FetchClickFixture : FetchFixture {
+    QStringList calls;
+    SessionFetch::Hooks hooks;
+    bool autoSave = false;
+    void SetUp() override {
+        FetchFixture::SetUp();
+        hooks.ConnectPort = [this] { calls << "connect"; };
+        hooks.AutoSave = [this] { return autoSave; };
+        hooks.UpdateDeviceFileLabels = [this](const QString& t) { calls << "labels:" + t; };
+        hooks.SaveSession = [this] { calls << "save"; };
+        hooks.Refresh = [this] { calls << "refresh"; };
+    }
+};
+
+TEST_F(FetchClickFixture, NotConnectedTriesToOpenThePortThenSaysSo) {
+    link.connected = false;
+    fetch.bFetchSessionClick(hooks);
+    EXPECT_EQ(calls, QStringList{"connect"});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"Error Serial port not connected.\r\nGo to Setup and select the ZOLT Port."});
+    EXPECT_TRUE(link.dumps.isEmpty());
+}
+
+TEST_F(FetchClickFixture, AutoSaveOnAndOff) {
+    for (bool on : {true, false}) {
+        calls.clear();
+        autoSave = on;
+        fetch.bFetchSessionClick(hooks);
+        EXPECT_EQ(calls,
+                  on ? QStringList({"labels: Auto saving ZOLT Session. ", "save", "refresh"})
+                     : QStringList({"labels: ZOLT Session fetched, but file not saved. Auto Save is OFF. ",
+                                    "refresh"}));
+    }
+}
+
+TEST_F(FetchClickFixture, NamesAreResetAndRangeErrorsReportedOneByOne) {
+    std::vector<std::string> rangeMessages;
+    session.SetMessageSink([&](const std::string& m) { rangeMessages.push_back(m); });
+    session.SetRangeCheck(true);
+    session.Patterns[3]->Name = "My tune";
+    link.dumpAnswers["<c>"][0] = "<Rhym21-200,0,0>";
+    link.dumpAnswers["<b>"][1] = "<Patt22-20,99,1>";
+    fetch.bFetchSessionClick(hooks);
+    EXPECT_EQ(session.Patterns[3]->Name, "Pattern 24");
+    EXPECT_EQ(rangeMessages.size(), 2u);
+}
+
+TEST_F(FetchClickFixture, ConversionErrorSkipsNamingParsingSavingAndRefresh) {
+    session.Patterns[3]->Name = "My tune";
+    autoSave = true;
+    link.dumpAnswers["<d>"][0] = "<CSeqA-1>";
+    EXPECT_THROW(fetch.bFetchSessionClick(hooks), ConvertError);
+    EXPECT_EQ(session.Patterns[3]->Name, "My tune");
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+} // namespace
