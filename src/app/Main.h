@@ -148,8 +148,6 @@ public:
     void SendElement(ElementKind kind, int slot, bool store);
     void rgComSendClick(int index);
     bool DeviceBusy() const { return m_deviceBusy; }
-    // False in a build whose device library has no fetch and store commands yet.
-    bool SessionCommandsBuilt() const;
     // How the window connects; tests replace it to see when and where it connects.
     std::function<void()> connectAndIdentify;
     // Runs the port dialog modally; tests answer it instead.

@@ -89,7 +89,7 @@ bool TfMain::LoadInto(const QString& path, TSession& session) {
         l->show();
     for (const char* name : {"bSendZOLTSession", "bEditSendZOLT"})
         if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name)))
-            b->setEnabled(!b->property("keepDisabled").toBool());
+            b->setEnabled(true);
     return true;
 }
 

@@ -63,8 +63,6 @@ void TfMain::BuildSessionCommands() {
                 [this, i] { rgComSendClick(i); });
 }
 
-bool TfMain::SessionCommandsBuilt() const { return true; }
-
 void TfMain::SyncSessionSettings() {
     SessionCommands& c = *m_commands;
     c.Store.ShowErrors = m_link->ShowErrors;

@@ -45,8 +45,6 @@ protected:
                 sim.kill();
         }
     }
-    // The fetch and store commands exist only in a build with the device library's session layer.
-    bool SkipWithoutSessionCommands() const { return !w->SessionCommandsBuilt(); }
     void StartWindow() {
         WriteSession(DefaultSes());
         // A generous wait for the first byte: the machine running the tests may be busy.
@@ -93,8 +91,6 @@ TEST_F(DeviceTest, WithoutADeviceTheConnectionSaysSoAndTheWindowIsFullyUsable) {
     w->bSaveZOLTSessionClick();
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    if (SkipWithoutSessionCommands())
-        return;
     // A fetch tries the port once more, then says it is not connected and changes nothing.
     w->bFetchSessionClick();
     ASSERT_FALSE(dialogs.messages.isEmpty());
@@ -111,8 +107,6 @@ TEST_F(DeviceTest, FetchBringsTheDeviceSessionInWithProgressAndAutoSave) {
     expected.Patterns[5]->Steps[0] = 7;
     expected.Patterns[5]->BuildLine();
     StartWindow();
-    if (SkipWithoutSessionCommands())
-        GTEST_SKIP() << "built without the fetch and store commands";
     dialogs.messages.clear();
     ProgressWatch pw;
     Watch(pw);
@@ -132,8 +126,6 @@ TEST_F(DeviceTest, FetchBringsTheDeviceSessionInWithProgressAndAutoSave) {
 TEST_F(DeviceTest, AFetchedSessionNotSavedIsUnsavedAndClosingAsks) {
     StartSim();
     StartWindow();
-    if (SkipWithoutSessionCommands())
-        GTEST_SKIP() << "built without the fetch and store commands";
     Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
     w->bFetchSessionClick();
     EXPECT_EQ(Find<QLabel>("lBackupZOLTFileName")->text(),
@@ -148,8 +140,6 @@ TEST_F(DeviceTest, AFetchedSessionNotSavedIsUnsavedAndClosingAsks) {
 TEST_F(DeviceTest, SendSessionStoresTheWholeSessionInTheDevice) {
     StartSim();
     StartWindow();
-    if (SkipWithoutSessionCommands())
-        GTEST_SKIP() << "built without the fetch and store commands";
     const QString file = programDir.filePath("ToSend.ses");
     WriteSession(file, [](TSession& s) {
         s.Rhythms[3]->Beats[2] = 99;
@@ -177,8 +167,6 @@ TEST_F(DeviceTest, SendSessionStoresTheWholeSessionInTheDevice) {
 TEST_F(DeviceTest, CancelStopsASendSessionBetweenRequestsAndTheWindowSaysSo) {
     StartSim();
     StartWindow();
-    if (SkipWithoutSessionCommands())
-        GTEST_SKIP() << "built without the fetch and store commands";
     w->OpenDeviceSessionFile(DefaultSes());
     dialogs.messages.clear();
     auto* bar = Find<QProgressBar>("prgProgress");

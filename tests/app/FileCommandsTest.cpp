@@ -50,7 +50,7 @@ TEST_F(FileCommandsTest, SavingToANewNameMakesItTheDeviceFile) {
     EXPECT_EQ(Find<QLineEdit>("lePat05")->text(), "Pattern 25");
     EXPECT_EQ(w->DeviceSession().Rhythms[1]->Name, "Shuffle // swing 60%");
     EXPECT_FALSE(w->DeviceSessionUnsaved());
-    EXPECT_EQ(Find<QAbstractButton>("bSendZOLTSession")->isEnabled(), w->SessionCommandsBuilt());
+    EXPECT_TRUE(Find<QAbstractButton>("bSendZOLTSession")->isEnabled());
 }
 
 TEST_F(FileCommandsTest, ADeclinedBackupLeavesTheFileAndTheLabelsAsTheyWere) {
