@@ -21,7 +21,26 @@ int CountContaining(const QStringList& lines, const QString& what, const QString
         if (l.contains(what) && (unless.isEmpty() || !l.contains(unless))) ++n;
     return n;
 }
+int CountVerdicts(const QStringList& lines) {
+    int n = 0;
+    for (const QString& l : lines)
+        if (l.contains(T::Success) || l.contains(T::Err)) ++n;
+    return n;
+}
 } // namespace
+
+void RequestExchange::drainOwedAnswers(const QString& nextCommand) {
+    if (m_owed <= 0 || nextCommand == m_owedCommand) return;
+    DevicePort& port = m_link.Port();
+    ExchangeClock& clock = m_link.Clock();
+    m_link.MemoBuf.clear();
+    const qint64 deadline = clock.now() + qMax(m_link.IdleGapMs, m_link.SleepTimeGSend);
+    while (port.isOpen() && CountVerdicts(m_link.MemoBuf.completeLines()) < m_owed && clock.now() < deadline) {
+        clock.waitUntil(deadline);
+        pull();
+    }
+    m_owed = 0;
+}
 
 bool RequestExchange::HasVerdict(const ReceiveBuffer& buffer) {
     for (const QString& l : buffer.completeLines())
@@ -71,6 +90,7 @@ RequestExchange::Collected RequestExchange::Collect(const QString& command, int 
     Flag collecting(m_collecting);
     ExchangeClock& clock = m_link.Clock();
 
+    drainOwedAnswers(command);
     // Whatever is still pending belongs to an earlier answer, never to this one.
     port.readAll();
     m_link.MemoBuf.clear();
@@ -101,6 +121,11 @@ int RequestExchange::SendOnce(const QString& text) {
     const Collected got = Collect(text, m_link.SleepTimeGSend, &RequestExchange::HasVerdict);
     if (got == Collected::Busy) return Busy;
     const QStringList lines = m_link.MemoBuf.lines();
+    if (got != Collected::NotOpen) {
+        const int verdicts = CountVerdicts(lines);
+        m_owed = qMax(0, (text == m_owedCommand ? m_owed : 0) + 1 - verdicts);
+        m_owedCommand = text;
+    }
     if (lines.isEmpty()) {
         if (m_link.ShowErrors && m_link.Connected()) m_link.dialogs().message(T::FailedToAnswer);
         return Silent;

@@ -9,6 +9,11 @@
 // line of a dump; the "<SN" line of the serial number), or when no byte came for IdleGapMs.
 // Waiting runs the clock's local event loop, so the window stays responsive meanwhile.
 //
+// Late answers: a device slower than the wait is sent the command again; each extra try may still
+// be answered. Those owed answers are awaited (for at most the longer of the idle gap and
+// SleepTimeGSend) and discarded before another command goes out; a retry of the same command takes
+// them as its own answer.
+//
 // One exchange at a time: a request made while another is collecting (from a click handled during
 // the wait) is refused without touching the port or the buffer; it returns Busy (or true from
 // RequestDump, with LastRefused() set) and shows a status text.
@@ -73,6 +78,13 @@ public:
 
 private:
     void pull();
+    // Waits a little for answers still owed to earlier tries, and throws them away.
+    void drainOwedAnswers(const QString& nextCommand);
+    // Element lines and store commands sent whose verdict has not come yet. A try counted as silent
+    // may still be answered late; without this, that late "SUCCESS" would be taken as the answer
+    // to the next command, and a command the device never confirmed would count as stored.
+    int m_owed = 0;
+    QString m_owedCommand; // the command they answer: a retry of it may take them as its own
     DeviceLink& m_link;
     bool m_collecting = false;
     bool m_lastRefused = false;

@@ -59,6 +59,20 @@ TEST_F(Exchange, SilencesAndRefusalsAreCountedApartAndSummedUpInOneBox) {
     EXPECT_EQ(dialogs.messages, QStringList({"ERROR: ZOLT Failed to answer. No data sent.", a + "\r\n" + b}));
 }
 
+TEST_F(Exchange, AnAnswerOwedToAnEarlierTryIsNotTakenAsTheNextCommandsAnswer) {
+    // The device answers every try, but later than the wait: try 1's answer is taken by try 2, and
+    // try 2's answer comes while the store command is on its way. The device never confirms the
+    // store command, so it must not count as accepted.
+    Reply late = Reply::lines({"SUCCESS"});
+    late.delayMs = link.SleepTimeGSend + 20;
+    port.expect(LineBytes, {late, late});
+    port.expect("<STRPatt21>", {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(),
+                                Reply::silent()});
+    EXPECT_EQ(ex.SendRequest(Line), 0);
+    EXPECT_EQ(ex.SendRequest(QStringLiteral("<STRPatt21>")), 5);
+    EXPECT_TRUE(link.SendFailed);
+}
+
 TEST_F(Exchange, EachTryIsJudgedByItsFirstLineWithAVerdict) {
     struct Case {
         QByteArray reply;
