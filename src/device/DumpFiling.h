@@ -14,6 +14,14 @@ namespace zolt {
 enum class DumpKind { Presets, Patterns, Rhythms, ChordSeqs };
 constexpr int DumpKindCount = 4;
 
+// Slots of a kind in a session: 8 presets, 20 patterns, 20 rhythms, 5 chord sequences.
+constexpr int SlotCount(DumpKind kind) {
+    return kind == DumpKind::Presets    ? PresetSlots
+           : kind == DumpKind::Patterns ? PatternSlots
+           : kind == DumpKind::Rhythms  ? RhythmSlots
+                                        : ChordSeqSlots;
+}
+
 class DumpFiling {
 public:
     explicit DumpFiling(TSession& session) : m_session(session) {}

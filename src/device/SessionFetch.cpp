@@ -30,19 +30,8 @@ QString LastMarker(DumpKind kind) {
     return {};
 }
 
-int ExpectedLines(DumpKind kind) {
-    switch (kind) {
-    case DumpKind::Presets:
-        return PresetSlots * (PresetLayerCount + 1);
-    case DumpKind::Patterns:
-        return PatternSlots;
-    case DumpKind::Rhythms:
-        return RhythmSlots;
-    case DumpKind::ChordSeqs:
-        return ChordSeqSlots;
-    }
-    return 0;
-}
+// A preset comes as its header line and ten layer lines.
+int ExpectedLines(DumpKind kind) { return SlotCount(kind) * (kind == DumpKind::Presets ? PresetLayerCount + 1 : 1); }
 
 } // namespace
 

@@ -11,20 +11,6 @@ namespace {
 constexpr int ConfirmedResult = 0;
 constexpr int GaveUpResult = 5; // SendRequest's result after five unaccepted tries
 
-int KindCount(DumpKind kind) {
-    switch (kind) {
-    case DumpKind::Presets:
-        return PresetSlots;
-    case DumpKind::Patterns:
-        return PatternSlots;
-    case DumpKind::Rhythms:
-        return RhythmSlots;
-    case DumpKind::ChordSeqs:
-        return ChordSeqSlots;
-    }
-    return 0;
-}
-
 TSingleLineElement& ElementAt(TSession& s, DumpKind kind, int slot) {
     switch (kind) {
     case DumpKind::Patterns:
@@ -120,7 +106,7 @@ bool SessionStore::Refused() {
 
 void SessionStore::StoreAllElements(DumpKind kind, bool store) {
     if (Refused()) return;
-    Run run(*this, KindCount(kind));
+    Run run(*this, SlotCount(kind));
     storeAll(kind, store);
 }
 
@@ -129,7 +115,7 @@ void SessionStore::storeAll(DumpKind kind, bool store) {
     m_link.ConsoleAppend(" ");
     int ErrorCount = 0;
     QStringList entries; // written to the log as they happen; kept for the cancel note
-    const int count = KindCount(kind);
+    const int count = SlotCount(kind);
     const int first = kind == DumpKind::ChordSeqs ? 1 : PatternBaseNumber;
     const ErrorLog log(ProgramDir);
     bool stoppedEarly = false;
@@ -288,7 +274,7 @@ void SessionStore::bSendZOLTSessionClick(bool shiftDown, int currentPreset) {
     storePresets(shiftDown, currentPreset);
     for (DumpKind kind : {DumpKind::Patterns, DumpKind::Rhythms, DumpKind::ChordSeqs}) {
         if (m_report.Cancelled()) {
-            for (int s = 0; s < KindCount(kind); ++s)
+            for (int s = 0; s < SlotCount(kind); ++s)
                 m_report.NotConfirmed[size_t(kind)].push_back((kind == DumpKind::ChordSeqs ? 1 : 21) + s);
             continue;
         }
