@@ -44,6 +44,7 @@ void TfMain::BuildSessionCommands() {
     c.Store.UpdateDeviceFileLabels = [this](const QString& t) { UpdateDeviceFileLabels(t); };
     c.Store.TimeStamp = [] { return TimeStampText(); };
     c.Store.CancelRequested = [this] { return m_cancelRequested; };
+    c.Fetch.CancelRequested = [this] { return m_cancelRequested; };
 
     // Buttons of the backup page and the edit page.
     auto button = [this](const char* name) { return findChild<QAbstractButton*>(QString::fromLatin1(name)); };
@@ -115,7 +116,7 @@ void TfMain::bFetchSessionClick() {
             FillDeviceBoxes();
             SelectFirstElements();
         };
-        m_commands->Fetch.Progress = [this](int done, int total) { ShowProgress(at::ProgressFetch, done, total, false); };
+        m_commands->Fetch.Progress = [this](int done, int total) { ShowProgress(at::ProgressFetch, done, total, true); };
         m_commands->Fetch.bFetchSessionClick(h);
     });
 }

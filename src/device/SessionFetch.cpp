@@ -33,6 +33,28 @@ QString LastMarker(DumpKind kind) {
 // A preset comes as its header line and ten layer lines.
 int ExpectedLines(DumpKind kind) { return SlotCount(kind) * (kind == DumpKind::Presets ? PresetLayerCount + 1 : 1); }
 
+// Filing changes only line texts and dump headers (the parse comes after the fetch), so keeping
+// those is enough to give a cancelled fetch's session back exactly. No parse here: a session may
+// hold a line that does not parse, and a cancel must not fail on it.
+struct SessionTexts {
+    explicit SessionTexts(const TSession& session) {
+        for (const TElement* e : session.Elements()) {
+            headers.push_back(e->DumpHeader);
+            for (const TStrLine* l : e->LineObjects())
+                lines.push_back(l->Line);
+        }
+    }
+    void restore(TSession& session) const {
+        size_t h = 0, l = 0;
+        for (TElement* e : session.Elements()) {
+            e->DumpHeader = headers[h++];
+            for (TStrLine* line : e->LineObjects())
+                line->Line = lines[l++];
+        }
+    }
+    std::vector<std::string> headers, lines;
+};
+
 } // namespace
 
 void SessionFetch::bFetchSessionClick(const Hooks& hooks) {
@@ -46,7 +68,8 @@ void SessionFetch::bFetchSessionClick(const Hooks& hooks) {
         m_dialogs.message(T::FetchNotConnected);
         return;
     }
-    FetchSession();
+    if (!FetchSession())
+        return;
     m_session.SetNames();
     m_session.ParseAll(false);
     if (hooks.AutoSave && hooks.AutoSave()) {
@@ -72,14 +95,26 @@ bool SessionFetch::FetchSession() {
     m_filing = std::make_unique<DumpFiling>(m_session);
     m_silent.clear();
     m_linesBefore = 0;
-    Status(T::GettingKind(DumpKind::Presets));
-    FetchPresets();
-    Status(T::GettingKind(DumpKind::Patterns));
-    FetchPatterns();
-    Status(T::GettingKind(DumpKind::Rhythms));
-    FetchRhythms();
-    Status(T::GettingKind(DumpKind::ChordSeqs));
-    FetchChordSequences();
+
+    // What the session holds now, so that a cancelled fetch can leave it as it was.
+    const SessionTexts before(m_session);
+
+    const std::pair<DumpKind, void (SessionFetch::*)()> steps[] = {
+        {DumpKind::Presets, &SessionFetch::FetchPresets},
+        {DumpKind::Patterns, &SessionFetch::FetchPatterns},
+        {DumpKind::Rhythms, &SessionFetch::FetchRhythms},
+        {DumpKind::ChordSeqs, &SessionFetch::FetchChordSequences},
+    };
+    for (const auto& [kind, fetch] : steps) {
+        if (Cancelled()) {
+            before.restore(m_session);
+            Status(T::FetchCancelled);
+            m_link.ConsoleAppend(T::FetchCancelled);
+            return false;
+        }
+        Status(T::GettingKind(kind));
+        (this->*fetch)();
+    }
     if (Progress) Progress(SessionLineCount, SessionLineCount);
     const QString missing = m_filing->MissingText();
     if (missing.isEmpty()) {

@@ -20,6 +20,8 @@ public:
     std::function<void(const QString&)> ShowStatus;
     // (lines received, lines a whole session has) while the dumps come in.
     std::function<void(int done, int total)> Progress;
+    // Asked between the dumps; true stops the fetch and puts back what the session held before.
+    std::function<bool()> CancelRequested;
 
     // What the window does around the fetch.
     struct Hooks {
@@ -36,7 +38,8 @@ public:
     // The four dumps. Does nothing and returns false when not connected. Ends with "Session
     // Received." when every slot got a line; otherwise with a status and one message naming the
     // elements that got none (they keep their contents). Throws ConvertError. While a fetch runs,
-    // another one (a click let through by its waits) does nothing but say so.
+    // another one (a click let through by its waits) does nothing but say so. Returns false when
+    // cancelled: the session then holds exactly what it held before.
     bool FetchSession();
     void FetchPresets();
     void FetchPatterns();
@@ -54,6 +57,7 @@ public:
 
 private:
     void FetchKind(DumpKind kind, const QString& command);
+    bool Cancelled() const { return CancelRequested && CancelRequested(); }
     void Status(const QString& text) {
         if (ShowStatus) ShowStatus(text);
     }

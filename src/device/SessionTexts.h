@@ -26,6 +26,7 @@ inline const QString AutoSaving = QStringLiteral(" Auto saving ZOLT Session. ");
 inline const QString FetchedAutoSaveOff =
     QStringLiteral(" ZOLT Session fetched, but file not saved. Auto Save is OFF. ");
 inline const QString FetchBusy = QStringLiteral("Still fetching from the ZOLT: wait for it.");
+inline const QString FetchCancelled = QStringLiteral("Fetch cancelled: the session is as it was before the fetch.");
 QString MissingKind(const QString& kindPlural, const QString& numbers); // "Patterns: 24, 31"
 QString SessionIncompleteStatus(const QString& missing);
 QString SessionIncompleteMessage(const QString& missing);

@@ -191,5 +191,30 @@ TEST_F(DeviceTest, CancelStopsASendSessionBetweenRequestsAndTheWindowSaysSo) {
     EXPECT_FALSE(w->DeviceBusy());
 }
 
+TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
+    StartSim([](TSession& s) {
+        s.Patterns[5]->Steps[0] = 7;
+        s.Patterns[5]->BuildLine();
+    });
+    StartWindow();
+    const std::string before = w->DeviceSession().Patterns[5]->StrLine.Line;
+    dialogs.messages.clear();
+    auto* bar = Find<QProgressBar>("prgProgress");
+    auto* cancel = Find<QAbstractButton>("bCancelProgress");
+    bool cancelShown = false;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int) {
+        if (!cancel->isHidden() && cancel->isEnabled()) {
+            cancelShown = true;
+            cancel->click();
+        }
+    });
+    w->bFetchSessionClick(); // no save dialog is scripted: auto-save must not be reached
+    EXPECT_TRUE(cancelShown);
+    EXPECT_EQ(w->DeviceSession().Patterns[5]->StrLine.Line, before);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    EXPECT_FALSE(w->DeviceSessionUnsaved());
+}
+
 } // namespace
 } // namespace zolt::test

@@ -212,3 +212,34 @@ TEST_F(FetchClickFixture, ConversionErrorSkipsNamingParsingSavingAndRefresh) {
 }
 
 } // namespace
+
+TEST(FetchCancel, CancelBetweenDumpsLeavesTheSessionAsItWasAndSkipsNamesAndSave) {
+    TSession device, session;
+    MakeDistinct(device);
+    session.Patterns[3]->StrLine.Line = "<Patt24-not a number>"; // a cancel must not need to parse
+    session.Presets[0]->Name = "My pad";
+    const QStringList linesBefore = AllLines(session);
+    ScriptedLink link;
+    link.dumpAnswers = DumpAnswers(device);
+    ScriptedDialogs dialogs;
+    SessionFetch fetch{link, session, dialogs};
+    QStringList statuses;
+    fetch.ShowStatus = [&](const QString& s) { statuses << s; };
+    fetch.CancelRequested = [&] { return link.dumps.size() == 2; }; // pressed while "<b>" was answered
+    bool saved = false, refreshed = false;
+    SessionFetch::Hooks hooks;
+    hooks.AutoSave = [] { return true; };
+    hooks.SaveSession = [&] { saved = true; };
+    hooks.Refresh = [&] { refreshed = true; };
+
+    fetch.bFetchSessionClick(hooks);
+
+    EXPECT_EQ(link.dumps, QStringList({"<a>", "<b>"}));
+    EXPECT_EQ(AllLines(session), linesBefore);
+    EXPECT_EQ(session.Presets[0]->DumpHeader, "Dump RAW Preset:1");
+    EXPECT_EQ(session.Presets[0]->Name, "My pad");
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(refreshed);
+    EXPECT_EQ(statuses.last(), "Fetch cancelled: the session is as it was before the fetch.");
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
