@@ -362,7 +362,7 @@ int SendCommand(Context& ctx) {
                            {"FILE.ses"}))
         return *code;
 
-    const QStringList spec = parser.value(element).split(':');
+    const QStringList elementArg = parser.value(element).split(':');
     struct Kind {
         const char* name;
         const char* box;
@@ -374,10 +374,10 @@ int SendCommand(Context& ctx) {
                                  {"sequence", "leChd", 1, 5}};
     const Kind* kind = nullptr;
     for (const Kind& k : kinds)
-        if (spec.value(0) == QLatin1String(k.name)) kind = &k;
+        if (elementArg.value(0) == QLatin1String(k.name)) kind = &k;
     bool ok = false;
-    const int number = spec.value(1).toInt(&ok);
-    if (spec.size() != 2 || !kind || !ok || number < kind->first || number > kind->last) {
+    const int number = elementArg.value(1).toInt(&ok);
+    if (elementArg.size() != 2 || !kind || !ok || number < kind->first || number > kind->last) {
         ctx.error("send: --element takes preset:1-8, pattern:21-40, rhythm:21-40 or sequence:1-5");
         return Usage;
     }

@@ -28,7 +28,7 @@ constexpr uint32_t Seed = 20240615;
 
 using Limits = std::pair<int32_t, int32_t>;
 
-struct KindSpec {
+struct KindCase {
     const char* name;
     std::function<std::unique_ptr<TElement>()> make;
     // The limits of value `pos` (0-based) of line `line`, given the values before it.
@@ -46,7 +46,7 @@ int32_t Within(std::mt19937& rng, Limits l) {
 }
 
 // Mostly valid values, the rest just outside the limits, anywhere in 32 bits, or at its ends.
-int32_t RandomValue(std::mt19937& rng, const KindSpec& kind, size_t line, int pos,
+int32_t RandomValue(std::mt19937& rng, const KindCase& kind, size_t line, int pos,
                     const std::vector<int32_t>& values) {
     const Limits l = kind.limits(line, pos, values);
     switch (Uniform(rng, 0, 9)) {
@@ -63,7 +63,7 @@ int32_t RandomValue(std::mt19937& rng, const KindSpec& kind, size_t line, int po
     }
 }
 
-void FillRandom(std::mt19937& rng, const KindSpec& kind, TElement& e) {
+void FillRandom(std::mt19937& rng, const KindCase& kind, TElement& e) {
     auto lines = e.LineObjects();
     for (size_t i = 0; i < lines.size(); ++i) {
         std::vector<int32_t>& v = lines[i]->Values;
@@ -87,7 +87,7 @@ int32_t PatternValid(std::mt19937& rng, size_t line, int pos, const std::vector<
     return pos == 0 ? 20 * Uniform(rng, 1, 3) : Within(rng, PatternLimits(line, pos, values));
 }
 
-const KindSpec Kinds[] = {
+const KindCase Kinds[] = {
     {"Preset", [] { return std::make_unique<TPreset>(3); }, PresetLimits,
      [](std::mt19937& rng, size_t l, int p, const std::vector<int32_t>& v) {
          return Within(rng, PresetLimits(l, p, v));
@@ -107,7 +107,7 @@ const KindSpec Kinds[] = {
      }},
 };
 
-void PrintTo(const KindSpec& k, std::ostream* os) {
+void PrintTo(const KindCase& k, std::ostream* os) {
     *os << k.name;
 }
 
@@ -125,10 +125,10 @@ std::vector<std::string> LinesOf(const TElement& e) {
     return out;
 }
 
-class RoundTrip : public ::testing::TestWithParam<KindSpec> {};
+class RoundTrip : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(RoundTrip, BuildThenParseGivesBackTheSameValues) {
-    const KindSpec& kind = GetParam();
+    const KindCase& kind = GetParam();
     std::mt19937 rng(Seed);
     auto e = kind.make();
     for (int round = 0; round < Rounds; ++round) {
@@ -149,7 +149,7 @@ TEST_P(RoundTrip, BuildThenParseGivesBackTheSameValues) {
 }
 
 TEST_P(RoundTrip, TypedFieldsRebuildTheSameTextWithoutRangeCheck) {
-    const KindSpec& kind = GetParam();
+    const KindCase& kind = GetParam();
     std::mt19937 rng(Seed + 1);
     auto e = kind.make();
     MessageLog log;
@@ -172,7 +172,7 @@ TEST_P(RoundTrip, TypedFieldsRebuildTheSameTextWithoutRangeCheck) {
 }
 
 TEST_P(RoundTrip, RangeCheckLeavesEveryValueWithinItsLimits) {
-    const KindSpec& kind = GetParam();
+    const KindCase& kind = GetParam();
     std::mt19937 rng(Seed + 2);
     auto e = kind.make();
     e->RangeCheck = true;
