@@ -139,19 +139,9 @@ inline const QString EditSerialLabel = QStringLiteral("ZOLT Serial Port");
 inline const QString RgComSend = QStringLiteral("ZOLT Request");
 inline const QString HintComSend =
     QStringLiteral("Click to send a message to the ZOLT\r\nAlso a place to see what is comming from the ZOLT");
-inline const QStringList ComSendItems = {"Version Info",     "Boot Menu Settings", "Dump All Presets",
-                                         "Dump All Patterns", "Dump All Rhythms",   "Dump All Chord Seq"};
 inline const QString HintComIn =
     QStringLiteral("A place to see what is comming from the ZOLT\r\nYou can copy the test for use somewhere else.");
 inline const QString BClearDisp = QStringLiteral("Clear text");
-inline const QStringList SendCodes = {
-    "Preset                       Data              Save",
-    "       Lines 1 to 10 <PreL01-...> ",
-    "               1 to  8                       <STRPre1>",
-    "Pattern   21 to 40 <Patt21-...>   <STRPatt21>",
-    "Rhythm  21 to 40 <Rhym21-...> <STRRhy21>",
-    "ChordSeq 1 to  5  <CSeq1-...>   <STRCSeq1>",
-};
 
 // General error report
 inline const QString UnknownError = QStringLiteral("An unexpected error occurred.");

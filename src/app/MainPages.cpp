@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/Main.h"
 #include "app/UpDown.h"
+#include "device/RequestConsole.h"
 #include "editors/EditSessionPage.h"
 
 #include <QAbstractButton>
@@ -309,8 +310,9 @@ QWidget* TfMain::BuildDataReceivedPage() {
     auto* rg = named(new QGroupBox(at::RgComSend, page), QStringLiteral("rgComSend"));
     rg->setToolTip(at::HintComSend);
     auto* rgLay = new QVBoxLayout(rg);
-    for (int i = 0; i < at::ComSendItems.size(); ++i) {
-        auto* r = named(new QRadioButton(at::ComSendItems[i], rg), QStringLiteral("rgComSend%1").arg(i));
+    const QStringList items = RequestConsole::Items();
+    for (int i = 0; i < items.size(); ++i) {
+        auto* r = named(new QRadioButton(items[i], rg), QStringLiteral("rgComSend%1").arg(i));
         rgLay->addWidget(r);
     }
     rgLay->addStretch();
@@ -321,7 +323,7 @@ QWidget* TfMain::BuildDataReceivedPage() {
     QFont fixed(QStringLiteral("DejaVu Sans Mono"));
     fixed.setStyleHint(QFont::Monospace);
     fixed.setFixedPitch(true);
-    auto* codes = named(new QLabel(at::SendCodes.join(QLatin1Char('\n')), page), QStringLiteral("lSendCodes"));
+    auto* codes = named(new QLabel(RequestConsole::SendCodes().join(QLatin1Char('\n')), page), QStringLiteral("lSendCodes"));
     codes->setFont(fixed);
     codes->setStyleSheet(QStringLiteral("color: #FF0000;"));
 

@@ -59,7 +59,7 @@ void TfMain::BuildSessionCommands() {
             [this](ElementKind kind, int slot, bool store) { SendElement(kind, slot, store); });
 
     // The request console.
-    for (int i = 0; i < at::ComSendItems.size(); ++i)
+    for (int i = 0; i < RequestConsole::Items().size(); ++i)
         connect(findChild<QRadioButton*>(QStringLiteral("rgComSend%1").arg(i)), &QRadioButton::clicked, this,
                 [this, i] { rgComSendClick(i); });
 }
