@@ -17,9 +17,10 @@ CliDevice::CliDevice(Context& ctx, bool assumeYes) : dialogs(ctx, assumeYes), li
 }
 
 QString PortPath(const QString& typed, const QStringList& listed) {
-    if (typed.isEmpty() || typed.contains('/')) return typed;
+    if (typed.isEmpty() || typed.startsWith('/')) return typed;
     for (const QString& p : listed)
         if (p == typed || p.endsWith('/' + typed)) return p;
+    if (QFileInfo::exists(typed)) return typed; // a path from the current folder
     const QString underDev = QStringLiteral("/dev/") + typed;
     return QFileInfo::exists(underDev) ? underDev : typed;
 }

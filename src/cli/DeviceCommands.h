@@ -43,7 +43,7 @@ private:
 };
 
 // A port as the user typed it, as the system names it: "ttyACM0" is the listed "/dev/ttyACM0", and a
-// name without "/dev/" that exists there is taken from there.
+// relative name that is neither listed nor a path from the current folder is taken from "/dev/".
 QString PortPath(const QString& typed, const QStringList& listed);
 
 // Applies the options to the link. Returns a Usage exit (reason on err) when --port is missing or a
