@@ -3,6 +3,7 @@
 #include "app/AppTexts.h"
 #include "app/Application.h"
 #include "app/Main.h"
+#include "app/SessionHistory.h"
 #include "app/UpDown.h"
 
 #include "files/Config.h"
@@ -132,6 +133,7 @@ void TfMain::RunStartUp() {
     UpdateCaption();
     // Whatever the device session holds now came from the default file or the built-in defaults.
     MarkDeviceSessionSaved();
+    m_history->Reset();
     StartUpDone = true;
     emit startUpFinished();
 }
