@@ -9,14 +9,23 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 int main(int argc, char** argv) {
+    // Answered before anything starts: no display, no port needed to say the version.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
+            std::printf("%s %s\n", "zolt-librarian", ZOLT_VERSION);
+            return 0;
+        }
     zolt::ZoltApplication app(argc, argv);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The ZOLT session librarian."));
     parser.addHelpOption();
+    parser.addOption(QCommandLineOption({QStringLiteral("V"), QStringLiteral("version")},
+                                        QStringLiteral("Print the version and exit.")));
     QCommandLineOption programDir(QStringLiteral("program-dir"),
                                   QStringLiteral("Keep the configuration, sessions and error log in DIR."),
                                   QStringLiteral("DIR"));

@@ -48,9 +48,15 @@ QString ProgramDirArgument(const QStringList& arguments) {
     return dir;
 }
 
+QString UserDataDir() {
+    // Not the running program's own data folder: the librarian and zoltctl must find one another's
+    // configuration and error log there.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(filetexts::UserFolderName);
+}
+
 QString ProgramDir(const QString& overrideDir) {
-    return ResolveProgramDir(overrideDir, QCoreApplication::applicationDirPath(),
-                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return ResolveProgramDir(overrideDir, QCoreApplication::applicationDirPath(), UserDataDir());
 }
 
 QString SessionsDir(const QString& programDir) { return WithSlash(programDir) + filetexts::SessionsFolder + '/'; }

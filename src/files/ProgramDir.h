@@ -14,7 +14,10 @@ QString ResolveProgramDir(const QString& overrideDir, const QString& appDir, con
 // wins); empty when there is none.
 QString ProgramDirArgument(const QStringList& arguments);
 
-// ResolveProgramDir with the running program's folder and the per-user data folder.
+// The per-user folder that every program of the librarian shares ("~/.local/share/ZOLT Library").
+QString UserDataDir();
+
+// ResolveProgramDir with the running program's folder and UserDataDir().
 QString ProgramDir(const QString& overrideDir = {});
 
 // ProgramDir + "Sessions/" and ProgramDir + "Sessions/Default.ses".
