@@ -63,6 +63,7 @@ QStringList DeviceLink::PortsFromSystemText(const QString& names) {
 }
 
 void DeviceLink::RefreshPortList() {
+    ++m_portListings;
     const QStringList system = m_lister ? m_lister() : QStringList();
 #ifdef Q_OS_WIN
     PortList = PortsFromSystemText(system.join(','));
@@ -78,12 +79,17 @@ void DeviceLink::ConnectPort() {
         m_dialogs.message(T::NotSelected);
         return;
     }
-    RefreshPortList();
-    bool known = PortList.contains(ComPort);
+    bool known = false;
 #ifndef Q_OS_WIN
-    // A port the system does not list (a pseudo-terminal, a symbolic link) is taken when it exists.
-    if (!known && !ComPort.isEmpty() && QFileInfo::exists(ComPort)) known = true;
+    // A port given as a path that exists is opened as it is: asking the system for its ports takes
+    // tens of milliseconds and is needed only to find a name the system lists. This also takes a
+    // port the system does not list (a pseudo-terminal, a symbolic link).
+    known = !ComPort.isEmpty() && QFileInfo::exists(ComPort);
 #endif
+    if (!known) {
+        RefreshPortList();
+        known = PortList.contains(ComPort);
+    }
     if (!known) {
         m_dialogs.message(T::NoDeviceMatch(ComPort));
         return;
@@ -164,6 +170,7 @@ void DeviceLink::ConnectAndIdentify() {
         return;
     }
     if (m_connected) Disconnect();
+    const int listed = m_portListings;
     ConnectPort();
     if (m_connected) {
         const int r = IdentifyDevice();
@@ -174,7 +181,8 @@ void DeviceLink::ConnectAndIdentify() {
             emit connectionAccepted();
         }
     }
-    if (!m_connected) RefreshPortList();
+    // Without a device the user is shown the ports there are, listed once for this connection.
+    if (!m_connected && m_portListings == listed) RefreshPortList();
 }
 
 void DeviceLink::Disconnect() {

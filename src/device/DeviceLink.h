@@ -71,6 +71,8 @@ public:
     qint64 LastArrival() const { return m_lastArrival; }
     // Where the system's port list comes from (tests list made-up ports).
     void SetPortLister(PortLister lister) { m_lister = std::move(lister); }
+    // How often the system's ports were listed in this run.
+    int PortListings() const { return m_portListings; }
 
     // "COM3,COM7," style text as the system gives it -> the names that contain "COM", in order.
     static QStringList PortsFromSystemText(const QString& names);
@@ -101,6 +103,7 @@ private:
     PortLister m_lister;
     bool m_connected = false;
     qint64 m_lastArrival = 0;
+    int m_portListings = 0;
 };
 
 } // namespace zolt

@@ -74,9 +74,10 @@ TEST(Xml, RefusesWhatIsNotWellFormed) {
 }
 
 TEST(Xml, NeverFetchesAnExternalEntity) {
-    const XmlReadResult read = ReadXml("<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R>a&x;b</R>");
+    const XmlReadResult read = ReadXml("<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R><V>a&x;b</V></R>");
     ASSERT_TRUE(read.root) << read.error.toStdString();
-    EXPECT_EQ(read.root->text, "ab");
+    ASSERT_EQ(read.root->children.size(), 1u);
+    EXPECT_EQ(read.root->children[0].text, "ab");
 }
 
 TEST(Xml, RefusesDeepNestingInsteadOfFollowingIt) {
