@@ -86,7 +86,8 @@ void DeviceLink::ConnectPort() {
     // port the system does not list (a pseudo-terminal, a symbolic link).
     known = !ComPort.isEmpty() && QFileInfo::exists(ComPort);
 #endif
-    if (!known) {
+    // No name matches an empty one: nothing to look up.
+    if (!known && !ComPort.isEmpty()) {
         RefreshPortList();
         known = PortList.contains(ComPort);
     }
@@ -170,7 +171,6 @@ void DeviceLink::ConnectAndIdentify() {
         return;
     }
     if (m_connected) Disconnect();
-    const int listed = m_portListings;
     ConnectPort();
     if (m_connected) {
         const int r = IdentifyDevice();
@@ -181,8 +181,8 @@ void DeviceLink::ConnectAndIdentify() {
             emit connectionAccepted();
         }
     }
-    // Without a device the user is shown the ports there are, listed once for this connection.
-    if (!m_connected && m_portListings == listed) RefreshPortList();
+    // The ports there are, for a user who has to choose another, are listed by whoever shows them
+    // (the window's Setup page when it is in front).
 }
 
 void DeviceLink::Disconnect() {

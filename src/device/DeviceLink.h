@@ -57,7 +57,8 @@ public:
     // Asks for the version: 0 accepted (also when the device did not answer), 1 a BRIQ, 2 not a ZOLT.
     int IdentifyDevice();
     void RequestSerialNumber();
-    // The full connection: (re)open ComPort, identify, keep the port only for a ZOLT.
+    // The full connection: (re)open ComPort, identify, keep the port only for a ZOLT. The system's
+    // ports are listed only when ComPort is a name that is not an existing path.
     void ConnectAndIdentify();
     // Closes the port (program end, zoltctl).
     void Disconnect();
