@@ -116,7 +116,7 @@ TEST(Xml, AFilterKeepsTreesAndValuesAndReadsPastTheRest) {
     EXPECT_EQ(g.name, "G");
     ASSERT_EQ(g.children.size(), 2u);
     EXPECT_EQ(g.children[0].text, "one");
-    EXPECT_EQ(g.children[1].text, " x yz ");
+    EXPECT_EQ(g.children[1].text, " x yz"); // the blank after <I> lies between elements
     EXPECT_TRUE(g.children[1].children.empty());
     // Nothing inside a skipped element or a value is asked about.
     const std::vector<std::tuple<int, QString, int>> expected = {
