@@ -2,6 +2,15 @@
 
 namespace zolt::apptexts {
 
+QString IncompleteLoad(const QString& path) { return path + QStringLiteral(" (incomplete load)"); }
+
+QString ValuesNotConverted(const QString& fileName, const QStringList& elementErrors) {
+    QStringList parts;
+    for (const QString& e : elementErrors)
+        parts << e + QStringLiteral("\r\n(in the file \"%1\")").arg(fileName);
+    return parts.join(QStringLiteral("\r\n"));
+}
+
 QString BadZoltFile(const QString& fileName) {
     return QStringLiteral("File: \"%1\"\r\n is a bad ZOLT file").arg(fileName);
 }

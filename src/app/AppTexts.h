@@ -82,6 +82,10 @@ inline const QString DefaultSesMissing = QStringLiteral(
     "It should be in the \"Sessions\" directory where the program is.\r\n"
     "Go to the Settings page and set the directory \r\n"
     "where the Session files are to be kept.");
+// A load that stopped at a missing or incomplete element: what the file labels show.
+QString IncompleteLoad(const QString& path);
+// Lines of a loaded file that do not convert: the conversion texts, each with the element and the file.
+QString ValuesNotConverted(const QString& fileName, const QStringList& elementErrors);
 QString BadZoltFile(const QString& fileName);
 QString WrongVersionFile(const QString& fileName);
 inline const QString FitEllipsis = QStringLiteral("...");
@@ -148,6 +152,11 @@ inline const QString HintComSend =
 inline const QString HintComIn =
     QStringLiteral("A place to see what is comming from the ZOLT\r\nYou can copy the test for use somewhere else.");
 inline const QString BClearDisp = QStringLiteral("Clear text");
+
+// Commands that need the device, given while none is connected
+inline const QString NoZoltConnected = QStringLiteral(
+    "No ZOLT is connected.\r\n"
+    "Connect it on the Setup page: pick its port from \"List available ports\" under \"ZOLT Com Port\".");
 
 // General error report
 inline const QString UnknownError = QStringLiteral("An unexpected error occurred.");

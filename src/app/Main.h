@@ -169,6 +169,7 @@ protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void pcMainChange(int index);
+    static constexpr int SetupPageIndex = 3; // the main page that holds the settings and the port list
 
 private:
     std::unique_ptr<ElementEditors> MakeEditors();
@@ -178,6 +179,8 @@ private:
     void SyncSessionSettings();
     void ShowConsole();
     template <class F> void RunDeviceCommand(F&& f);
+    // True (and the user told where to connect the device) when no device is connected.
+    bool DeviceMissing();
     void BuildPages();
     QWidget* BuildBackupPage();
     QWidget* BuildEditPage();
@@ -190,7 +193,9 @@ private:
     void KeyUp(QKeyEvent* e);
     void SetStoreCaptions(const QStringList& captions);
     void ShowBadFile(const QString& path, int check);
-    bool LoadInto(const QString& path, TSession& session);
+    // False when the file was not loaded (the user has been told); complete: nothing was missing.
+    bool LoadInto(const QString& path, TSession& session, bool& complete);
+    void ParseLoaded(TSession& session, const QString& path);
     DeviceIdentity Identity() const;
     Settings CollectSettings() const;
     void ApplySettings(const Settings& s);
@@ -232,6 +237,7 @@ private:
     std::unique_ptr<SessionCommands, SessionCommandsDeleter> m_commands;
 
     std::optional<QString> m_savedFingerprint; // what the file holds; empty: nothing saved yet
+    bool m_deviceLoadIncomplete = false; // the last file opened into the device session stopped early
     std::unique_ptr<SessionHistory> m_history;
     // A fetch not saved since counts as unsaved as long as the history stands at or after its step.
     bool m_fetchPending = false;

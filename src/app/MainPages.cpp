@@ -164,8 +164,6 @@ QWidget* TfMain::BuildEditPage() {
     QAbstractButton* clear = button("bEditClearZOLTSession");
     connect(clear, &QAbstractButton::clicked, this, [this, clear] { bEditClearZOLTSessionClick(clear); });
     connect(button("bEditOpenResourceFile"), &QAbstractButton::clicked, this, [this] { bOpenResourceFileClick(); });
-    // After a sub-page change the window's own page-change handling runs as well.
-    connect(m_editPage, &EditSessionPage::subPageChanged, this, [this] { RefreshPortList(); });
     return m_editPage;
 }
 

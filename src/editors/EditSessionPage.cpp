@@ -562,6 +562,9 @@ void EditSessionPage::dropOnBox(QLineEdit* target, QObject* source, bool copy) {
         }
         if (kind != ElementKind::Preset) list->clearSelection();
     }
+    // The marked box takes the keyboard focus, so that typing renames the element shown selected
+    // (after a drag the focus would otherwise stay on the box the drag started from).
+    target->setFocus(Qt::OtherFocusReason);
     leAllClick(target);
     if (m_state.ElementChanged)
         m_state.ElementChanged(kind, targetSlot, what);
