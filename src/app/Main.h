@@ -28,6 +28,8 @@ class QToolButton;
 namespace zolt {
 
 class DeviceLink;
+class Desktop;
+class ScalesPage;
 class SerialDevicePort;
 class EditSessionPage;
 struct SessionCommands;
@@ -116,6 +118,19 @@ public:
     void WriteConfig();
     void ReadConfig();
 
+    // ---- Share Session page ----
+    // The file the sharing commands work on; nullopt (after saying so) when that session has none.
+    std::optional<QString> ShareFileName();
+    void bbEmailClick();
+    void bbCopyFileMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void bbZOLTForumClick();
+    void sbDonateClick();
+    // Where links, the file browser and the clipboard go; null: the system's own. Tests script it.
+    Desktop* desktop = nullptr;
+
+    // ---- Scales page ----
+    ScalesPage* Scales() const { return m_scales; }
+
     // ---- Data Received page ----
     void bClearDispClick();
 
@@ -192,6 +207,9 @@ private:
     void SelectFirstElements();
     QString FingerprintNow() const;
     QCheckBox* box(const char* name) const;
+    Desktop& TheDesktop();
+    void ShowInClipLabel(const QString& text);
+    void CopyFileNameToClipboard(const QString& path);
 
     Dialogs& m_dialogs;
     StartOptions m_options;
@@ -224,6 +242,9 @@ private:
     std::unique_ptr<SessionCommands, SessionCommandsDeleter> m_commands;
 
     std::optional<QString> m_savedFingerprint; // empty: never saved since the last fetch
+
+    std::unique_ptr<Desktop> m_systemDesktop; // made when first needed and no desktop is given
+    ScalesPage* m_scales = nullptr;
 };
 
 } // namespace zolt
