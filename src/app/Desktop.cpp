@@ -17,7 +17,8 @@ namespace zolt {
 ProgramCall FileBrowserCall(DesktopSystem system, const QString& path) {
     switch (system) {
     case DesktopSystem::Windows:
-        return {QStringLiteral("explorer.exe"), {QStringLiteral("/select,") + QDir::toNativeSeparators(path)}};
+        // Written out rather than QDir::toNativeSeparators, which only converts on Windows itself.
+        return {QStringLiteral("explorer.exe"), {QStringLiteral("/select,") + QString(path).replace('/', '\\')}};
     case DesktopSystem::MacOS:
         return {QStringLiteral("open"), {QStringLiteral("-R"), path}};
     case DesktopSystem::Linux:

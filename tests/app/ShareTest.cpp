@@ -8,8 +8,10 @@
 #include "app/Sharing.h"
 #include "device/SessionTexts.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -220,7 +222,7 @@ TEST_F(ShareTest, ThePlainPressCopiesTheWholeFileAndCtrlOnlyItsPath) {
 }
 
 TEST_F(ShareTest, ALongPathInTheClipboardLabelIsShortenedToItsEnd) {
-    const QString deep = InProgramDir(QString("very long folder name ").repeated(12).trimmed() + "/End.ses");
+    const QString deep = InProgramDir(QString("a very long folder name/").repeated(10) + "End.ses");
     WriteSession(deep);
     w->DeviceFileName = deep;
     w->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier);
