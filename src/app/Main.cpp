@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/AppTexts.h"
+#include "app/Desktop.h"
 #include "app/EditSerial.h"
 #include "app/FitLabelText.h"
 #include "app/HelpKey.h"

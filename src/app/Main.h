@@ -28,6 +28,8 @@ class QToolButton;
 namespace zolt {
 
 class DeviceLink;
+class Desktop;
+class ScalesPage;
 class SerialDevicePort;
 class EditSessionPage;
 struct SessionCommands;
@@ -124,6 +126,19 @@ public:
     void WriteConfig();
     void ReadConfig();
 
+    // ---- Share Session page ----
+    // The file the sharing commands work on; nullopt (after saying so) when that session has none.
+    std::optional<QString> ShareFileName();
+    void bbEmailClick();
+    void bbCopyFileMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void bbZOLTForumClick();
+    void sbDonateClick();
+    // Where links, the file browser and the clipboard go; null: the system's own. Tests script it.
+    Desktop* desktop = nullptr;
+
+    // ---- Scales page ----
+    ScalesPage* Scales() const { return m_scales; }
+
     // ---- Data Received page ----
     void bClearDispClick();
 
@@ -205,6 +220,9 @@ private:
     void SelectFirstElements();
     QString FingerprintNow() const;
     QCheckBox* box(const char* name) const;
+    Desktop& TheDesktop();
+    void ShowInClipLabel(const QString& text);
+    void CopyFileNameToClipboard(const QString& path);
 
     Dialogs& m_dialogs;
     StartOptions m_options;
@@ -245,6 +263,9 @@ private:
     bool m_clearing = false;       // "Clear Session" loads the default file as an undoable step
     bool m_reloadingSaved = false; // a saved file is read back: the history goes on
     void ShowUndone(const std::vector<int>& positions);
+
+    std::unique_ptr<Desktop> m_systemDesktop; // made when first needed and no desktop is given
+    ScalesPage* m_scales = nullptr;
 };
 
 } // namespace zolt
