@@ -161,6 +161,7 @@ std::vector<Command> AllCommands() {
     AddFileCommands(table);
     AddDeviceCommands(table);
     AddSessionDeviceCommands(table);
+    AddScalesCommands(table);
     return table;
 }
 

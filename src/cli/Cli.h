@@ -82,6 +82,7 @@ void AddFileCommands(std::vector<Command>& table);
 void AddDeviceCommands(std::vector<Command>& table); // ports, identify, request (DeviceCommands.cpp)
 // fetch, store, verify, send: whole sessions and single elements to and from the device.
 void AddSessionDeviceCommands(std::vector<Command>& table);
+void AddScalesCommands(std::vector<Command>& table); // scales (ScalesCommand.cpp)
 
 // Runs zoltctl with argv (program name first); returns the exit code. "-" inputs read in (standard
 // input when null).

@@ -26,17 +26,7 @@ std::optional<int> LoadChecked(Context& ctx, const QString& path, TSession& sess
 
 // Parses every element; a line that does not convert is reported for its element and the others are
 // still parsed. Returns the conversion errors, one text per element.
-QStringList ParseEach(TSession& session, bool quiet) {
-    QStringList errors;
-    for (TElement* e : session.Elements()) {
-        try {
-            e->ParseLine(quiet);
-        } catch (const ConvertError& error) {
-            errors << Label(*e) + ": " + QString::fromStdString(error.what());
-        }
-    }
-    return errors;
-}
+QStringList ParseEach(TSession& session, bool quiet) { return ParseEachElement(session.Elements(), quiet); }
 
 // ---- new
 

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 namespace zolt {
 namespace {
 
@@ -58,6 +60,46 @@ void AddGroup(XmlElement& root, const QString& group, const QString& tag,
         g.add({ElementName, SavedName(*elements[k])});
         g.add({tag + '_' + QString::number(k + 1), Q(elements[k]->StrLine.Line)});
     }
+}
+
+constexpr int InfoChildren = 3; // version, serial, date
+
+// How many children of a top-level element the loader reads by position (0: it does not read it). The
+// first child of the root is the information block whatever its name; the presets and groups are found
+// by name, the first of each name.
+int ChildrenRead(const XmlElement& root, QStringView name) {
+    const int asInfo = root.children.empty() ? InfoChildren : 0;
+    int asNamed = 0;
+    if (name == GroupPatterns)
+        asNamed = 1 + 2 * PatternSlots;
+    else if (name == GroupRhythms)
+        asNamed = 1 + 2 * RhythmSlots;
+    else if (name == GroupChordSeqs)
+        asNamed = 1 + 2 * ChordSeqSlots;
+    else if (name.startsWith(QLatin1String("Preset_")))
+        for (int n = 1; n <= PresetSlots; ++n)
+            if (name.mid(7) == QString::number(n))
+                asNamed = PresetChildren;
+    if (asNamed > 0)
+        for (const XmlElement& c : root.children)
+            if (c.name == name)
+                asNamed = 0; // a later element of the same name is never looked at
+    return std::max(asInfo, asNamed);
+}
+
+// Keeps what the loader reads: the top-level elements above with their first children as values.
+// Everything else (unknown elements, children past the ones read) is read past without being kept.
+XmlFilter SessionFileFilter() {
+    auto read = std::make_shared<int>(0); // children read of the top-level element open now
+    return [read](const XmlElement* parent, int depth, QStringView name) {
+        if (depth == 0)
+            return XmlKeep::Tree;
+        if (depth == 1) {
+            *read = ChildrenRead(*parent, name);
+            return *read > 0 ? XmlKeep::Tree : XmlKeep::Skip;
+        }
+        return int(parent->children.size()) < *read ? XmlKeep::Value : XmlKeep::Skip;
+    };
 }
 
 // Walks a loaded tree into a session, keeping the log and telling the user what is missing.
@@ -310,8 +352,20 @@ int CheckXMLFile(const QString& path, QString* readError) {
     return CheckXMLBytes(head);
 }
 
+QStringList ParseEachElement(const std::vector<TElement*>& elements, bool quiet) {
+    QStringList errors;
+    for (TElement* e : elements) {
+        try {
+            e->ParseLine(quiet);
+        } catch (const ConvertError& error) {
+            errors << Q(e->StandardName()) + ": " + QString::fromStdString(error.what());
+        }
+    }
+    return errors;
+}
+
 LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session, Dialogs* dialogs) {
-    return Load(ReadXml(bytes), path, session, dialogs);
+    return Load(ReadXml(bytes, SessionFileFilter()), path, session, dialogs);
 }
 
 LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dialogs) {
@@ -322,7 +376,7 @@ LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dia
         out.error = *error;
         return out;
     }
-    return Load(ReadXml(bytes), path, session, dialogs);
+    return Load(ReadXml(bytes, SessionFileFilter()), path, session, dialogs);
 }
 
 } // namespace zolt

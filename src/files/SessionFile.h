@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace zolt {
 
@@ -90,5 +91,10 @@ LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dia
 // The same from bytes already in memory; path only names the file in the labels, log and messages.
 LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session,
                              Dialogs* dialogs = nullptr);
+
+// Parses the elements' lines into values one element at a time. An element whose line does not convert
+// keeps its line text and its previous values, and the others are still parsed. Returns one text per
+// such element: its standard name and the conversion error ("Pattern 23: \"x20\" is an invalid integer").
+QStringList ParseEachElement(const std::vector<TElement*>& elements, bool quiet);
 
 } // namespace zolt

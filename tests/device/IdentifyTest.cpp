@@ -170,6 +170,30 @@ TEST_F(Identify, APermissionErrorGivesAdviceThatFitsThePortsOwner) {
 }
 #endif
 
+#ifndef Q_OS_WIN
+TEST_F(Identify, TheSystemsPortsAreListedOnlyToFindANameThatIsNoPath) {
+    // /dev/null exists: it is opened as it is, the system is not asked for its ports.
+    link.ComPort = "/dev/null";
+    port.expect("a", Reply::lines(ZoltVersion));
+    port.expect("<n>", Reply::lines({"<SN>Serial#:ZS2A-00417-XY>"}));
+    link.ConnectAndIdentify();
+    EXPECT_TRUE(link.Connected());
+    EXPECT_EQ(port.openedName, "/dev/null");
+    EXPECT_EQ(link.PortListings(), 0);
+    // A path that is not there: one listing, to find it among the system's names.
+    link.ComPort = "/dev/no-such-zolt";
+    link.ConnectAndIdentify();
+    EXPECT_FALSE(link.Connected());
+    EXPECT_EQ(link.PortListings(), 1);
+    EXPECT_EQ(link.PortList, QStringList{FakePortName});
+    // No port at all: nothing to look up.
+    link.ComPort.clear();
+    link.ConnectAndIdentify();
+    EXPECT_EQ(link.PortListings(), 1);
+    EXPECT_EQ(dialogs.messages.last(), T::NoDeviceMatch(""));
+}
+#endif
+
 TEST(PortList, OnlyNamesWithComAreTakenFromTheSystemText) {
     EXPECT_EQ(DeviceLink::PortsFromSystemText("COM3,COM7"), QStringList({"COM3", "COM7"}));
     EXPECT_EQ(DeviceLink::PortsFromSystemText(""), QStringList());

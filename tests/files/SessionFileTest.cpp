@@ -228,6 +228,19 @@ TEST_F(SessionFileTest, ChildrenAreTakenByPositionAndGroupsByName) {
     }
 }
 
+TEST_F(SessionFileTest, TheFirstElementOfANameCountsAndAValueIsTheTextInsideIt) {
+    QByteArray bytes = DefaultFileWith("<Name>Preset 1</Name>", "<Name>Pre<b>set <i>o</i>ne</b></Name>");
+    bytes.replace("</ZOLT_Session_v1.0>", "  <Preset_1><Name>a second Preset_1</Name></Preset_1>\r\n"
+                                          "  <Patterns><Patn_0>a second group</Patn_0></Patterns>\r\n"
+                                          "</ZOLT_Session_v1.0>");
+    TSession s, expected;
+    expected.BuildAll();
+    expected.Presets[0]->Name = "Preset one";
+    const LoadOutcome out = LoadSessionBytes(bytes, "twice.ses", s);
+    EXPECT_TRUE(out.complete);
+    EXPECT_EQ(Contents(s), Contents(expected));
+}
+
 TEST_F(SessionFileTest, AMissingPresetOrGroupStopsTheLoadThere) {
     QByteArray noPreset3 = DefaultFileBytes();
     const qsizetype from = noPreset3.indexOf("  <Preset_3>");
