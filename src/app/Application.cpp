@@ -2,6 +2,8 @@
 
 #include "app/AppTexts.h"
 
+#include <QIcon>
+
 #include <cstdio>
 #include <exception>
 
@@ -10,6 +12,9 @@ namespace zolt {
 ZoltApplication::ZoltApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(apptexts::AppTitle);
     setApplicationDisplayName(apptexts::AppTitle);
+    setWindowIcon(QIcon(apptexts::IconResource));
+    // Lets a Wayland desktop match the window to the installed desktop entry and its icon.
+    setDesktopFileName(apptexts::DesktopFileName);
 }
 
 void ZoltApplication::reportError(const QString& text) {

@@ -50,7 +50,7 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
     m_state.ShowStatus = [this](const QString& t) { ShowStatus(t); };
 
     openDocument = [](const QString& path) {
-        return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     };
 
     m_editors = MakeEditors();
@@ -174,9 +174,14 @@ void TfMain::ShowHelp() {
     m_help->activateWindow();
 }
 
+QString TfMain::AppDir() const {
+    return m_options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.appDir;
+}
+
 bool TfMain::OpenHelpPdf() {
-    if (openDocument && openDocument(at::HelpPdf))
-        return true;
+    for (const QString& path : HelpPdfPlaces(AppDir()))
+        if (QFileInfo::exists(path) && openDocument && openDocument(path))
+            return true;
     m_dialogs.message(at::HelpPdfFailed);
     return false;
 }
