@@ -57,8 +57,12 @@ std::optional<int> ReadOptions(int argc, char** argv, Options& out) {
                      qPrintable(at::SeeHelp));
         return 2;
     }
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        // Qt names the program by the path it was started with; the help names it as one types it.
+        QString text = parser.helpText();
+        text.replace(text.indexOf(pre.arguments().constFirst()), pre.arguments().constFirst().size(),
+                     QCoreApplication::applicationName());
+        std::fputs(qPrintable(text), stdout);
         return 0;
     }
     if (parser.isSet(version)) {
