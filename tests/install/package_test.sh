@@ -21,7 +21,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch"
 for p in zolt-librarian zoltctl zolt-sim; do
-  for so in $(ldd "$scratch/usr/bin/$p" | grep -o 'libQt6[A-Za-z]*' | sort -u); do
+  for so in $(objdump -p "$scratch/usr/bin/$p" | sed -n 's/^ *NEEDED *\(libQt6[A-Za-z]*\).*/\1/p' | sort -u); do
     pkg=libqt6$(tr 'A-Z' 'a-z' <<<"${so#libQt6}")6
     grep -q "$pkg" <<<"$depends" || { echo "FAULT: $p links $so, the package does not depend on $pkg"; fail=1; }
   done

@@ -5,8 +5,9 @@
 set -euo pipefail
 guide=$1 pdf=$2
 [ -s "$pdf" ] || { echo "FAULT: no help document at $pdf"; exit 1; }
-# pdftotext breaks lines where the page does; compare with all white space squeezed.
-text=$(pdftotext -enc UTF-8 "$pdf" - | tr -s ' \n\t' '   ')
+# pdftotext breaks lines where the page does, and gives ligatures ("fi", "ff") as one character;
+# compare with all white space squeezed and the ligatures spelled out.
+text=$(pdftotext -enc UTF-8 "$pdf" - | sed 's/\xef\xac\x80/ff/g; s/\xef\xac\x81/fi/g; s/\xef\xac\x82/fl/g; s/\xef\xac\x83/ffi/g; s/\xef\xac\x84/ffl/g' | tr -s ' \n\t' '   ')
 fail=0 count=0
 while read -r heading; do
   count=$((count + 1))
