@@ -9,6 +9,8 @@ namespace zolt::apptexts {
 
 // Application and main window
 inline const QString AppTitle = QStringLiteral("ZOLT Library");
+inline const QString IconResource = QStringLiteral(":/zolt-librarian.svg");
+inline const QString DesktopFileName = QStringLiteral("zolt-librarian");
 inline const QString MainCaption = QStringLiteral("The ZOLT Session Librarian");
 inline const QString VersionSuffix = QStringLiteral(" - Version 1.0.4");
 inline const QString CaptionShift = QStringLiteral(" - Shift");
@@ -35,6 +37,17 @@ inline const QStringList StoreBufferCaptions = {"Send this Pre to Buf", "Send Pa
                                                 "Send this Seq to Buf"};
 inline const QStringList StoreNormalCaptions = {"Store All Presets", "Store All Patterns", "Store All Rhythms ",
                                                 "Store All Sequences"};
+
+// Command line (before the window exists)
+inline const QString NoDisplay = QStringLiteral(
+    "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+    "Start it from a desktop session, or use zoltctl on the command line.");
+inline const QString SeeHelp = QStringLiteral("Try \"zolt-librarian --help\".");
+inline QString UnexpectedArgument(const QString& arg) { return QStringLiteral("Unexpected argument '%1'.").arg(arg); }
+// Qt's own options that take a value; QApplication reads them.
+inline const QStringList QtOptionsWithValue = {"-platform", "-style", "-stylesheet", "-display", "-geometry",
+                                               "-qwindowgeometry", "-qwindowtitle", "-qwindowicon", "-platformtheme",
+                                               "-plugin"};
 
 // Help
 inline const QString HelpPdf = QStringLiteral("ZOLT LIbrary.pdf");

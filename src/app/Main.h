@@ -46,7 +46,8 @@ class UpDown;
 struct StartOptions {
     QString programDir;   // empty: the program's own folder
     QString portOverride; // connect here for this run instead of the configured port
-    QString shippedDir;   // where "Sessions/Default.ses" ships; empty: beside the program
+    QString shippedDir;   // where "Sessions/Default.ses" ships; empty: ShippedDir(appDir)
+    QString appDir;       // the program's own folder; empty: the folder of the running program
 };
 
 class TfMain : public QWidget {
@@ -80,10 +81,14 @@ public:
 
     // ---- help ----
     void ShowHelp();
-    bool OpenHelpPdf(); // false when no viewer took the document (the message has been shown)
+    // Opens the first help document found in HelpPdfPlaces that a viewer takes; false (with the
+    // message shown) when none exists or none opens.
+    bool OpenHelpPdf();
     TfHelp* Help() const { return m_help; }
-    // How F2 opens the document; tests replace it.
+    // How F2 opens an existing document with the system's viewer; tests replace it.
     std::function<bool(const QString& path)> openDocument;
+    // The program's own folder (StartOptions::appDir).
+    QString AppDir() const;
 
     // ---- file commands ----
     void bSaveZOLTSessionClick();

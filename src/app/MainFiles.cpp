@@ -148,7 +148,7 @@ void TfMain::bEditClearZOLTSessionClick(QObject* sender) {
     if (!SessionDir().isEmpty()) {
         ProgramDir = zolt::ProgramDir(m_options.programDir);
         QString error;
-        const QString shipped = m_options.shippedDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.shippedDir;
+        const QString shipped = m_options.shippedDir.isEmpty() ? ShippedDir(AppDir()) : m_options.shippedDir;
         if (!InstallDefaultSession(ProgramDir, shipped, &error))
             m_dialogs.message(error);
     }

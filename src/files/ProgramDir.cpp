@@ -25,12 +25,27 @@ bool CanCreateFileIn(const QString& dir) {
     return probe.open();
 }
 
+// A program installed with its shared data (bin/ beside share/) keeps the user's files in the user's
+// data folder even where it could write beside itself (run by root, or installed into a writable
+// prefix): settings and logs do not belong among the programs.
+bool IsInstalled(const QString& appDir) { return QFileInfo::exists(DefaultSessionPath(InstalledDataDir(appDir))); }
+
 } // namespace
+
+QString InstalledDataDir(const QString& appDir) { return WithSlash(WithSlash(appDir) + QStringLiteral(ZOLT_BIN_TO_DATA)); }
+
+QString InstalledDocDir(const QString& appDir) { return WithSlash(WithSlash(appDir) + QStringLiteral(ZOLT_BIN_TO_DOC)); }
+
+QString ShippedDir(const QString& appDir) {
+    if (!QFileInfo::exists(DefaultSessionPath(appDir)) && IsInstalled(appDir))
+        return InstalledDataDir(appDir);
+    return WithSlash(appDir);
+}
 
 QString ResolveProgramDir(const QString& overrideDir, const QString& appDir, const QString& dataDir) {
     if (!overrideDir.isEmpty())
         return WithSlash(overrideDir);
-    if (CanCreateFileIn(appDir))
+    if (CanCreateFileIn(appDir) && !IsInstalled(appDir))
         return WithSlash(appDir);
     QDir().mkpath(dataDir);
     return WithSlash(dataDir);
