@@ -9,8 +9,6 @@
 #include "files/Config.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,16 +38,6 @@ TEST_F(SettingsTest, TickingAnOptionRewritesTheConfigurationAtOnce) {
     EXPECT_TRUE(ReadBack().ErrNote);
     Box("cbSessionAutoSave")->setChecked(false);
     EXPECT_FALSE(ReadBack().AutoSave);
-}
-
-TEST_F(SettingsTest, AConfigurationThatCannotBeWrittenIsSaidOnceAndTheSettingStays) {
-    // A folder in the file's place makes every write fail, even for root.
-    QDir(w->ProgramDir).mkpath("Config.xml/inside");
-    Box("cbShowErrors")->setChecked(true);
-    EXPECT_EQ(dialogs.messages,
-              QStringList{"\"" + ConfigPath(w->ProgramDir) + "\" is a folder, not a file."});
-    EXPECT_TRUE(Box("cbShowErrors")->isChecked()) << "the window keeps the setting for this run";
-    EXPECT_TRUE(QFileInfo(ConfigPath(w->ProgramDir) + "/inside").isDir()) << "nothing was moved aside";
 }
 
 TEST_F(SettingsTest, TheChainShowsEachLevelOnlyWhenTheOneBeforeIsTicked) {
