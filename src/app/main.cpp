@@ -34,7 +34,9 @@ std::optional<int> ReadOptions(int argc, char** argv, Options& out) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The ZOLT session librarian."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+                                     QStringLiteral("Print the version and exit."));
+    parser.addOption(version);
     QCommandLineOption programDir(QStringLiteral("program-dir"),
                                   QStringLiteral("Keep the configuration, sessions and error log in DIR."),
                                   QStringLiteral("DIR"));

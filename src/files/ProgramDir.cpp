@@ -43,7 +43,10 @@ QString ShippedDir(const QString& appDir) {
 }
 
 QString UserDataDir() {
-    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + filetexts::DataFolder;
+    // Not the running program's own data folder: the librarian and zoltctl must find one another's
+    // configuration and error log there.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(filetexts::UserFolderName);
 }
 
 QString ResolveProgramDir(const QString& overrideDir, const QString& appDir, const QString& dataDir) {

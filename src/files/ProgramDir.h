@@ -26,11 +26,10 @@ QString InstalledDocDir(const QString& appDir);
 // appDir in a build (it is written beside the programs), InstalledDataDir(appDir) when installed.
 QString ShippedDir(const QString& appDir);
 
-// The user's data folder shared by the librarian and zoltctl: $XDG_DATA_HOME/ZOLT Library
-// (~/.local/share/ZOLT Library), without a trailing '/'.
+// The per-user folder that every program of the librarian shares ("~/.local/share/ZOLT Library").
 QString UserDataDir();
 
-// ResolveProgramDir with the running program's folder and the user's data folder.
+// ResolveProgramDir with the running program's folder and UserDataDir().
 QString ProgramDir(const QString& overrideDir = {});
 
 // ProgramDir + "Sessions/" and ProgramDir + "Sessions/Default.ses".

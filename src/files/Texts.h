@@ -46,10 +46,9 @@ inline const QString No = QStringLiteral("No");
 inline const QString NoFile = QStringLiteral("No_File");
 inline const QString SessionDirAtStart = QStringLiteral("AppDir/Session"); // the form's text of the folder label
 inline const QString SessionsFolder = QStringLiteral("Sessions");
-// The folder in the user's data folder that stands in for a program folder that is installed or
-// cannot be written (the librarian's application name, so its files stay where they always were).
-inline const QString DataFolder = QStringLiteral("ZOLT Library");
 inline const QString DefaultSessionFile = QStringLiteral("Default.ses");
+// The per-user folder's name, the window's title as the librarian has always used it there.
+inline const QString UserFolderName = QStringLiteral("ZOLT Library");
 QString ConfigProblems(const QString& path, const QStringList& problems);
 QString ConfigNotXml(const QString& reason);
 QString ConfigWrongRoot(const QString& root);
