@@ -36,6 +36,7 @@ public:
     explicit TfHelp(QWidget* parent = nullptr);
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
 private:

@@ -42,13 +42,6 @@ QString ShippedDir(const QString& appDir) {
     return WithSlash(appDir);
 }
 
-QString UserDataDir() {
-    // Not the running program's own data folder: the librarian and zoltctl must find one another's
-    // configuration and error log there.
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(filetexts::UserFolderName);
-}
-
 QString ResolveProgramDir(const QString& overrideDir, const QString& appDir, const QString& dataDir) {
     if (!overrideDir.isEmpty())
         return WithSlash(overrideDir);
@@ -68,6 +61,13 @@ QString ProgramDirArgument(const QStringList& arguments) {
             dir = arguments[i].mid(option.size() + 1);
     }
     return dir;
+}
+
+QString UserDataDir() {
+    // Not the running program's own data folder: the librarian and zoltctl must find one another's
+    // configuration and error log there.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(filetexts::UserFolderName);
 }
 
 QString ProgramDir(const QString& overrideDir) {

@@ -26,10 +26,11 @@ QString InstalledDocDir(const QString& appDir);
 // appDir in a build (it is written beside the programs), InstalledDataDir(appDir) when installed.
 QString ShippedDir(const QString& appDir);
 
-// The per-user folder that every program of the librarian shares ("~/.local/share/ZOLT Library").
+// The user's data folder shared by the librarian and zoltctl: $XDG_DATA_HOME/ZOLT Library
+// (~/.local/share/ZOLT Library), without a trailing '/'.
 QString UserDataDir();
 
-// ResolveProgramDir with the running program's folder and UserDataDir().
+// ResolveProgramDir with the running program's folder and the user's data folder.
 QString ProgramDir(const QString& overrideDir = {});
 
 // ProgramDir + "Sessions/" and ProgramDir + "Sessions/Default.ses".

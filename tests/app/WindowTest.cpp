@@ -129,6 +129,17 @@ TEST(GeneralErrorReport, ShowsTheTextOfAnEscapedExceptionOnceAndGoesOn) {
     EXPECT_EQ(shown, QStringList({"\"1x\" is an invalid integer", "\"1x\" is an invalid integer"}));
 }
 
+TEST(Titles, NoApplicationNameIsAppendedToWindowOrDialogTitles) {
+    // The platform appends the display name to every title when one is set; with none set the display
+    // name follows the application name.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    const QString display = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    EXPECT_EQ(display, "probe");
+    EXPECT_EQ(name, "ZOLT Library");
+}
+
 TEST(FitLabelText, ShortensALongPathToItsHeadAndAsMuchOfItsEndAsFits) {
     QLabel label;
     label.setFixedWidth(408);

@@ -3,7 +3,9 @@
 
 #include "FileTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -59,6 +61,19 @@ TEST(ProgramDir, TheShippedDefaultSessionIsCopiedOnlyWhenMissing) {
     EXPECT_TRUE(InstallDefaultSession(tmp.filePath("other/"), tmp.filePath("nothing-shipped/"), &error));
     EXPECT_TRUE(QFileInfo(tmp.filePath("other/Sessions")).isDir());
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("other/Sessions/Default.ses")));
+}
+
+TEST(ProgramDir, EveryProgramSharesOnePerUserFolder) {
+    const QString before = QCoreApplication::applicationName();
+    QStringList dirs;
+    for (const char* name : {"zoltctl", "ZOLT Library", "zolt-sim"}) {
+        QCoreApplication::setApplicationName(QString::fromLatin1(name));
+        dirs << UserDataDir();
+    }
+    QCoreApplication::setApplicationName(before);
+    EXPECT_EQ(dirs.value(0), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/ZOLT Library");
+    EXPECT_EQ(dirs.value(1), dirs.value(0));
+    EXPECT_EQ(dirs.value(2), dirs.value(0));
 }
 
 // An installed program (bin/ beside share/zolt-librarian/Sessions/Default.ses) keeps the user's files

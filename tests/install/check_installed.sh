@@ -50,10 +50,7 @@ chmod 700 "$tmp/runtime"
 run() { env -i PATH=/usr/bin:/bin HOME="$tmp/home" XDG_DATA_HOME="$tmp/data" XDG_RUNTIME_DIR="$tmp/runtime" "$@"; }
 
 run "$root/bin/zoltctl" --help | grep -q "Commands:" || fault "installed zoltctl --help"
-# The librarian's --version is the package's version; so is that of every other program whose
-# help offers --version.
 for p in zolt-librarian zoltctl zolt-sim; do
-  [ "$p" = zolt-librarian ] || run "$root/bin/$p" --help 2>&1 | grep -qE -- "--version([^-]|$)" || continue
   v=$(run "$root/bin/$p" --version 2>&1)
   [ "$v" = "$p $version" ] || fault "$p --version says '$v', the package is $version"
 done
