@@ -57,13 +57,18 @@ int IdentifyCommand(Context& ctx) {
     if (auto done =
             ParseArguments(ctx, parser,
                            "Connects to the ZOLT and identifies it: prints its version line and serial "
-                           "number.\nExit 3 when the port cannot be opened or the device is not a ZOLT."))
+                           "number.\nExit 3 when the port cannot be opened, the device does not answer, or it is not a "
+                           "ZOLT."))
         return *done;
     CliDevice device(ctx);
     DeviceLink& link = device.link;
     if (auto bad = ApplyDeviceOptions(ctx, parser, options, link)) return *bad;
     link.ConnectAndIdentify();
     if (!link.Connected()) return DeviceError;
+    if (!link.VersionAnswered) {
+        ctx.error("the device on \"" + link.ComPort + "\" did not answer the version request: no ZOLT there?");
+        return DeviceError;
+    }
     ctx.out << "Version: " << link.VersionLine << '\n' << "Serial: " << link.SerialText << '\n';
     return Ok;
 }
@@ -94,11 +99,12 @@ int RequestCommand(Context& ctx) {
     RequestExchange& ex = link.Exchange();
     RequestExchange::Completion complete = ex.DumpComplete(text);
     int wait = link.SleepTimeGet;
-    if (!reads.contains(text)) {
+    const bool read = reads.contains(text);
+    if (!read) {
         complete = &RequestExchange::HasVerdict;
         wait = link.SleepTimeGSend;
     }
-    const RequestExchange::Collected got = ex.Collect(text, wait, complete);
+    const RequestExchange::Collected got = ex.Collect(text, wait, complete, read);
     for (const QString& l : link.MemoBuf.lines())
         ctx.out << l << '\n';
     if (got == RequestExchange::Collected::Silent) {

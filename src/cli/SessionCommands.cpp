@@ -4,6 +4,7 @@
 #include "cli/DeviceCommands.h"
 #include "device/DeviceSessionLink.h"
 #include "device/ElementSend.h"
+#include "device/ErrorLog.h"
 #include "device/SessionFetch.h"
 #include "device/SessionStore.h"
 #include "device/SessionTexts.h"
@@ -133,6 +134,30 @@ std::optional<int> Fetch(Context& ctx, TSession& session, ProgressLine& progress
     return std::nullopt;
 }
 
+// A device that went away or never answered is a device error (exit 3), whatever the command got
+// done before.
+std::optional<int> DeviceGone(Context& ctx, Device& d, const QString& what) {
+    if (!d.link.Connected()) {
+        ctx.error("the connection to the ZOLT on \"" + d.link.ComPort + "\" was lost during " + what);
+        return DeviceError;
+    }
+    if (what == "the version request" && !d.link.VersionAnswered) {
+        ctx.error("the device on \"" + d.link.ComPort + "\" did not answer the version request: no ZOLT there?");
+        return DeviceError;
+    }
+    return std::nullopt;
+}
+
+// After a fetch: lost, or not one dump answered -> nothing worth writing came from a ZOLT.
+std::optional<int> FetchGone(Context& ctx, Device& d, const SessionFetch& fetch) {
+    if (auto code = DeviceGone(ctx, d, "the fetch")) return code;
+    if (fetch.AnsweredDumps() == 0) {
+        ctx.error("the device on \"" + d.link.ComPort + "\" answered none of the dumps: nothing was fetched");
+        return DeviceError;
+    }
+    return std::nullopt;
+}
+
 QString ElementLabel(const TElement& e) {
     const QString n = QString::number(e.Number());
     if (dynamic_cast<const TPreset*>(&e)) return "Preset " + n;
@@ -176,10 +201,14 @@ int FetchCommand(Context& ctx) {
     ProgressLine progress(ctx, parser.isSet(o.quiet));
     // Like the window's fetch button, the port is only opened: the window identified the device when
     // it connected, zoltctl only when asked.
-    if (parser.isSet(identify) && d.link.IdentifyDevice() != 0) return DeviceError;
+    if (parser.isSet(identify)) {
+        if (d.link.IdentifyDevice() != 0) return DeviceError;
+        if (auto code = DeviceGone(ctx, d, "the version request")) return *code;
+    }
     TSession session;
     SessionFetch fetch(d.session, session, d.dialogs);
     if (auto code = Fetch(ctx, session, progress, fetch)) return *code;
+    if (auto code = FetchGone(ctx, d, fetch)) return *code;
 
     session.BuildAll();
     const SaveOutcome saved =
@@ -197,6 +226,14 @@ int FetchCommand(Context& ctx) {
 }
 
 // ---- store
+
+// "Presets 1-8; Patterns 21-24": what the device confirmed as stored.
+QString StoredText(const StoreReport& report) {
+    QStringList parts;
+    for (int k = 0; k < DumpKindCount; ++k)
+        if (!report.Stored[k].empty()) parts << T::KindPlural(DumpKind(k)) + " " + T::NumberList(report.Stored[k]);
+    return parts.join("; ");
+}
 
 volatile std::sig_atomic_t g_interrupted = 0;
 extern "C" void OnInterrupt(int) {
@@ -268,6 +305,16 @@ int StoreCommand(Context& ctx) {
             stoppedAt = store.Report().StoppedAt;
             if (!stoppedAt.isEmpty()) break;
         }
+    } catch (const ErrorLogError& e) {
+        // The run ends where its error log could not be written: an output that failed.
+        std::signal(SIGINT, SIG_DFL);
+        progress.done();
+        ctx.error(QString::fromUtf8(e.what()) + "; the store run stopped there" +
+                  (store.Report().Stored[0].empty() && store.Report().Stored[1].empty() &&
+                           store.Report().Stored[2].empty() && store.Report().Stored[3].empty()
+                       ? QString()
+                       : "; stored before it: " + StoredText(store.Report())));
+        return BadFile;
     } catch (const std::exception& e) {
         std::signal(SIGINT, SIG_DFL);
         progress.done();
@@ -276,6 +323,16 @@ int StoreCommand(Context& ctx) {
     }
     std::signal(SIGINT, SIG_DFL);
     progress.done();
+    if (!d.link.Connected()) {
+        ctx.error("the connection to the ZOLT on \"" + d.link.ComPort + "\" was lost; " +
+                  (StoredText(store.Report()).isEmpty() ? QString("nothing was stored")
+                                                        : "stored before that: " + StoredText(store.Report())));
+        return DeviceError;
+    }
+    if (d.link.Exchange().BytesReceived == 0) {
+        ctx.error("the device on \"" + d.link.ComPort + "\" never answered: nothing was stored");
+        return DeviceError;
+    }
 
     if (runs.isEmpty())
         // The whole-session run has said what was not saved in its final message.
@@ -312,6 +369,7 @@ int VerifyCommand(Context& ctx) {
     SessionFetch fetch(d.session, fetched, d.dialogs);
     d.dialogs.echo = false; // the missing elements are listed below with the differences
     if (auto code = Fetch(ctx, fetched, progress, fetch)) return *code;
+    if (auto code = FetchGone(ctx, d, fetch)) return *code;
 
     // Both sides as the device gets them: every line rebuilt from its values.
     expected.BuildAll();
@@ -358,7 +416,8 @@ int SendCommand(Context& ctx) {
     if (auto code =
             ParseArguments(ctx, parser,
                            "Send one element of a session file to the device's buffer, or with --store "
-                           "into its flash memory.\nExits 1 when the device did not accept it.",
+                           "into its flash memory.\nExits 3 when the device did not accept it (or, with "
+                           "--store, did not store it: a line it refused is never stored).",
                            {"FILE.ses"}))
         return *code;
 
@@ -408,18 +467,8 @@ int SendCommand(Context& ctx) {
     if (auto code = Load(ctx, path, session, d.dialogs)) return *code;
     if (auto code = Open(ctx, parser, o, d)) return *code;
 
-    // Counts the answers the element send itself does not look at.
-    struct Counting : DeviceSessionLink {
-        using DeviceSessionLink::DeviceSessionLink;
-        QStringList refused;
-        int SendRequest(const QString& text) override {
-            const int r = DeviceSessionLink::SendRequest(text);
-            if (r != 0) refused << text;
-            return r;
-        }
-    } link(d.link);
-    SessionStore store(link, session, d.dialogs);
-    ElementSend send(link, session, store);
+    SessionStore store(d.session, session, d.dialogs);
+    ElementSend send(d.session, session, store);
     send.ClkShiftSend = true;
     send.PatOutNum = send.RhyOutNum = send.SeqOutNum = outNumber;
     QString lastStatus;
@@ -428,9 +477,11 @@ int SendCommand(Context& ctx) {
     send.SubLabelAllMouseDown(kind->box + QString("%1").arg(slot, 2, 10, QChar('0')),
                               parser.isSet(storeIt) ? MouseButton::Right : MouseButton::Left, true, false,
                               false);
-    if (!link.refused.isEmpty()) {
-        ctx.error("the device did not accept " + link.refused.join(", "));
-        return Found;
+    // Not stored (or, without --store, not taken into the buffer): the device did not do it.
+    const ElementSend::Result& result = send.Last();
+    if (!(parser.isSet(storeIt) ? result.stored : result.accepted)) {
+        ctx.error(result.failure.isEmpty() ? lastStatus : result.failure);
+        return DeviceError;
     }
     if (!parser.isSet(o.quiet)) ctx.err << "zoltctl: " << lastStatus << Qt::endl;
     return Ok;
