@@ -5,7 +5,9 @@
 #include "app/Main.h"
 #include "app/UpDown.h"
 #include "device/RequestConsole.h"
+#include "editors/ChordSeqEditor.h"
 #include "editors/EditSessionPage.h"
+#include "editors/PresetEditor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -157,6 +159,10 @@ QWidget* TfMain::BuildBackupPage() {
 QWidget* TfMain::BuildEditPage() {
     m_editPage = new EditSessionPage(m_state);
     m_editPage->setEditors(m_editors.get());
+    m_presetEditor = new PresetEditor(m_state);
+    m_editPage->editorArea(ElementKind::Preset)->layout()->addWidget(m_presetEditor);
+    m_chordSeqEditor = new ChordSeqEditor(m_state);
+    m_editPage->editorArea(ElementKind::ChordSeq)->layout()->addWidget(m_chordSeqEditor);
     m_pcEdit = m_editPage->subPages();
     auto button = [this](const char* name) { return m_editPage->findChild<QAbstractButton*>(QString::fromLatin1(name)); };
     connect(button("bEditOpenZOLTFile"), &QAbstractButton::clicked, this, [this] { bOpenZOLTSessionClick(); });

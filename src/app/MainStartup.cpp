@@ -5,6 +5,8 @@
 #include "app/Main.h"
 #include "app/UpDown.h"
 
+#include "editors/PresetEditor.h"
+
 #include "files/Config.h"
 #include "files/ProgramDir.h"
 
@@ -98,6 +100,8 @@ void TfMain::RunStartUp() {
     SleepTimeGSend = 40;
     BaseCaption = at::MainCaption + at::VersionSuffix;
     UpdateCaption();
+    // 3: the preset grids' pick lists
+    step([this] { m_presetEditor->PresetTableLookupFill(); });
     // 4: the first page of each page control
     m_pcMain->setCurrentIndex(0);
     m_pcEdit->setCurrentIndex(0);
