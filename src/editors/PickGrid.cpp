@@ -163,8 +163,9 @@ PickGrid::PickGrid(const QString& objectName, int rows, int columns, int fixedCo
             }
             setItem(r, c, item);
         }
+    // The first value cell is current (for the keyboard) but not highlighted until the grid has the focus.
     if (rows > 1 && columns > fixedColumns)
-        setCurrentCell(1, fixedColumns);
+        selectionModel()->setCurrentIndex(model()->index(1, fixedColumns), QItemSelectionModel::NoUpdate);
 }
 
 void PickGrid::setCell(int row, int column, const QString& text) {
@@ -220,6 +221,19 @@ void PickGrid::openCurrentCell() {
     m_dropDown = true;
     QTableWidget::edit(index);
     m_dropDown = false;
+}
+
+void PickGrid::focusInEvent(QFocusEvent* e) {
+    QTableWidget::focusInEvent(e);
+    if (currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
+void PickGrid::focusOutEvent(QFocusEvent* e) {
+    QTableWidget::focusOutEvent(e);
+    // Its own editor taking the focus keeps the cell marked.
+    if (state() != EditingState)
+        clearSelection();
 }
 
 void PickGrid::keyPressEvent(QKeyEvent* e) {

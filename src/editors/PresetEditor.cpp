@@ -3,7 +3,6 @@
 #include "editors/EditorTexts.h"
 #include "editors/PickGrid.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -31,24 +30,19 @@ PresetEditor::PresetEditor(EditorState& state, QWidget* parent) : QWidget(parent
     }
     connect(grid(Grid::PreMod), &QTableWidget::cellClicked, this, [this](int row, int) { sgPreModClick(row); });
 
-    auto* layout = new QGridLayout(this);
+    // Drone and LFO share the first row; pad, motifs and MOD routings are too wide for company.
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
-    layout->setHorizontalSpacing(8);
-    layout->setVerticalSpacing(6);
+    layout->setSpacing(6);
     auto* top = new QHBoxLayout;
-    top->setSpacing(8);
+    top->setSpacing(12);
     top->addWidget(grid(Grid::PreDrone), 0, Qt::AlignTop);
-    top->addWidget(grid(Grid::PrePad), 0, Qt::AlignTop);
+    top->addWidget(grid(Grid::PreLFO), 0, Qt::AlignTop);
     top->addStretch(1);
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(8);
-    bottom->addWidget(grid(Grid::PreLFO), 0, Qt::AlignTop);
-    bottom->addWidget(grid(Grid::PreMod), 0, Qt::AlignTop);
-    bottom->addStretch(1);
-    layout->addLayout(top, 0, 0);
-    layout->addWidget(grid(Grid::PreMotif), 1, 0, Qt::AlignLeft | Qt::AlignTop);
-    layout->addLayout(bottom, 2, 0);
-    layout->setRowStretch(3, 1);
+    layout->addLayout(top);
+    for (Grid g : {Grid::PrePad, Grid::PreMotif, Grid::PreMod})
+        layout->addWidget(grid(g), 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addStretch(1);
 }
 
 PickGrid* PresetEditor::grid(Grid g) const { return IsPresetGrid(g) ? m_grids[Pos(g)] : nullptr; }
