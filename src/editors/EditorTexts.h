@@ -44,4 +44,10 @@ inline constexpr const char* ChordChangeHint =
 inline constexpr const char* ChordChangeCaption = "Chord Changes";
 inline constexpr const char* StructureCaption = "Structure";
 
+// Names of the box changes in the undo history ("Undo: Drop Pattern 23").
+inline constexpr const char* ChangeRename = "Rename";
+inline constexpr const char* ChangeDrop = "Drop";
+inline constexpr const char* ChangeCopy = "Copy";
+inline constexpr const char* ChangeSwap = "Swap";
+
 } // namespace zolt::editortexts
