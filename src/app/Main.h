@@ -37,6 +37,8 @@ struct SessionCommandsDeleter {
     void operator()(SessionCommands* s) const;
 };
 class ElementEditors;
+class PresetEditor;
+class ChordSeqEditor;
 class SessionHistory;
 class TfEditSerial;
 class TfHelp;
@@ -119,6 +121,8 @@ public:
     void udMouseWheelClick(bool up);
     void SetEditMode(bool editable);
     EditSessionPage* EditPage() const { return m_editPage; }
+    PresetEditor* PresetGrids() const { return m_presetEditor; }
+    ChordSeqEditor* ChordSeqGrids() const { return m_chordSeqEditor; }
     void ApplySettingsChain(bool editable);
     void RefreshPortList();
     void lbListSerialPortClick();
@@ -235,6 +239,8 @@ private:
     EditorState m_state;
 
     EditSessionPage* m_editPage = nullptr;
+    PresetEditor* m_presetEditor = nullptr;
+    ChordSeqEditor* m_chordSeqEditor = nullptr;
     std::unique_ptr<ElementEditors> m_editors;
     int m_mainPage = 0; // the main page shown before the latest page change
     QTabWidget* m_pcMain = nullptr;

@@ -4,7 +4,9 @@
 #include "app/Main.h"
 
 #include "editors/EditSessionPage.h"
+#include "editors/ChordSeqEditor.h"
 #include "editors/ElementEditors.h"
+#include "editors/PresetEditor.h"
 
 #include <QTabWidget>
 
@@ -16,13 +18,17 @@ namespace zolt {
 class WindowEditors : public ElementEditors {
 public:
     explicit WindowEditors(TfMain& window) : m_window(window) {}
-    void ShowPreset(int, TSession&) override {}
+    void ShowPreset(int slot, TSession& session) override { m_window.PresetGrids()->ShowPreset(slot, session); }
     void ShowPattern(int, TSession&) override {}
     void ShowRhythm(int, TSession&) override {}
-    void ShowChordSeq(int, TSession&) override {}
+    void ShowChordSeq(int slot, TSession& session) override { m_window.ChordSeqGrids()->ShowChordSeq(slot, session); }
     void TakePatternBackup() override {}
     void TakeRhythmBackup() override {}
-    void SetEditable(bool editable) override { m_window.ApplySettingsChain(editable); }
+    void SetEditable(bool editable) override {
+        m_window.PresetGrids()->SetEditable(editable);
+        m_window.ChordSeqGrids()->SetEditable(editable);
+        m_window.ApplySettingsChain(editable);
+    }
 
 private:
     TfMain& m_window;
