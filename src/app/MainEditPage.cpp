@@ -5,7 +5,9 @@
 
 #include "editors/EditSessionPage.h"
 #include "editors/ElementEditors.h"
+#include "editors/PatternEditor.h"
 
+#include <QLayout>
 #include <QTabWidget>
 
 namespace zolt {
@@ -17,18 +19,37 @@ class WindowEditors : public ElementEditors {
 public:
     explicit WindowEditors(TfMain& window) : m_window(window) {}
     void ShowPreset(int, TSession&) override {}
-    void ShowPattern(int, TSession&) override {}
+    void ShowPattern(int slot, TSession& session) override {
+        if (Patterns)
+            Patterns->ShowPattern(slot, session);
+    }
     void ShowRhythm(int, TSession&) override {}
     void ShowChordSeq(int, TSession&) override {}
-    void TakePatternBackup() override {}
+    void TakePatternBackup() override {
+        if (Patterns)
+            Patterns->TakePatternBackup();
+    }
     void TakeRhythmBackup() override {}
     void SetEditable(bool editable) override { m_window.ApplySettingsChain(editable); }
+
+    PatternEditor* Patterns = nullptr; // owned by its editor area
 
 private:
     TfMain& m_window;
 };
 
 std::unique_ptr<ElementEditors> TfMain::MakeEditors() { return std::make_unique<WindowEditors>(*this); }
+
+void TfMain::PlugEditors() {
+    auto& editors = static_cast<WindowEditors&>(*m_editors);
+    auto* patterns = new PatternEditor(m_state);
+    m_editPage->editorArea(ElementKind::Pattern)->layout()->addWidget(patterns);
+    editors.Patterns = patterns;
+    connect(m_editPage, &EditSessionPage::outNumberChanged, patterns, [patterns](ElementKind kind, int) {
+        if (kind == ElementKind::Pattern)
+            patterns->RefreshOutNum();
+    });
+}
 
 void TfMain::FillDeviceBoxes() { m_editPage->FillDeviceBoxes(); }
 void TfMain::FillResourceLists() { m_editPage->FillResourceLists(); }
