@@ -12,8 +12,6 @@
 
 namespace zolt {
 
-enum class ElementKind { Preset, Pattern, Rhythm, ChordSeq };
-
 struct EditorState {
     TSession* DeviceSession = nullptr;   // mirrors the device; every edit changes it
     TSession* ResourceSession = nullptr; // the read-only library
