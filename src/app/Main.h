@@ -197,6 +197,7 @@ protected:
 
 private:
     std::unique_ptr<ElementEditors> MakeEditors();
+    void PlugEditors(); // puts the element editors into the edit page's editor areas
     void BuildDevice();
     void BuildSessionCommands();
     void SyncDeviceSettings();
@@ -242,6 +243,7 @@ private:
     PresetEditor* m_presetEditor = nullptr;
     ChordSeqEditor* m_chordSeqEditor = nullptr;
     std::unique_ptr<ElementEditors> m_editors;
+    RandomSource m_random{RandomSource::ClockSeed()}; // seeded once per run; every "Randomise" draws on
     int m_mainPage = 0; // the main page shown before the latest page change
     QTabWidget* m_pcMain = nullptr;
     QTabWidget* m_pcEdit = nullptr;

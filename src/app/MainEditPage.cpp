@@ -6,8 +6,10 @@
 #include "editors/EditSessionPage.h"
 #include "editors/ChordSeqEditor.h"
 #include "editors/ElementEditors.h"
+#include "editors/PatternEditor.h"
 #include "editors/PresetEditor.h"
 
+#include <QLayout>
 #include <QTabWidget>
 
 namespace zolt {
@@ -19,10 +21,16 @@ class WindowEditors : public ElementEditors {
 public:
     explicit WindowEditors(TfMain& window) : m_window(window) {}
     void ShowPreset(int slot, TSession& session) override { m_window.PresetGrids()->ShowPreset(slot, session); }
-    void ShowPattern(int, TSession&) override {}
+    void ShowPattern(int slot, TSession& session) override {
+        if (Patterns)
+            Patterns->ShowPattern(slot, session);
+    }
     void ShowRhythm(int, TSession&) override {}
     void ShowChordSeq(int slot, TSession& session) override { m_window.ChordSeqGrids()->ShowChordSeq(slot, session); }
-    void TakePatternBackup() override {}
+    void TakePatternBackup() override {
+        if (Patterns)
+            Patterns->TakePatternBackup();
+    }
     void TakeRhythmBackup() override {}
     void SetEditable(bool editable) override {
         m_window.PresetGrids()->SetEditable(editable);
@@ -30,11 +38,24 @@ public:
         m_window.ApplySettingsChain(editable);
     }
 
+    PatternEditor* Patterns = nullptr; // owned by its editor area
+
 private:
     TfMain& m_window;
 };
 
 std::unique_ptr<ElementEditors> TfMain::MakeEditors() { return std::make_unique<WindowEditors>(*this); }
+
+void TfMain::PlugEditors() {
+    auto& editors = static_cast<WindowEditors&>(*m_editors);
+    auto* patterns = new PatternEditor(m_state);
+    m_editPage->editorArea(ElementKind::Pattern)->layout()->addWidget(patterns);
+    editors.Patterns = patterns;
+    connect(m_editPage, &EditSessionPage::outNumberChanged, patterns, [patterns](ElementKind kind, int) {
+        if (kind == ElementKind::Pattern)
+            patterns->RefreshOutNum();
+    });
+}
 
 void TfMain::FillDeviceBoxes() { m_editPage->FillDeviceBoxes(); }
 void TfMain::FillResourceLists() { m_editPage->FillResourceLists(); }

@@ -218,6 +218,7 @@ QWidget* TfMain::BuildBackupPage() {
 QWidget* TfMain::BuildEditPage() {
     m_editPage = new EditSessionPage(m_state);
     m_editPage->setEditors(m_editors.get());
+    PlugEditors();
     m_presetEditor = new PresetEditor(m_state);
     m_editPage->editorArea(ElementKind::Preset)->layout()->addWidget(m_presetEditor);
     m_chordSeqEditor = new ChordSeqEditor(m_state);
