@@ -32,6 +32,16 @@ struct EditorState {
     // Modifier keys as the window's application-wide key filter tracks them.
     bool ShiftDown = false, CtrlDown = false, AltDown = false;
 
+    // Settings the pattern and rhythm tools read. The window's settings chain keeps the two flags
+    // current; the divisor is read at each wheel event (0 is selectable and moves nothing).
+    bool PaintValues = false; // "Enable SHIFT + drag (paint) values, randomising values" (cbRandom)
+    bool SelectAdj = false;   // "Select Steps for adjustment" (cbSelectAdj)
+    std::function<int()> WheelDivisor;
+
+    // Sends an element line through the request exchange and waits for its answer without freezing
+    // the window; sends nothing while no device is connected (then -1, else the exchange's result).
+    std::function<int(const QString& line)> SendLine;
+
     Dialogs* dialogs = nullptr;
     std::function<void(const QString&)> ShowStatus; // the window's status strip
 
