@@ -164,6 +164,7 @@ protected:
 
 private:
     std::unique_ptr<ElementEditors> MakeEditors();
+    void PlugEditors(); // puts the element editors into the edit page's editor areas
     void BuildDevice();
     void BuildSessionCommands();
     void SyncDeviceSettings();

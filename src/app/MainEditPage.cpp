@@ -5,7 +5,9 @@
 
 #include "editors/EditSessionPage.h"
 #include "editors/ElementEditors.h"
+#include "editors/RhythmPage.h"
 
+#include <QLayout>
 #include <QTabWidget>
 
 namespace zolt {
@@ -18,17 +20,40 @@ public:
     explicit WindowEditors(TfMain& window) : m_window(window) {}
     void ShowPreset(int, TSession&) override {}
     void ShowPattern(int, TSession&) override {}
-    void ShowRhythm(int, TSession&) override {}
+    void ShowRhythm(int slot, TSession& session) override {
+        if (Rhythms)
+            Rhythms->ShowRhythm(slot, session);
+    }
     void ShowChordSeq(int, TSession&) override {}
     void TakePatternBackup() override {}
-    void TakeRhythmBackup() override {}
-    void SetEditable(bool editable) override { m_window.ApplySettingsChain(editable); }
+    void TakeRhythmBackup() override {
+        if (Rhythms)
+            Rhythms->TakeRhythmBackup();
+    }
+    void SetEditable(bool editable) override {
+        m_window.ApplySettingsChain(editable);
+        if (Rhythms)
+            Rhythms->SetEditable(editable);
+    }
+
+    RhythmPage* Rhythms = nullptr; // owned by its editor area
 
 private:
     TfMain& m_window;
 };
 
 std::unique_ptr<ElementEditors> TfMain::MakeEditors() { return std::make_unique<WindowEditors>(*this); }
+
+void TfMain::PlugEditors() {
+    auto& editors = static_cast<WindowEditors&>(*m_editors);
+    auto* rhythms = new RhythmPage(m_state);
+    m_editPage->editorArea(ElementKind::Rhythm)->layout()->addWidget(rhythms);
+    editors.Rhythms = rhythms;
+    connect(m_editPage, &EditSessionPage::outNumberChanged, rhythms, [rhythms](ElementKind kind, int) {
+        if (kind == ElementKind::Rhythm)
+            rhythms->ShowOutNumber();
+    });
+}
 
 void TfMain::FillDeviceBoxes() { m_editPage->FillDeviceBoxes(); }
 void TfMain::FillResourceLists() { m_editPage->FillResourceLists(); }
