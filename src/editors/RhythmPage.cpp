@@ -110,7 +110,7 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
     bold.setBold(true);
     title->setFont(bold);
     MakeLabel(this, QStringLiteral("stVelocity"), QString::fromLatin1(tx::Legend), QRect(BarLeft + 76, 0, 280, 20));
-    m_noteInfo = MakeLabel(this, QStringLiteral("lNoteInfo"), QString(), QRect(BarLeft + 360, 0, 420, 20));
+    m_noteInfo = MakeLabel(this, QStringLiteral("lNoteInfo"), QString(), QRect(BarLeft + 360, 0, PageWidth - BarLeft - 360, 20));
     SetColour(m_noteInfo, rhythmcolours::NoteInfo);
     m_noteInfo->hide();
 
@@ -161,49 +161,50 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
     m_selection->move(BarLeft + 280, GateTop);
 
     // The tools column.
-    const int x = ToolsLeft;
+    // Below the top row, which the note-length prompt may fill across the page.
+    const int x = ToolsLeft, y = NumbersTop;
     m_limits = new RandomLimitLabels(QLatin1Char('R'), m_state, QStringLiteral("127"), this);
     m_limits->hooks.Upper = [] { return RhythmTie; };
     m_limits->hooks.CtrlFactor = [] { return 10; };
     m_limits->hooks.CaptionMax = [] { return RhythmBarMaximum; };
     m_limits->Divisor = [this] { return m_state.WheelDivisor ? m_state.WheelDivisor() : 120; };
-    m_limits->minCaption()->setGeometry(x, 0, 50, 18);
-    m_limits->maxCaption()->setGeometry(x + 60, 0, 50, 18);
-    m_limits->minLabel()->setGeometry(x, 18, 50, 24);
-    m_limits->maxLabel()->setGeometry(x + 60, 18, 50, 24);
-    m_limits->randomiseLabel()->setGeometry(x, 44, 110, 24);
+    m_limits->minCaption()->setGeometry(x, y, 50, 18);
+    m_limits->maxCaption()->setGeometry(x + 60, y, 50, 18);
+    m_limits->minLabel()->setGeometry(x, y + 18, 50, 24);
+    m_limits->maxLabel()->setGeometry(x + 60, y + 18, 50, 24);
+    m_limits->randomiseLabel()->setGeometry(x, y + 44, 110, 24);
     connect(m_limits, &RandomLimitLabels::randomiseClicked, this, [this] { stRandomiseRClick(); });
 
-    MakeLabel(this, QStringLiteral("stRhyRoll"), QString::fromLatin1(tx::Roll), QRect(x, 80, 40, 20));
+    MakeLabel(this, QStringLiteral("stRhyRoll"), QString::fromLatin1(tx::Roll), QRect(x, y + 80, 40, 20));
     auto* roll = new StepUpDown(QStringLiteral("udRhyRoll"), Qt::Horizontal, this);
-    roll->setGeometry(x + 44, 80, 40, 20);
+    roll->setGeometry(x + 44, y + 80, 40, 20);
     roll->Divisor = m_bars->hooks.Divisor;
     connect(roll, &StepUpDown::clicked, this, [this](bool right) { udRhyRollClick(right); });
 
-    MakeLabel(this, QStringLiteral("stRhyIncDec"), QString::fromLatin1(tx::IncDec), QRect(x, 108, 150, 18));
+    MakeLabel(this, QStringLiteral("stRhyIncDec"), QString::fromLatin1(tx::IncDec), QRect(x, y + 108, 150, 18));
     auto* incDec = new StepUpDown(QStringLiteral("udRhyIncDec"), Qt::Vertical, this);
-    incDec->setGeometry(x + 44, 126, 20, 36);
+    incDec->setGeometry(x + 44, y + 126, 20, 36);
     incDec->Divisor = m_bars->hooks.Divisor;
     connect(incDec, &StepUpDown::clicked, this, [this](bool up) { udRhyIncDecClick(up); });
 
-    m_maxVal = MakeLabel(this, QStringLiteral("lRhyMaxVal"), QString(), QRect(x + 80, 126, 90, 36));
+    m_maxVal = MakeLabel(this, QStringLiteral("lRhyMaxVal"), QString(), QRect(x + 80, y + 126, 90, 36));
     m_maxVal->setWordWrap(true);
     SetColour(m_maxVal, rhythmcolours::NoteInfo);
     m_maxVal->hide();
 
     auto* reverse = new QPushButton(QString::fromLatin1(tx::Reverse), this);
     reverse->setObjectName(QStringLiteral("bRhyRetrograde"));
-    reverse->setGeometry(x, 170, 80, 26);
+    reverse->setGeometry(x, y + 170, 80, 26);
     connect(reverse, &QPushButton::clicked, this, [this] { bRhyRetro(); });
     auto* equal = new QPushButton(QString::fromLatin1(tx::EqualVel1), this);
     equal->setObjectName(QStringLiteral("bEqualToBeat1"));
-    equal->setGeometry(x + 90, 170, 80, 26);
+    equal->setGeometry(x + 90, y + 170, 80, 26);
     connect(equal, &QPushButton::clicked, this, [this] { bEqualToBeat1Click(); });
 
     auto* outCaption = new ClickLabel(QStringLiteral("lRhyOutNum2"), QString::fromLatin1(tx::OutRhythm), this);
-    outCaption->setGeometry(x, 210, 80, 20);
+    outCaption->setGeometry(x, y + 210, 80, 20);
     auto* outNum = new ClickLabel(QStringLiteral("lRhyOutNum"), QString::fromLatin1(steptexts::Selected), this);
-    outNum->setGeometry(x + 84, 210, 90, 20);
+    outNum->setGeometry(x + 84, y + 210, 90, 20);
     m_outNum = outNum;
     m_outNum2 = outCaption;
     for (ClickLabel* c : {outCaption, outNum})
@@ -212,7 +213,7 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
     auto* send = new ClickLabel(QStringLiteral("lRhySend"), QString::fromLatin1(steptexts::Send), this);
     send->setFont(bold);
     SetColour(send, stepcolours::SendRed);
-    send->setGeometry(x, 236, 60, 20);
+    send->setGeometry(x, y + 236, 60, 20);
     send->hide();
     connect(send, &ClickLabel::clicked, this, [this] { lRhySendClick(); });
     m_send = send;
