@@ -48,6 +48,7 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
     m_state.ShownSession = m_deviceSession.get();
     m_state.dialogs = &m_dialogs;
     m_state.ShowStatus = [this](const QString& t) { ShowStatus(t); };
+    m_state.Random = &m_random;
 
     openDocument = [](const QString& path) {
         return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));

@@ -201,6 +201,7 @@ private:
 
     EditSessionPage* m_editPage = nullptr;
     std::unique_ptr<ElementEditors> m_editors;
+    RandomSource m_random{RandomSource::ClockSeed()}; // seeded once per run; every "Randomise" draws on
     int m_mainPage = 0; // the main page shown before the latest page change
     QTabWidget* m_pcMain = nullptr;
     QTabWidget* m_pcEdit = nullptr;

@@ -5,6 +5,7 @@
 
 #include "editors/EditSessionPage.h"
 #include "editors/ElementEditors.h"
+#include "editors/PatternEditor.h"
 #include "editors/RhythmPage.h"
 
 #include <QLayout>
@@ -19,13 +20,19 @@ class WindowEditors : public ElementEditors {
 public:
     explicit WindowEditors(TfMain& window) : m_window(window) {}
     void ShowPreset(int, TSession&) override {}
-    void ShowPattern(int, TSession&) override {}
+    void ShowPattern(int slot, TSession& session) override {
+        if (Patterns)
+            Patterns->ShowPattern(slot, session);
+    }
     void ShowRhythm(int slot, TSession& session) override {
         if (Rhythms)
             Rhythms->ShowRhythm(slot, session);
     }
     void ShowChordSeq(int, TSession&) override {}
-    void TakePatternBackup() override {}
+    void TakePatternBackup() override {
+        if (Patterns)
+            Patterns->TakePatternBackup();
+    }
     void TakeRhythmBackup() override {
         if (Rhythms)
             Rhythms->TakeRhythmBackup();
@@ -36,7 +43,8 @@ public:
             Rhythms->SetEditable(editable);
     }
 
-    RhythmPage* Rhythms = nullptr; // owned by its editor area
+    PatternEditor* Patterns = nullptr; // owned by its editor area
+    RhythmPage* Rhythms = nullptr;     // owned by its editor area
 
 private:
     TfMain& m_window;
@@ -46,11 +54,16 @@ std::unique_ptr<ElementEditors> TfMain::MakeEditors() { return std::make_unique<
 
 void TfMain::PlugEditors() {
     auto& editors = static_cast<WindowEditors&>(*m_editors);
+    auto* patterns = new PatternEditor(m_state);
+    m_editPage->editorArea(ElementKind::Pattern)->layout()->addWidget(patterns);
+    editors.Patterns = patterns;
     auto* rhythms = new RhythmPage(m_state);
     m_editPage->editorArea(ElementKind::Rhythm)->layout()->addWidget(rhythms);
     editors.Rhythms = rhythms;
-    connect(m_editPage, &EditSessionPage::outNumberChanged, rhythms, [rhythms](ElementKind kind, int) {
-        if (kind == ElementKind::Rhythm)
+    connect(m_editPage, &EditSessionPage::outNumberChanged, this, [patterns, rhythms](ElementKind kind, int) {
+        if (kind == ElementKind::Pattern)
+            patterns->RefreshOutNum();
+        else if (kind == ElementKind::Rhythm)
             rhythms->ShowOutNumber();
     });
 }

@@ -38,7 +38,7 @@ bool ConsoleDialogs::question(const QString& title, const QString& text) {
 }
 
 std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, const QString& description,
-                                  const QStringList& positional) {
+                                  const QStringList& positional, bool orMore) {
     parser.setApplicationDescription(description);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({"h", "help"}, "Show this help.");
@@ -57,9 +57,11 @@ std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, cons
         ctx.out << usage << text.mid(end);
         return Ok;
     }
-    if (parser.positionalArguments().size() != positional.size()) {
+    const qsizetype given = parser.positionalArguments().size();
+    if (orMore ? given < positional.size() : given != positional.size()) {
         ctx.error(ctx.args.value(0) + ": expected " +
                   (positional.isEmpty() ? QStringLiteral("no arguments") : positional.join(' ')) +
+                  (orMore ? QStringLiteral("...") : QString()) +
                   " (see zoltctl " + ctx.args.value(0) + " --help)");
         return Usage;
     }
@@ -71,6 +73,7 @@ std::vector<Command> AllCommands() {
     AddFileCommands(table);
     AddDeviceCommands(table);
     AddSessionDeviceCommands(table);
+    AddEditCommands(table);
     return table;
 }
 

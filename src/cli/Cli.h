@@ -17,6 +17,11 @@
 #include <optional>
 #include <vector>
 
+namespace zolt {
+class TSession;
+struct LoadOutcome;
+} // namespace zolt
+
 namespace zolt::cli {
 
 enum Exit : int {
@@ -44,15 +49,25 @@ struct Command {
 
 // Parses ctx.args. Adds --help; answers it (help on out, returns Ok) and reports a usage error (one
 // line on err, returns Usage). Returns nullopt when the command should go on. positional lists the
-// names of the required positional arguments, which are checked for count.
+// names of the required positional arguments, which are checked for count (with orMore, at least
+// that many).
 std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, const QString& description,
-                                  const QStringList& positional = {});
+                                  const QStringList& positional = {}, bool orMore = false);
+
+// Checks and loads path into session (names and lines, nothing parsed). Returns an exit code when the
+// file is not a usable session file (the reason is on err); load messages go to dialogs.
+std::optional<int> LoadChecked(Context& ctx, const QString& path, TSession& session, Dialogs* dialogs,
+                               LoadOutcome* outcome = nullptr);
+// Parses every element; a line that does not convert is reported for its element and the others are
+// still parsed. Returns the conversion errors, one text per element.
+QStringList ParseEach(TSession& session, bool quiet);
 
 std::vector<Command> AllCommands();
 void AddFileCommands(std::vector<Command>& table);
 void AddDeviceCommands(std::vector<Command>& table); // ports, identify, request (DeviceCommands.cpp)
 // fetch, store, verify, send: whole sessions and single elements to and from the device.
 void AddSessionDeviceCommands(std::vector<Command>& table);
+void AddEditCommands(std::vector<Command>& table); // get, edit (EditCommands.cpp)
 
 // Runs zoltctl with argv (program name first); returns the exit code.
 int Run(const QStringList& argv, QTextStream& out, QTextStream& err);

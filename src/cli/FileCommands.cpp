@@ -26,44 +26,6 @@ QString CheckReason(int result) {
 }
 
 
-// Checks and loads path into session. Returns an exit code when the file is not a usable session file
-// (the reason is on err); load messages go to dialogs.
-std::optional<int> LoadChecked(Context& ctx, const QString& path, TSession& session, Dialogs* dialogs,
-                               LoadOutcome* outcome = nullptr) {
-    const int check = CheckXMLFile(path);
-    if (check == -2) {
-        ctx.error("\"" + path + "\" does not exist (check result -2)");
-        return BadFile;
-    }
-    if (check != 0) {
-        ctx.error("\"" + path + "\" is not a session file (check result " + QString::number(check) + ": " +
-                  CheckReason(check) + ")");
-        return BadFile;
-    }
-    LoadOutcome loaded = LoadSessionFile(path, session, dialogs);
-    if (!loaded.ok) {
-        ctx.error(loaded.error);
-        return BadFile;
-    }
-    if (outcome)
-        *outcome = std::move(loaded);
-    return std::nullopt;
-}
-
-// Parses every element; a line that does not convert is reported for its element and the others are
-// still parsed. Returns the conversion errors, one text per element.
-QStringList ParseEach(TSession& session, bool quiet) {
-    QStringList errors;
-    for (TElement* e : session.Elements()) {
-        try {
-            e->ParseLine(quiet);
-        } catch (const ConvertError& error) {
-            errors << Label(*e) + ": " + QString::fromStdString(error.what());
-        }
-    }
-    return errors;
-}
-
 // ---- new
 
 int NewCommand(Context& ctx) {
@@ -359,6 +321,41 @@ int DiffCommand(Context& ctx) {
 }
 
 } // namespace
+
+
+std::optional<int> LoadChecked(Context& ctx, const QString& path, TSession& session, Dialogs* dialogs,
+                               LoadOutcome* outcome) {
+    const int check = CheckXMLFile(path);
+    if (check == -2) {
+        ctx.error("\"" + path + "\" does not exist (check result -2)");
+        return BadFile;
+    }
+    if (check != 0) {
+        ctx.error("\"" + path + "\" is not a session file (check result " + QString::number(check) + ": " +
+                  CheckReason(check) + ")");
+        return BadFile;
+    }
+    LoadOutcome loaded = LoadSessionFile(path, session, dialogs);
+    if (!loaded.ok) {
+        ctx.error(loaded.error);
+        return BadFile;
+    }
+    if (outcome)
+        *outcome = std::move(loaded);
+    return std::nullopt;
+}
+
+QStringList ParseEach(TSession& session, bool quiet) {
+    QStringList errors;
+    for (TElement* e : session.Elements()) {
+        try {
+            e->ParseLine(quiet);
+        } catch (const ConvertError& error) {
+            errors << Label(*e) + ": " + QString::fromStdString(error.what());
+        }
+    }
+    return errors;
+}
 
 void AddFileCommands(std::vector<Command>& table) {
     table.push_back({"new", "Write the built-in default session to a file.", NewCommand});

@@ -1,5 +1,7 @@
 #include "editors/RhythmPage.h"
 
+#include "editors/PatternEditor.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 namespace zolt {
 
 namespace tx = rhythmpagetexts;
+namespace pp = patternpage; // the captions, hints and change names both pages share
 
 namespace {
 
@@ -175,16 +178,18 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
     m_limits->randomiseLabel()->setGeometry(x, y + 44, 110, 24);
     connect(m_limits, &RandomLimitLabels::randomiseClicked, this, [this] { stRandomiseRClick(); });
 
-    MakeLabel(this, QStringLiteral("stRhyRoll"), QString::fromLatin1(tx::Roll), QRect(x, y + 80, 40, 20));
+    MakeLabel(this, QStringLiteral("stRhyRoll"), QString::fromLatin1(pp::RollCaption), QRect(x, y + 80, 40, 20));
     auto* roll = new StepUpDown(QStringLiteral("udRhyRoll"), Qt::Horizontal, this);
     roll->setGeometry(x + 44, y + 80, 40, 20);
     roll->Divisor = m_bars->hooks.Divisor;
+    roll->setToolTip(QString::fromLatin1(pp::RollHint));
     connect(roll, &StepUpDown::clicked, this, [this](bool right) { udRhyRollClick(right); });
 
-    MakeLabel(this, QStringLiteral("stRhyIncDec"), QString::fromLatin1(tx::IncDec), QRect(x, y + 108, 150, 18));
+    MakeLabel(this, QStringLiteral("stRhyIncDec"), QString::fromLatin1(pp::IncDecCaption), QRect(x, y + 108, 150, 18));
     auto* incDec = new StepUpDown(QStringLiteral("udRhyIncDec"), Qt::Vertical, this);
     incDec->setGeometry(x + 44, y + 126, 20, 36);
     incDec->Divisor = m_bars->hooks.Divisor;
+    incDec->setToolTip(QString::fromLatin1(pp::IncDecHint));
     connect(incDec, &StepUpDown::clicked, this, [this](bool up) { udRhyIncDecClick(up); });
 
     m_maxVal = MakeLabel(this, QStringLiteral("lRhyMaxVal"), QString(), QRect(x + 80, y + 126, 90, 36));
@@ -192,8 +197,9 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
     SetColour(m_maxVal, rhythmcolours::NoteInfo);
     m_maxVal->hide();
 
-    auto* reverse = new QPushButton(QString::fromLatin1(tx::Reverse), this);
+    auto* reverse = new QPushButton(QString::fromLatin1(pp::Reverse), this);
     reverse->setObjectName(QStringLiteral("bRhyRetrograde"));
+    reverse->setToolTip(QString::fromLatin1(pp::ReverseHint));
     reverse->setGeometry(x, y + 170, 80, 26);
     connect(reverse, &QPushButton::clicked, this, [this] { bRhyRetro(); });
     auto* equal = new QPushButton(QString::fromLatin1(tx::EqualVel1), this);
@@ -291,7 +297,7 @@ void RhythmPage::udRhyRollClick(bool right) {
     if (m_state.ResourceShown)
         return;
     RollSteps(StepView(current().Beats), right, m_state.CtrlDown);
-    ApplyRhythmChange(true, QString::fromLatin1(tx::WhatRoll));
+    ApplyRhythmChange(true, QString::fromLatin1(pp::RollAction));
     TakeRhythmBackup();
 }
 
@@ -314,9 +320,9 @@ void RhythmPage::udRhyIncDecClick(bool up) {
         return;
     }
     if (contrast) {
-        ApplyRhythmChange(true, QString::fromLatin1(tx::WhatContrast)); // from the same backup next time
+        ApplyRhythmChange(true, QString::fromLatin1(pp::ContrastAction)); // from the same backup next time
     } else {
-        ApplyRhythmChange(true, QString::fromLatin1(tx::WhatIncDec));
+        ApplyRhythmChange(true, QString::fromLatin1(pp::IncAction));
         TakeRhythmBackup();
     }
 }
@@ -325,7 +331,7 @@ void RhythmPage::bRhyRetro() {
     if (m_state.ResourceShown)
         return;
     ReverseSteps(StepView(current().Beats));
-    ApplyRhythmChange(true, QString::fromLatin1(tx::WhatReverse));
+    ApplyRhythmChange(true, QString::fromLatin1(pp::ReverseAction));
     TakeRhythmBackup();
 }
 
@@ -338,10 +344,11 @@ void RhythmPage::bEqualToBeat1Click() {
 }
 
 void RhythmPage::stRandomiseRClick() {
-    if (m_state.ResourceShown)
+    if (m_state.ResourceShown || !m_state.Random)
         return;
-    RandomiseBeats(StepView(current().Beats), m_limits->limits(), m_selection->every(), Random, RhythmRest, RhythmTie);
-    ApplyRhythmChange(true, QString::fromLatin1(tx::WhatRandomise));
+    RandomiseBeats(StepView(current().Beats), m_limits->limits(), m_selection->every(), *m_state.Random, RhythmRest,
+                   RhythmTie);
+    ApplyRhythmChange(true, QString::fromLatin1(pp::RandomiseAction));
 }
 
 void RhythmPage::sbRhyGateChange(int position) {

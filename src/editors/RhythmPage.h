@@ -25,21 +25,14 @@ inline constexpr const char* Legend = "Velocity value - Rest = 0 and Tie = 128";
 inline constexpr const char* VelocityHint = "Click to change to Rest=0\r\nClick again to Tie=128";
 inline constexpr const char* Gate = "Gate";
 inline constexpr const char* GateHint = "Insert a mix of ties and rests to create a gating effect";
-inline constexpr const char* Roll = "Roll";
-inline constexpr const char* IncDec = "Inc               Dec";
-inline constexpr const char* Reverse = "Reverse";
 inline constexpr const char* EqualVel1 = "= Vel 1";
 inline constexpr const char* OutRhythm = "Out Rhythm:";
-// What each change is called in the window's change stream.
+// What the rhythm's own changes are called in the window's change stream (the shared transforms
+// go by the pattern page's names).
 inline constexpr const char* WhatTieRest = "Tie / rest";
 inline constexpr const char* WhatNoteLength = "Note length";
 inline constexpr const char* WhatGate = "Gate";
-inline constexpr const char* WhatRoll = "Roll";
-inline constexpr const char* WhatIncDec = "Inc/Dec";
-inline constexpr const char* WhatContrast = "Compress/Expand";
-inline constexpr const char* WhatReverse = "Reverse";
 inline constexpr const char* WhatEqualVel1 = "= Vel 1";
-inline constexpr const char* WhatRandomise = "Randomise";
 } // namespace rhythmpagetexts
 
 // Bar colours of a note and of a tie (a rest keeps the bar's colour: its bar is empty).
@@ -114,8 +107,6 @@ public:
     NoteLengthEntry NoteLength;       // the note-length entry (NoteLengthState ...)
     RhythmBeats LastGateBeats{};      // the beats the gate last sent, for whichever rhythm
     int32_t RhythmContrast = 0;       // compress/expand offset from the backup
-    // Every "Randomise" of the run draws on from here; tests seed it.
-    RandomSource Random{RandomSource::ClockSeed()};
 
     ValueBarRow* bars() const { return m_bars; }
     RandomLimitLabels* limits() const { return m_limits; }

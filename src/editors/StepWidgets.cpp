@@ -6,8 +6,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QBoxLayout>
 #include <QPainter>
+#include <QToolButton>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace zolt {
 
@@ -336,6 +341,7 @@ void RandomLimitLabels::stMaxMinClick(ClickLabel* caption) {
 // SelectionLabels
 
 SelectionLabels::SelectionLabels(const QString& prefix, QWidget* parent) : QWidget(parent) {
+    setObjectName(prefix + QLatin1Char('s')); // "lPatSteps", "lRhyBeats": the settings chain shows the row
     int x = 0;
     for (int k = 1; k <= SelectionCount; ++k) {
         auto* l = new ClickLabel(prefix + QString::number(k), QString::fromLatin1(steptexts::SelectionTexts[k - 1]), this);
@@ -359,6 +365,42 @@ void SelectionLabels::Select(int k) {
     m_every = k;
     SetColour(label(k), stepcolours::Maroon);
     emit selectionChanged(k);
+}
+
+// ---------------------------------------------------------------------------------------------
+// StepUpDown
+
+StepUpDown::StepUpDown(const QString& name, Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), m_orientation(orientation) {
+    setObjectName(name);
+    const bool horizontal = orientation == Qt::Horizontal;
+    QBoxLayout* box = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this)) : new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    auto* first = new QToolButton(this);  // left or up
+    auto* second = new QToolButton(this); // right or down
+    first->setArrowType(horizontal ? Qt::LeftArrow : Qt::UpArrow);
+    second->setArrowType(horizontal ? Qt::RightArrow : Qt::DownArrow);
+    first->setObjectName(horizontal ? QStringLiteral("left") : QStringLiteral("up"));
+    second->setObjectName(horizontal ? QStringLiteral("right") : QStringLiteral("down"));
+    for (auto* b : {first, second}) {
+        b->setFixedSize(horizontal ? QSize(18, 22) : QSize(24, 16));
+        b->setFocusPolicy(Qt::NoFocus);
+        box->addWidget(b);
+    }
+    // Horizontal: the right button is "up" (next), the left one "down" (previous).
+    connect(first, &QToolButton::clicked, this, [this, horizontal] { press(!horizontal); });
+    connect(second, &QToolButton::clicked, this, [this, horizontal] { press(horizontal); });
+}
+
+void StepUpDown::wheelEvent(QWheelEvent* e) {
+    e->accept();
+    if (Divisor && Divisor() == 0)
+        return; // the wheel is switched off everywhere at divisor 0
+    // One press per notch, whatever the divisor: a press is one roll or one increment.
+    const int notches = e->angleDelta().y() / WheelNotch;
+    for (int i = 0; i < std::abs(notches); ++i)
+        press(notches > 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -218,7 +218,8 @@ public:
 };
 
 // The seven selection labels "All" ... "7th" named prefix + 1 ... 7 ("lPatStep1", "lRhyBeat1"), bold,
-// the selected one maroon, the others blue, standing in a row.
+// the selected one maroon, the others blue, standing in a row. The row itself is named prefix + "s"
+// ("lPatSteps", "lRhyBeats"); the settings chain shows and hides it and resets it to "All".
 class SelectionLabels : public QWidget {
     Q_OBJECT
 public:
@@ -235,6 +236,31 @@ signals:
 private:
     std::vector<ClickLabel*> m_labels;
     int m_every = 1;
+};
+
+// The roll and inc/dec up-downs: two arrow buttons side by side (horizontal: left and right, the roll)
+// or stacked (vertical: up and down, inc/dec). `clicked(up)` tells which was pressed: up is the right
+// button of a horizontal one. A wheel notch acts as one press in its direction (away from the user:
+// up / right), as their hints say; with a divisor of 0 or less than a notch nothing happens.
+constexpr int WheelNotch = 120; // the toolkit's wheel amount of one notch
+class StepUpDown : public QWidget {
+    Q_OBJECT
+public:
+    StepUpDown(const QString& name, Qt::Orientation orientation, QWidget* parent = nullptr);
+
+    Qt::Orientation orientation() const { return m_orientation; }
+    std::function<int()> Divisor; // the mouse-wheel divisor setting
+
+    void press(bool up) { emit clicked(up); }
+
+signals:
+    void clicked(bool up);
+
+protected:
+    void wheelEvent(QWheelEvent* e) override;
+
+private:
+    Qt::Orientation m_orientation;
 };
 
 // The line an element is sent as: its present line, re-addressed to the out number when one is set

@@ -22,6 +22,7 @@ protected:
     test::ScriptedDialogs dialogs;
     QStringList sent, changes;
     int divisor = 120;
+    RandomSource random{7};
     std::unique_ptr<RhythmPage> page;
 
     void SetUp() override {
@@ -31,6 +32,7 @@ protected:
         state.ShownSession = &device;
         state.dialogs = &dialogs;
         state.WheelDivisor = [this] { return divisor; };
+        state.Random = &random;
         state.SendLine = [this](const QString& line) {
             sent << line;
             return 0;
@@ -257,7 +259,6 @@ TEST_F(RhythmPageTest, ResourceViewIgnoresEveryInput) {
 
 TEST_F(RhythmPageTest, RandomiseDrawsFromTheSeededSourceAndKeepsTheBackup) {
     const RhythmBeats backup = device.RhythmBackup->Beats;
-    page->Random = RandomSource(7);
     page->stRandomiseRClick();
     RhythmBeats expected = TRhythm(0).Beats;
     RandomSource same(7);
