@@ -27,7 +27,6 @@ constexpr int Vel1WrapLeft = 1, Vel1WrapWidth = 52;
 
 int BarCentre(int n) { return BarLeft + (n - 1) * BarPitch + BarWidth / 2; }
 
-const StepRules RhythmRules{1, 127, 10, true, true};
 
 // The beat numbers above the bars (one label in the window definition, drawn as a row here).
 class BeatNumbers : public QWidget {
@@ -123,9 +122,9 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
     m_bars = new ValueBarRow(QStringLiteral("pbBeat"), RhythmBeatCount, m_state, BarPitch, BarWidth, this);
     m_bars->move(BarLeft, BarsTop);
     for (int n = 1; n <= RhythmBeatCount; ++n)
-        m_bars->bar(n)->setMaximum(RhythmBarMaximum);
+        m_bars->bar(n)->setMaximum(BeatBarMaximum);
     m_bars->hooks.Divisor = [this] { return m_state.WheelDivisor ? m_state.WheelDivisor() : 120; };
-    m_bars->hooks.CtrlFactor = [] { return 10; };
+    m_bars->hooks.CtrlFactor = [] { return BeatCtrlFactor; };
     m_bars->hooks.MayPaint = [this](int n) {
         return NoteLength.NoteLengthState == 0 && (!m_state.SelectAdj || IsSelected(n, m_selection->every()));
     };
@@ -167,9 +166,9 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
     // Below the top row, which the note-length prompt may fill across the page.
     const int x = ToolsLeft, y = NumbersTop;
     m_limits = new RandomLimitLabels(QLatin1Char('R'), m_state, QStringLiteral("127"), this);
-    m_limits->hooks.Upper = [] { return RhythmTie; };
-    m_limits->hooks.CtrlFactor = [] { return 10; };
-    m_limits->hooks.CaptionMax = [] { return RhythmBarMaximum; };
+    m_limits->hooks.Upper = [] { return BeatLimitUpper; };
+    m_limits->hooks.CtrlFactor = [] { return BeatCtrlFactor; };
+    m_limits->hooks.CaptionMax = [] { return BeatCaptionMax; };
     m_limits->Divisor = [this] { return m_state.WheelDivisor ? m_state.WheelDivisor() : 120; };
     m_limits->minCaption()->setGeometry(x, y, 50, 18);
     m_limits->maxCaption()->setGeometry(x + 60, y, 50, 18);
@@ -254,7 +253,7 @@ void RhythmPage::ShowRhythm(int slot, TSession& session) {
         first->setAlignment(Qt::AlignCenter);
     }
     // A limit left over from elsewhere never writes a beat above a tie.
-    m_limits->clampTo(RhythmTie);
+    m_limits->clampTo(BeatLimitUpper);
     ShowOutNumber();
 }
 
@@ -310,9 +309,9 @@ void RhythmPage::udRhyIncDecClick(bool up) {
     const bool contrast = m_state.ShiftDown;
     if (contrast) {
         const TRhythm& backup = *m_state.DeviceSession->RhythmBackup;
-        out = ContrastSteps(StepView(r.Beats), RhythmRules, up, backup.Beats.data(), backup.Center, RhythmContrast);
+        out = ContrastSteps(StepView(r.Beats), BeatRules(), up, backup.Beats.data(), backup.Center, RhythmContrast);
     } else {
-        out = IncDecSteps(StepView(r.Beats), RhythmRules, up, m_state.CtrlDown, m_selection->every());
+        out = IncDecSteps(StepView(r.Beats), BeatRules(), up, m_state.CtrlDown, m_selection->every());
     }
     if (out.Refused) {
         m_maxVal->setText(QString::fromStdString(out.Message));

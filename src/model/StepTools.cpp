@@ -126,6 +126,16 @@ const char* RangeText(int64_t v, const StepRules& rules) {
 
 } // namespace
 
+StepRules BeatRules() {
+    StepRules r;
+    r.Low = 1;
+    r.High = 127;
+    r.CtrlJump = BeatCtrlFactor;
+    r.NotesOnly = true;
+    r.RefuseContrast = true;
+    return r;
+}
+
 void RollSteps(StepView values, bool right, bool ctrl) {
     const int n = values.size();
     if (n == 0)

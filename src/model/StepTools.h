@@ -103,6 +103,15 @@ struct StepRules {
                                 // warn and go on (pattern)
 };
 
+// The rhythm's numbers for the shared tools: notes 1 ... 127 take part (ties 128 and rests 0 stay),
+// Ctrl jumps by 10, compress/expand refuses; beat bars show 0 ... 127; the limit labels reach 128
+// (a Shift-click), the "Max" caption resets to 127.
+StepRules BeatRules();
+constexpr int BeatCtrlFactor = 10;
+constexpr int32_t BeatBarMaximum = 127;
+constexpr int32_t BeatLimitUpper = 128;
+constexpr int32_t BeatCaptionMax = 127;
+
 // The outcome of a transform.
 struct StepOutcome {
     bool Changed = false; // the values were changed: rebuild and send

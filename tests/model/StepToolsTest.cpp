@@ -22,7 +22,7 @@ StepView View(std::vector<int32_t>& v) { return StepView(v.data(), int(v.size())
 
 const StepRules ChordsRules{0, 20, 3, false, false};
 const StepRules ScaleRules{0, 40, 7, false, false};
-const StepRules BeatRules{1, 127, 10, true, true};
+const StepRules Beats = BeatRules();
 
 // ---------------------------------------------------------------------------------------------
 // Selection and bar arithmetic
@@ -180,11 +180,11 @@ TEST(StepTransforms, IncDecRefusesAsAWholeOrChangesEverySelectedValue) {
         {"Scale Ctrl up with 35 is refused", {1, 35, 2, 0}, ScaleRules, true, true, 1, {1, 35, 2, 0}, "Max value"},
         {"Ctrl down by an octave", {7, 8, 40, 14}, ScaleRules, false, true, 1, {0, 1, 33, 7}, ""},
         {"every 2nd leaves the odd ones", {0, 5, 0, 5}, ChordsRules, false, false, 2, {0, 4, 0, 4}, ""},
-        {"beats: ties and rests stay", {128, 0, 127, 50}, BeatRules, false, false, 1, {128, 0, 126, 49}, ""},
-        {"beats: every 2nd, only even notes", {50, 50, 0, 128, 60, 60}, BeatRules, true, false, 2,
+        {"beats: ties and rests stay", {128, 0, 127, 50}, Beats, false, false, 1, {128, 0, 126, 49}, ""},
+        {"beats: every 2nd, only even notes", {50, 50, 0, 128, 60, 60}, Beats, true, false, 2,
          {50, 51, 0, 128, 60, 61}, ""},
-        {"beats: 125 with Ctrl up", {125, 0}, BeatRules, true, true, 1, {125, 0}, "Max value"},
-        {"beats: a note of 1 down", {1, 128}, BeatRules, false, false, 1, {1, 128}, "Min value"},
+        {"beats: 125 with Ctrl up", {125, 0}, Beats, true, true, 1, {125, 0}, "Max value"},
+        {"beats: a note of 1 down", {1, 128}, Beats, false, false, 1, {1, 128}, "Min value"},
     };
     for (const auto& c : cases) {
         auto v = c.start;
@@ -212,8 +212,8 @@ TEST(StepTransforms, ContrastWorksFromTheBackupAroundItsCentre) {
         {"all equal to the centre move down on up", {7, 7, 7}, ChordsRules, {true}, {6, 6, 6}, 1, "", false},
         {"repeated presses keep values lost to clamping", {0, 10, 20}, ChordsRules, {true, true, false, false},
          {0, 10, 20}, 0, "Min value", false},
-        {"rhythm refuses and keeps the contrast", {1, 128, 64}, BeatRules, {false}, {1, 128, 64}, 0, "Min value", true},
-        {"rhythm spreads notes only", {10, 0, 128, 100}, BeatRules, {true}, {9, 0, 128, 101}, 1, "", false},
+        {"rhythm refuses and keeps the contrast", {1, 128, 64}, Beats, {false}, {1, 128, 64}, 0, "Min value", true},
+        {"rhythm spreads notes only", {10, 0, 128, 100}, Beats, {true}, {9, 0, 128, 101}, 1, "", false},
     };
     for (const auto& c : cases) {
         auto v = c.backup;
