@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{20, "120"}, {21, "Tie"}, {22, "Tie"}, {23, "Rst"}, {24, "Rst"}, {25, "015"}}},
         // After a complete entry a plain click works again.
         EditCase{"NoteThenToggle", {"note", "5", "12", "8", "toggle", "9"}, {{9, "Tie"}, {10, "Rst"}}},
-        EditCase{"GateAfterNote", {"note", "1", "4", "1", "gate", "32"}, Span(2, 4, "Tie", {{1, "010"}, {5, "050"}}),
+        EditCase{"GateAfterNote", {"note", "1", "4", "1", "gate", "32"}, Span(2, 4, "Tie", {{1, "010"}, {5, "050"}})},
         EditCase{"EqualLimitsTieTheSelection", {"--every", "2", "--min", "5", "--max", "5", "randomise"},
                  {{1, "010"}, {2, "Tie"}, {3, "030"}, {4, "Tie"}, {32, "Tie"}}}),
     [](const auto& info) { return std::string(info.param.name); });
