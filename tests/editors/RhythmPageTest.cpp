@@ -216,6 +216,25 @@ TEST_F(RhythmPageTest, IncDecRefusalShowsTheWarningUntilTheNextPress) {
     EXPECT_EQ(sent.size(), 1);
 }
 
+TEST_F(RhythmPageTest, ShiftPaintingOnlySelectedBarsAndNotDuringANoteEntry) {
+    state.PaintValues = true;
+    state.SelectAdj = true;
+    page->selection()->Select(2);
+    state.ShiftDown = true;
+    for (int n : {3, 4})
+        QTest::mouseMove(bar(n), QPoint(8, 187)); // the bottom edge: a rest, never below
+    EXPECT_EQ(beats()[2], 30);
+    EXPECT_EQ(beats()[3], RhythmRest);
+    EXPECT_TRUE(sendShown());
+
+    state.ShiftDown = false;
+    press(10, true); // a note-length entry waits for its end: painting stops
+    state.ShiftDown = true;
+    QTest::mouseMove(bar(6), QPoint(8, 0));
+    EXPECT_EQ(beats()[5], 60);
+    state.ShiftDown = false;
+}
+
 TEST_F(RhythmPageTest, ResourceViewIgnoresEveryInput) {
     resource.Rhythms[0]->Beats.fill(33);
     resource.Rhythms[0]->BuildLine();
