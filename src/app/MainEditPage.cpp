@@ -4,8 +4,10 @@
 #include "app/Main.h"
 
 #include "editors/EditSessionPage.h"
+#include "editors/ChordSeqEditor.h"
 #include "editors/ElementEditors.h"
 #include "editors/PatternEditor.h"
+#include "editors/PresetEditor.h"
 #include "editors/RhythmPage.h"
 
 #include <QLayout>
@@ -19,7 +21,7 @@ namespace zolt {
 class WindowEditors : public ElementEditors {
 public:
     explicit WindowEditors(TfMain& window) : m_window(window) {}
-    void ShowPreset(int, TSession&) override {}
+    void ShowPreset(int slot, TSession& session) override { m_window.PresetGrids()->ShowPreset(slot, session); }
     void ShowPattern(int slot, TSession& session) override {
         if (Patterns)
             Patterns->ShowPattern(slot, session);
@@ -28,7 +30,7 @@ public:
         if (Rhythms)
             Rhythms->ShowRhythm(slot, session);
     }
-    void ShowChordSeq(int, TSession&) override {}
+    void ShowChordSeq(int slot, TSession& session) override { m_window.ChordSeqGrids()->ShowChordSeq(slot, session); }
     void TakePatternBackup() override {
         if (Patterns)
             Patterns->TakePatternBackup();
@@ -38,6 +40,8 @@ public:
             Rhythms->TakeRhythmBackup();
     }
     void SetEditable(bool editable) override {
+        m_window.PresetGrids()->SetEditable(editable);
+        m_window.ChordSeqGrids()->SetEditable(editable);
         m_window.ApplySettingsChain(editable);
         if (Rhythms)
             Rhythms->SetEditable(editable);
@@ -79,7 +83,10 @@ void TfMain::pcMainChange(int index) {
     if (m_mainPage == 1 && index != 1)
         m_editPage->LeaveEditPage();
     m_mainPage = index;
-    RefreshPortList();
+    // The port list lives on the Setup page: it lists the ports present when that page comes to the
+    // front. Listing takes tens of milliseconds, which the other pages need not pay.
+    if (index == SetupPageIndex)
+        RefreshPortList();
 }
 
 } // namespace zolt

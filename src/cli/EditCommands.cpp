@@ -3,11 +3,11 @@
 
 #include "cli/EditCommands.h"
 
+#include "cli/Files.h"
 #include "files/SessionFile.h"
 #include "files/Texts.h"
 #include "model/GridCells.h"
 
-#include <QFileInfo>
 
 namespace zolt::cli {
 
@@ -80,13 +80,13 @@ std::optional<int> ReadStepOptions(Context& ctx, const QString& command, const Q
     return std::nullopt;
 }
 
-// Loads path as `show` does and parses every element with range checking on, quietly. A file that
-// is not a session file, is incomplete, or holds a line that does not convert is refused (exit 4):
-// writing it back would put built-in defaults in place of what could not be read.
+// Loads path ("-": standard input) as `show` does and parses every element with range checking on,
+// quietly. A file that is not a session file, is incomplete, or holds a line that does not convert
+// is refused (exit 4): writing it back would put built-in defaults in place of what could not be read.
 std::optional<int> LoadForEdit(Context& ctx, const QString& path, TSession& session, LoadOutcome& loaded) {
     ConsoleDialogs dialogs(ctx, false);
     dialogs.echo = false;
-    if (auto code = LoadChecked(ctx, path, session, &dialogs, &loaded))
+    if (auto code = LoadInput(ctx, path, session, &dialogs, &loaded))
         return code;
     if (!loaded.complete) {
         for (const QString& m : loaded.messages)
@@ -95,7 +95,7 @@ std::optional<int> LoadForEdit(Context& ctx, const QString& path, TSession& sess
         return BadFile;
     }
     session.SetRangeCheck(true);
-    const QStringList errors = ParseEach(session, true);
+    const QStringList errors = ParseEachElement(session.Elements(), true);
     if (!errors.isEmpty()) {
         for (const QString& e : errors)
             ctx.error(e);
@@ -104,31 +104,11 @@ std::optional<int> LoadForEdit(Context& ctx, const QString& path, TSession& sess
     return std::nullopt;
 }
 
-// The refusal of an existing OUT without --yes, or of a folder; nullopt when OUT may be written.
-std::optional<int> CheckOutput(Context& ctx, const QString& path, bool yes) {
-    const QFileInfo target(path);
-    if (target.isDir()) {
-        ctx.error(filetexts::IsAFolder(path));
-        return Found;
-    }
-    if ((target.exists() || target.isSymLink()) && !yes) {
-        ctx.error("\"" + path + "\" exists; --yes replaces it and keeps the old file as \"" + BackupPath(path) + "\"");
-        return Found;
-    }
-    return std::nullopt;
-}
-
 // Writes the session as the window saves it: every line rebuilt, an existing file kept as its backup.
 int WriteEdited(Context& ctx, TSession& session, const LoadOutcome& loaded, const QString& path) {
     session.BuildAll();
-    ConsoleDialogs dialogs(ctx, true); // the --yes question has been settled by CheckOutput
-    const SaveOutcome saved = SaveSessionFile(path, session, {loaded.Version, loaded.Serial}, dialogs);
-    if (saved.status != SaveOutcome::Written) {
-        if (!saved.error.isEmpty())
-            ctx.error(saved.error);
-        return Found;
-    }
-    return Ok;
+    ConsoleDialogs dialogs(ctx, true); // replacing was settled by CheckOutput before any work
+    return WriteOutput(ctx, path, session, {loaded.Version, loaded.Serial}, dialogs, TimeStampText());
 }
 
 // ---- preset and chord sequence cells
@@ -280,10 +260,6 @@ int EditCommand(Context& ctx) {
         return Usage;
     }
     const QString out = parser.value(output);
-    if (out.isEmpty()) {
-        ctx.error("edit: -o OUT is required (see zoltctl edit --help)");
-        return Usage;
-    }
     TSession session;
     EditTarget target{session, element->kind, element->slot};
     if (auto code = ReadStepOptions(ctx, "edit", parser, step, target))
@@ -300,10 +276,10 @@ int EditCommand(Context& ctx) {
                 return *UnknownCell(ctx, "edit", element->kind, a.left(eq));
         }
     }
+    if (auto code = CheckOutput(ctx, out, parser.isSet(yes)))
+        return *code;
     LoadOutcome loaded;
     if (auto code = LoadForEdit(ctx, args[0], session, loaded))
-        return *code;
-    if (auto code = CheckOutput(ctx, out, parser.isSet(yes)))
         return *code;
     const int done = IsStepKind(element->kind) ? RunStepEdit(ctx, target, args.mid(2)) : GridEdit(ctx, target, args.mid(2));
     if (done != Ok)

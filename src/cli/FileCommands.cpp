@@ -1,9 +1,11 @@
 // The file commands: new, check, show, diff.
 
 #include "cli/Cli.h"
+#include "cli/Files.h"
 #include "cli/Report.h"
 #include "files/SessionFile.h"
 #include "files/Texts.h"
+#include "model/GridCells.h"
 #include "model/Session.h"
 
 #include <QFileInfo>
@@ -16,58 +18,43 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // How zoltctl names an element in its messages: "Preset 3", "Pattern 23", "Chord Sequence 2".
 QString Label(const TElement& e) { return Q(e.StandardName()); }
 
-QString CheckReason(int result) {
-    switch (result) {
-    case 1: return "line 1 lacks " + filetexts::XmlDeclaration;
-    case 2: return "line 2 lacks <" + filetexts::SessionRoot + ">";
-    case 3: return "line 3 lacks <" + filetexts::SessionInfo + ">";
-    default: return {};
-    }
+// Checks and loads path ("-": standard input) into session. Returns an exit code when the file is not
+// a usable session file (the reason is on err); load messages go to dialogs.
+std::optional<int> LoadChecked(Context& ctx, const QString& path, TSession& session, Dialogs* dialogs,
+                               LoadOutcome* outcome = nullptr) {
+    return LoadInput(ctx, path, session, dialogs, outcome);
 }
 
+// Parses every element; a line that does not convert is reported for its element and the others are
+// still parsed. Returns the conversion errors, one text per element.
+QStringList ParseEach(TSession& session, bool quiet) { return ParseEachElement(session.Elements(), quiet); }
 
 // ---- new
 
 int NewCommand(Context& ctx) {
     QCommandLineParser parser;
-    const QCommandLineOption output({"o", "output"}, "Write the session file to <file>.", "file");
+    const QCommandLineOption output({"o", "output"}, "Write the session file to <file> (\"-\": standard output).",
+                                    "file");
     const QCommandLineOption savedAt("saved-at", "Record <text> as the time of saving (reproducible bytes).", "text");
     const QCommandLineOption yes("yes", "Replace an existing file; it becomes its backup (\"bak\").");
     parser.addOptions({output, savedAt, yes});
     if (auto code = ParseArguments(ctx, parser, "Write the built-in default session to a session file."))
         return *code;
     const QString path = parser.value(output);
-    if (path.isEmpty()) {
-        ctx.error("new: -o FILE is required (see zoltctl new --help)");
-        return Usage;
-    }
-    const QFileInfo target(path);
-    if (target.isDir()) {
-        ctx.error(filetexts::IsAFolder(path));
-        return Found;
-    }
-    if ((target.exists() || target.isSymLink()) && !parser.isSet(yes)) {
-        ctx.error("\"" + path + "\" exists; --yes replaces it and keeps the old file as \"" + BackupPath(path) + "\"");
-        return Found;
-    }
+    if (auto code = CheckOutput(ctx, path, parser.isSet(yes)))
+        return *code;
     TSession session;
     session.BuildAll();
     ConsoleDialogs dialogs(ctx, true);
-    const SaveOutcome saved = SaveSessionFile(path, session, {}, dialogs,
-                                              parser.isSet(savedAt) ? parser.value(savedAt) : TimeStampText());
-    if (saved.status != SaveOutcome::Written) {
-        if (!saved.error.isEmpty())
-            ctx.error(saved.error);
-        return Found;
-    }
-    return Ok;
+    return WriteOutput(ctx, path, session, {}, dialogs,
+                       parser.isSet(savedAt) ? parser.value(savedAt) : TimeStampText());
 }
 
 // ---- check
 
 int CheckCommand(Context& ctx) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("file", "The session file to check.");
+    parser.addPositionalArgument("file", "The session file to check (\"-\": standard input).");
     if (auto code = ParseArguments(ctx, parser,
                                    "Check a session file: load it and parse every element with range checking on,\n"
                                    "printing every message the load and the parse give.",
@@ -96,7 +83,32 @@ Object Common(const TElement& e) {
     return {{"number", e.Number()}, {"name", Q(e.Name)}, {"dumpHeader", Q(e.DumpHeader)}};
 }
 
-Value PresetValue(const TPreset& p) {
+// The grids' rows as their cells show them: for the text form one line per row with each column's
+// title and quoted text (blanks at the ends stay visible); for JSON the texts in column order.
+template <class E> void AddShownRows(Object& o, const E& e, const std::vector<Grid>& grids, bool json) {
+    Object shown;
+    for (Grid g : grids) {
+        const GridShape& shape = Shape(g);
+        for (int r = 1; r <= shape.Rows; ++r) {
+            const QString row = Q(shape.RowNames[size_t(r - 1)]);
+            if (json) {
+                Array texts;
+                for (const GridColumn& c : shape.Columns)
+                    texts.push_back(Q(CellText(e, g, r, c.Column)));
+                shown.push_back({row, texts});
+            } else {
+                QStringList cells;
+                for (const GridColumn& c : shape.Columns)
+                    cells << QString::fromUtf8(c.Title).trimmed() + " \"" + Q(CellText(e, g, r, c.Column)) + "\"";
+                o.push_back({row, cells.join(", ")});
+            }
+        }
+    }
+    if (json)
+        o.push_back({"shown", shown});
+}
+
+Value PresetValue(const TPreset& p, bool json) {
     Object o = Common(p);
     Array lines, values;
     for (const TStrLine& l : p.Layers) {
@@ -105,6 +117,10 @@ Value PresetValue(const TPreset& p) {
     }
     o.push_back({"lines", lines});
     o.push_back({"values", values});
+    if (!json) {
+        AddShownRows(o, p, PresetGrids(), false);
+        return o;
+    }
     const TDrone& d = p.Drone;
     o.push_back({"drone", Object{{"channel", d.Channel},
                                  {"onOff", d.OnOff},
@@ -148,6 +164,7 @@ Value PresetValue(const TPreset& p) {
             Object{{"shape", p.LFOs[n].Shape}, {"rate", p.LFOs[n].Rate}, {"probability", p.LFOs[n].Probability}});
     o.push_back({"mods", mods});
     o.push_back({"lfos", lfos});
+    AddShownRows(o, p, PresetGrids(), true);
     return o;
 }
 
@@ -166,9 +183,13 @@ Value RhythmValue(const TRhythm& r) {
     return o;
 }
 
-Value ChordSeqValue(const TChordSeq& c) {
+Value ChordSeqValue(const TChordSeq& c, bool json) {
     Object o = Common(c);
     o.push_back({"line", Q(c.StrLine.Line)});
+    if (!json) {
+        AddShownRows(o, c, ChordSeqGrids(), false);
+        return o;
+    }
     Array sections, structure;
     for (const TSection& s : c.Sections) {
         Array changes;
@@ -184,19 +205,20 @@ Value ChordSeqValue(const TChordSeq& c) {
         structure.push_back(Object{{"section", r.Section}, {"repeats", r.Repeats}});
     o.push_back({"sections", sections});
     o.push_back({"structure", structure});
+    AddShownRows(o, c, ChordSeqGrids(), true);
     return o;
 }
 
-Value SessionValue(const TSession& s, const LoadOutcome& loaded) {
+Value SessionValue(const TSession& s, const LoadOutcome& loaded, bool json) {
     Array presets, patterns, rhythms, chordSeqs;
     for (const auto& p : s.Presets)
-        presets.push_back(PresetValue(*p));
+        presets.push_back(PresetValue(*p, json));
     for (const auto& p : s.Patterns)
         patterns.push_back(PatternValue(*p));
     for (const auto& r : s.Rhythms)
         rhythms.push_back(RhythmValue(*r));
     for (const auto& c : s.ChordSeqs)
-        chordSeqs.push_back(ChordSeqValue(*c));
+        chordSeqs.push_back(ChordSeqValue(*c, json));
     return Object{{"info", Object{{"version", loaded.Version}, {"serial", loaded.Serial}, {"date", loaded.DateSaved}}},
                   {"presets", presets},
                   {"patterns", patterns},
@@ -206,13 +228,15 @@ Value SessionValue(const TSession& s, const LoadOutcome& loaded) {
 
 int ShowCommand(Context& ctx) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("file", "The session file to show.");
+    parser.addPositionalArgument("file", "The session file to show (\"-\": standard input).");
     const QCommandLineOption json("json", "Print JSON instead of text.");
     const QCommandLineOption noRange("no-range-check", "Show the values as they stand, without range correction.");
     parser.addOptions({json, noRange});
     if (auto code = ParseArguments(ctx, parser,
                                    "Show every element of a session file: names, line texts, decoded values and\n"
-                                   "typed fields, after a quiet load and parse (range checking on by default).",
+                                   "typed fields, after a quiet load and parse (range checking on by default).\n"
+                                   "Presets and chord sequences show their editors' rows, each cell as its grid\n"
+                                   "shows it; --json gives those texts beside the typed fields.",
                                    {"file"}))
         return *code;
     TSession session;
@@ -224,7 +248,7 @@ int ShowCommand(Context& ctx) {
     const QStringList errors = ParseEach(session, true);
     for (const QString& e : errors)
         ctx.error(e);
-    const Value report = SessionValue(session, loaded);
+    const Value report = SessionValue(session, loaded, parser.isSet(json));
     ctx.out << (parser.isSet(json) ? ToJson(report) : ToText(report));
     return dialogs.messages.isEmpty() && errors.isEmpty() ? Ok : Found;
 }
@@ -264,8 +288,10 @@ void CompareElements(const TElement& a, const TElement& b, bool parsedA, bool pa
     }
 }
 
-// Parses quietly without range correction, so that what each file holds is compared.
-std::vector<bool> ParseForDiff(TSession& s) {
+// Parses quietly, with range correction unless rangeCheck is off (then what each file holds is
+// compared as it stands).
+std::vector<bool> ParseForDiff(TSession& s, bool rangeCheck) {
+    s.SetRangeCheck(rangeCheck);
     std::vector<bool> parsed;
     for (TElement* e : s.Elements()) {
         try {
@@ -286,23 +312,31 @@ QString Shown(const Value& v) {
 
 int DiffCommand(Context& ctx) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("a", "The first session file.");
+    parser.addPositionalArgument("a", "The first session file (\"-\": standard input).");
     parser.addPositionalArgument("b", "The second session file.");
     const QCommandLineOption json("json", "Print JSON instead of text.");
-    parser.addOption(json);
+    const QCommandLineOption noRange("no-range-check",
+                                     "Compare the values as they stand, without range correction.");
+    parser.addOptions({json, noRange});
     if (auto code = ParseArguments(ctx, parser,
                                    "Compare two session files element by element: names, dump headers and\n"
-                                   "decoded values. Exit 0 when equal, 1 when not.",
+                                   "decoded values, after the same range-checked load as verify.\n"
+                                   "Exit 0 when equal, 1 when not.",
                                    {"a", "b"}))
         return *code;
     const QStringList files = parser.positionalArguments();
+    if (files[0] == QLatin1String("-") && files[1] == QLatin1String("-")) {
+        ctx.error("diff: standard input can stand for one of the files only");
+        return Usage;
+    }
     TSession a, b;
     ConsoleDialogs dialogs(ctx, false);
     if (auto code = LoadChecked(ctx, files[0], a, &dialogs))
         return *code;
     if (auto code = LoadChecked(ctx, files[1], b, &dialogs))
         return *code;
-    const std::vector<bool> parsedA = ParseForDiff(a), parsedB = ParseForDiff(b);
+    const bool rangeCheck = !parser.isSet(noRange);
+    const std::vector<bool> parsedA = ParseForDiff(a, rangeCheck), parsedB = ParseForDiff(b, rangeCheck);
     const auto ea = a.Elements(), eb = b.Elements();
     std::vector<Difference> diffs;
     for (size_t i = 0; i < ea.size(); ++i)
@@ -321,41 +355,6 @@ int DiffCommand(Context& ctx) {
 }
 
 } // namespace
-
-
-std::optional<int> LoadChecked(Context& ctx, const QString& path, TSession& session, Dialogs* dialogs,
-                               LoadOutcome* outcome) {
-    const int check = CheckXMLFile(path);
-    if (check == -2) {
-        ctx.error("\"" + path + "\" does not exist (check result -2)");
-        return BadFile;
-    }
-    if (check != 0) {
-        ctx.error("\"" + path + "\" is not a session file (check result " + QString::number(check) + ": " +
-                  CheckReason(check) + ")");
-        return BadFile;
-    }
-    LoadOutcome loaded = LoadSessionFile(path, session, dialogs);
-    if (!loaded.ok) {
-        ctx.error(loaded.error);
-        return BadFile;
-    }
-    if (outcome)
-        *outcome = std::move(loaded);
-    return std::nullopt;
-}
-
-QStringList ParseEach(TSession& session, bool quiet) {
-    QStringList errors;
-    for (TElement* e : session.Elements()) {
-        try {
-            e->ParseLine(quiet);
-        } catch (const ConvertError& error) {
-            errors << Label(*e) + ": " + QString::fromStdString(error.what());
-        }
-    }
-    return errors;
-}
 
 void AddFileCommands(std::vector<Command>& table) {
     table.push_back({"new", "Write the built-in default session to a file.", NewCommand});

@@ -137,7 +137,7 @@ TEST_F(EditCommands, UsageBadFilesAndAnExistingOutput) {
         {{"edit", in, "-o", out, "preset:1", "a1.2=C "}, 2, "not a preset cell"},
         {{"edit", in, "-o", out, "sequence:1", "structure1.3=A"}, 2, "not a chord sequence cell"},
         {{"edit", in, "-o", out, "preset:1", "drone.1"}, 2, "is not CELL=TEXT"},
-        {{"edit", in, "preset:1", "drone.2=On"}, 2, "-o OUT is required"},
+        {{"edit", in, "preset:1", "drone.2=On"}, 2, "-o FILE is required"},
         {{"edit", in, "-o", out, "preset:1"}, 2, "expected"},
         {{"edit", in, "-o", out, "preset:1", "--ctrl", "drone.2=On"}, 2, "patterns and rhythms only"},
         {{"get", in, "sequence:1", "--seed", "3", "a1.2"}, 2, "patterns and rhythms only"},
