@@ -9,6 +9,7 @@
 #include "device/DeviceLink.h"
 #include "device/RequestConsole.h"
 #include "editors/EditSessionPage.h"
+#include "editors/PatternEditor.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -75,6 +76,37 @@ protected:
     }
     static QString PatternLine(TSession& s, int slot) { return QString::fromStdString(s.Patterns[slot]->StrLine.Line); }
 };
+
+TEST_F(DeviceTest, APatternTransformIsSentAtOnceUnderTheOutNumber) {
+    const QString log = programDir.filePath("sim.log");
+    state = programDir.filePath("zolt-memory.ses");
+    sim.start(QStringLiteral(ZOLT_SIM), {"--state", state, "--log", log});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    QByteArray out;
+    while (!out.contains('\n') && sim.waitForReadyRead(10000))
+        out += sim.readAllStandardOutput();
+    ASSERT_TRUE(out.startsWith("PORT ")) << out.toStdString();
+    port = QString::fromLocal8Bit(out.mid(5, out.indexOf('\n') - 5)).trimmed();
+    StartWindow();
+    ASSERT_TRUE(w->Connected());
+
+    // A plain click on number label 25 makes it the out number; then pattern 23 is edited.
+    EditSessionPage* page = w->EditPage();
+    page->SubLabelAllClick(Find<QLabel>("lePat05Label"));
+    page->leAllClick(Find<QLineEdit>("lePat03"));
+    auto* patterns = w->findChild<PatternEditor*>();
+    ASSERT_NE(patterns, nullptr);
+    EXPECT_EQ(Find<QLabel>("lPatOutNum")->text(), "25");
+    patterns->udPatRollClick(true);
+
+    const QString expected = QString::fromStdString(w->DeviceSession().Patterns[2]->StrLine.Line);
+    ASSERT_TRUE(expected.startsWith("<Patt23-"));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(logged.contains("> <Patt25-" + expected.mid(8))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains("> <Patt23-")) << logged.toStdString();
+}
 
 TEST_F(DeviceTest, AtStartUpTheConfiguredDeviceIsConnectedAndIdentified) {
     StartSim();
