@@ -8,6 +8,7 @@
 #include "editors/ElementEditors.h"
 #include "editors/PatternEditor.h"
 #include "editors/PresetEditor.h"
+#include "editors/RhythmPage.h"
 
 #include <QLayout>
 #include <QTabWidget>
@@ -25,20 +26,29 @@ public:
         if (Patterns)
             Patterns->ShowPattern(slot, session);
     }
-    void ShowRhythm(int, TSession&) override {}
+    void ShowRhythm(int slot, TSession& session) override {
+        if (Rhythms)
+            Rhythms->ShowRhythm(slot, session);
+    }
     void ShowChordSeq(int slot, TSession& session) override { m_window.ChordSeqGrids()->ShowChordSeq(slot, session); }
     void TakePatternBackup() override {
         if (Patterns)
             Patterns->TakePatternBackup();
     }
-    void TakeRhythmBackup() override {}
+    void TakeRhythmBackup() override {
+        if (Rhythms)
+            Rhythms->TakeRhythmBackup();
+    }
     void SetEditable(bool editable) override {
         m_window.PresetGrids()->SetEditable(editable);
         m_window.ChordSeqGrids()->SetEditable(editable);
         m_window.ApplySettingsChain(editable);
+        if (Rhythms)
+            Rhythms->SetEditable(editable);
     }
 
     PatternEditor* Patterns = nullptr; // owned by its editor area
+    RhythmPage* Rhythms = nullptr;     // owned by its editor area
 
 private:
     TfMain& m_window;
@@ -51,9 +61,14 @@ void TfMain::PlugEditors() {
     auto* patterns = new PatternEditor(m_state);
     m_editPage->editorArea(ElementKind::Pattern)->layout()->addWidget(patterns);
     editors.Patterns = patterns;
-    connect(m_editPage, &EditSessionPage::outNumberChanged, patterns, [patterns](ElementKind kind, int) {
+    auto* rhythms = new RhythmPage(m_state);
+    m_editPage->editorArea(ElementKind::Rhythm)->layout()->addWidget(rhythms);
+    editors.Rhythms = rhythms;
+    connect(m_editPage, &EditSessionPage::outNumberChanged, this, [patterns, rhythms](ElementKind kind, int) {
         if (kind == ElementKind::Pattern)
             patterns->RefreshOutNum();
+        else if (kind == ElementKind::Rhythm)
+            rhythms->ShowOutNumber();
     });
 }
 

@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "editors/EditSessionPage.h"
 #include "editors/PatternEditor.h"
+#include "editors/RhythmPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,46 @@
 #include <cstdio>
 
 namespace zolt {
+
+namespace {
+
+// The rhythm page with every tool and notice on show (the settings hide most of them) and a rhythm
+// tied on beat 1, from a scratch session: the session and the settings stay as they were.
+template <class Save> void SaveRhythmToolsShot(TfMain& window, Save& save) {
+    auto* page = window.findChild<RhythmPage*>();
+    if (!page)
+        return;
+    for (const TfMain::PageRef& ref : window.Pages())
+        if (ref.stem.endsWith(QLatin1String("-rhythms")))
+            window.ShowPage(ref);
+    TSession scratch;
+    RhythmBeats& beats = scratch.Rhythms[0]->Beats;
+    beats = {RhythmTie, RhythmTie, 100, 0, 0, 90, RhythmTie, RhythmTie, 0, 80, 0, 70, RhythmTie, 0, 60, 0,
+             127, RhythmTie, RhythmTie, RhythmTie, 1, 0, 45, RhythmTie, 0, 30, 0, 20, RhythmTie, 0, 10, 64};
+    std::vector<QWidget*> shown;
+    for (QWidget* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isHidden()) {
+            w->show();
+            shown.push_back(w);
+        }
+    auto* info = page->findChild<QLabel*>(QStringLiteral("lNoteInfo"));
+    auto* warning = page->findChild<QLabel*>(QStringLiteral("lRhyMaxVal"));
+    const QString infoText = info->text(), warningText = warning->text();
+    info->setText(QString::fromStdString(rhythmtexts::PickEnd(12)));
+    warning->setText(QString::fromLatin1(steptexts::MaxValue));
+    page->ShowRhythm(0, scratch);
+    QApplication::processEvents();
+    save(window.grab(), QStringLiteral("2-edit-create-session.3-rhythms-tools-tie-on-beat-1"));
+
+    info->setText(infoText);
+    warning->setText(warningText);
+    for (QWidget* w : shown)
+        w->hide();
+    TSession& device = window.DeviceSession();
+    page->ShowRhythm(window.State().CurrentRhythm, device);
+}
+
+} // namespace
 
 bool SaveScreenshots(TfMain& window, const QString& dir) {
     if (!QDir().mkpath(dir)) {
@@ -69,6 +110,7 @@ bool SaveScreenshots(TfMain& window, const QString& dir) {
                 w->hide();
         }
     }
+    SaveRhythmToolsShot(window, save);
     save(QPixmap::fromImage(DrawHelpChart()), QStringLiteral("help-keys"));
     return ok;
 }

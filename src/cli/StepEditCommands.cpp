@@ -33,6 +33,8 @@ struct StepEdit {
     RandomSource random; // seeded once for the whole command
     RandomLimits limits;
     int32_t contrast = 0;
+    RhythmBeats lastGateBeats{}; // nothing sent yet: the first gate always counts
+    NoteLengthEntry noteLength;  // idle
 
     TPattern& Pattern() const { return *t.session.Patterns[size_t(t.slot)]; }
     TRhythm& Rhythm() const { return *t.session.Rhythms[size_t(t.slot)]; }
@@ -80,6 +82,33 @@ struct Action {
 QString NoCheck(const StepEdit&, const QStringList&) { return {}; }
 
 int Contrast(StepEdit& e, bool up);
+
+// A beat number 1 to 32.
+std::optional<int> BeatArg(const QString& text) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 1 || n > RhythmBeatCount)
+        return std::nullopt;
+    return n;
+}
+
+QString BeatArgs(const QStringList& args, const char* problem) {
+    for (const QString& a : args)
+        if (!BeatArg(a))
+            return QString::fromLatin1(problem);
+    return {};
+}
+
+// A press on velocity label n, with or without Ctrl: its mouse-down, then its click, as on the page.
+// Returns the refusal's text, empty when there was none.
+std::string PressVelocityLabel(StepEdit& e, int n, bool ctrl) {
+    RhythmBeats& beats = e.Rhythm().Beats;
+    const LabelOutcome down = VelocityMouseDown(e.noteLength, beats, e.t.slot, n, ctrl);
+    if (!down.Message.empty())
+        return down.Message;
+    VelocityClick(e.noteLength, beats, n);
+    return {};
+}
 
 // "step N=V", "step N+U", "step N-U".
 struct BarArg {
@@ -184,6 +213,34 @@ const std::vector<Action>& Actions() {
              e.Build(); // the backup is not taken: a later expand/compress works from the one before
              return int(Ok);
          }},
+        // The gate bar moved to G: ties and rests after every note; the backup is not taken.
+        {"gate", 1, RhythmOnly,
+         [](const StepEdit&, const QStringList& a) { return BeatArgs(a, "gate takes a position from 1 to 32"); },
+         [](StepEdit& e, const QStringList& a) {
+             GateRhythm(e.Rhythm().Beats, *BeatArg(a[0]), e.lastGateBeats);
+             e.Build();
+             return int(Ok);
+         }},
+        // A plain click on velocity label N: a note or rest becomes a tie, a tie a rest.
+        {"toggle", 1, RhythmOnly,
+         [](const StepEdit&, const QStringList& a) { return BeatArgs(a, "toggle takes a beat number from 1 to 32"); },
+         [](StepEdit& e, const QStringList& a) {
+             PressVelocityLabel(e, *BeatArg(a[0]), false);
+             e.Build();
+             return int(Ok);
+         }},
+        // The three Ctrl-clicks of the note-length entry: start, end, gate.
+        {"note", 3, RhythmOnly,
+         [](const StepEdit&, const QStringList& a) {
+             return BeatArgs(a, "note takes START END GATE, beat numbers from 1 to 32");
+         },
+         [](StepEdit& e, const QStringList& a) {
+             for (const QString& n : a)
+                 if (const std::string refusal = PressVelocityLabel(e, *BeatArg(n), true); !refusal.empty())
+                     return e.Refuse(refusal);
+             e.Build();
+             return int(Ok);
+         }},
         {"step", 1, Both,
          [](const StepEdit& e, const QStringList& a) {
              return ParseBarArg(a[0], e.Values().size()) ? QString()
@@ -284,9 +341,21 @@ int RunStepEdit(Context& ctx, EditTarget& target, const QStringList& actions) {
 }
 
 int RunStepGet(Context& ctx, EditTarget& target, const QString& what) {
-    if (target.kind != ElementKind::Pattern) {
-        ctx.error("get: unknown WHAT \"" + what + "\" for a rhythm (velocities or bars)");
-        return Usage;
+    if (target.kind == ElementKind::Rhythm) {
+        // As the page shows them: the labels ("075", "Tie", "Rst", "32>Tie") and the bar heights.
+        const RhythmView view = ViewOf(target.session.Rhythms[size_t(target.slot)]->Beats);
+        if (what == QLatin1String("velocities")) {
+            for (const std::string& label : view.Labels)
+                ctx.out << QString::fromStdString(label) << '\n';
+        } else if (what == QLatin1String("bars")) {
+            for (int32_t h : view.Heights)
+                ctx.out << h << '\n';
+        } else {
+            ctx.error("get: unknown WHAT \"" + what + "\" for a rhythm (velocities or bars)");
+            return Usage;
+        }
+        ctx.out.flush();
+        return Ok;
     }
     const TPattern& p = *target.session.Patterns[size_t(target.slot)];
     const int32_t upper = PatternUpper(p);

@@ -51,7 +51,7 @@ RhythmView ViewOf(const RhythmBeats& beats) {
             // label but its bar stays within the bar's range.
             view.Looks[i] = BeatLook::Note;
             view.Labels[i] = ThreeDigits(v);
-            h = std::clamp(v, int32_t{0}, RhythmBarMaximum);
+            h = std::clamp(v, int32_t{0}, BeatBarMaximum);
             view.Heights[i] = h;
         }
     }

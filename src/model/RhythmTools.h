@@ -5,6 +5,7 @@
 // their own files.
 
 #include "model/Rhythm.h"
+#include "model/StepTools.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,6 @@ namespace zolt {
 
 using RhythmBeats = std::array<int32_t, RhythmBeatCount>;
 
-constexpr int32_t RhythmBarMaximum = 127; // beat bars show notes; a tie shows the note it continues
 constexpr int32_t NoteLengthStartVelocity = 120; // a rest or tie picked as a note's start becomes this
 
 // A note is a velocity from 1 to 127; 0 is a rest, 128 a tie.
@@ -41,7 +41,7 @@ enum class BeatLook { Note, Tie, Rest }; // a rest keeps the bar's previous colo
 
 struct RhythmView {
     std::array<std::string, RhythmBeatCount> Labels; // "075", "Tie", "Rst"; beat 1 tied reads "32>Tie"
-    std::array<int32_t, RhythmBeatCount> Heights{};  // bar values, 0 to RhythmBarMaximum
+    std::array<int32_t, RhythmBeatCount> Heights{};  // bar values, 0 to BeatBarMaximum
     std::array<BeatLook, RhythmBeatCount> Looks{};
     bool FirstTieWraps = false; // beat 1 is a tie: its label moves to the left edge to make room
 };
