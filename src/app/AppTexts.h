@@ -39,6 +39,12 @@ inline const QStringList StoreNormalCaptions = {"Store All Presets", "Store All 
 // Help
 inline const QString HelpPdf = QStringLiteral("ZOLT LIbrary.pdf");
 inline const QString HelpPdfFailed = QStringLiteral("Could not open help pdf");
+
+// The undo history: names of the window's own steps and what Ctrl+Z / Ctrl+Y say with none left.
+inline const QString ChangeFetch = QStringLiteral("Fetch");
+inline const QString ChangeClear = QStringLiteral("Clear Session");
+inline const char* const NothingToUndo = "Nothing to undo";
+inline const char* const NothingToRedo = "Nothing to redo";
 inline const QString HelpCaption = QStringLiteral("Mouse + Key Actions");
 
 // Backup Session page

@@ -46,9 +46,10 @@ const std::vector<HelpGroup>& HelpChartTable() {
          {
              {"SEND label", "Send the edited element to the ZOLT buffer", "", "", "", "Click", ""},
          }},
-        {"Tables",
+        {"Tables and keys",
          {
              {"Grid cell", "Choose a value from the cell's list", "", "", "", "Click cell", ""},
+             {"Z key / Y key", "Undo / redo a change to the session", "Undo / Redo", "+CTRL: Redo", "", "", ""},
          }},
     };
     return table;

@@ -35,6 +35,7 @@ struct SessionCommandsDeleter {
     void operator()(SessionCommands* s) const;
 };
 class ElementEditors;
+class SessionHistory;
 class TfEditSerial;
 class TfHelp;
 class UpDown;
@@ -96,6 +97,13 @@ public:
     bool DeviceSessionUnsaved() const;
     void MarkDeviceSessionSaved();   // what the device session holds now is what its file holds
     void MarkDeviceSessionFetched(); // fetched and not yet saved
+
+    // ---- undo history of the device session ----
+    SessionHistory& History() { return *m_history; }
+    // One user change (already in the session) becomes one step named what.
+    void RecordChange(const QString& what);
+    void UndoClick(); // Ctrl+Z
+    void RedoClick(); // Ctrl+Shift+Z, Ctrl+Y
 
     // ---- settings page ----
     void cbAutoChange(QObject* sender);
@@ -228,8 +236,15 @@ private:
     // The fetch, the store runs, the element send and the request console.
     std::unique_ptr<SessionCommands, SessionCommandsDeleter> m_commands;
 
-    std::optional<QString> m_savedFingerprint; // empty: never saved since the last fetch
+    std::optional<QString> m_savedFingerprint; // what the file holds; empty: nothing saved yet
     bool m_deviceLoadIncomplete = false;       // the last file opened into the device session stopped early
+    std::unique_ptr<SessionHistory> m_history;
+    // A fetch not saved since counts as unsaved as long as the history stands at or after its step.
+    bool m_fetchPending = false;
+    std::optional<int> m_fetchedAt;
+    bool m_clearing = false;       // "Clear Session" loads the default file as an undoable step
+    bool m_reloadingSaved = false; // a saved file is read back: the history goes on
+    void ShowUndone(const std::vector<int>& positions);
 };
 
 } // namespace zolt

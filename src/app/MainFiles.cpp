@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/FitLabelText.h"
 #include "app/Main.h"
+#include "app/SessionHistory.h"
 
 #include "device/DeviceLink.h"
 #include "files/ProgramDir.h"
@@ -41,7 +42,10 @@ void TfMain::bSaveZOLTSessionClick() {
     // failed write the labels keep naming the file the session really came from.
     if (out.status != SaveOutcome::Written)
         return;
+    // The session is read back from what was written; that is no new session, so the history goes on.
+    m_reloadingSaved = true;
     OpenDeviceSessionFile(*path);
+    m_reloadingSaved = false;
     DeviceFileName = *path;
     UpdateDeviceFileLabels(*path);
     FillDeviceBoxes();
@@ -111,10 +115,16 @@ void TfMain::OpenDeviceSessionFile(const QString& path) {
     // labels say so, and the session counts as changed until it is saved.
     UpdateDeviceFileLabels(complete ? path : at::IncompleteLoad(path));
     m_deviceLoadIncomplete = !complete;
-    if (complete)
-        MarkDeviceSessionSaved();
+    MarkDeviceSessionSaved();
+    if (!complete)
+        m_savedFingerprint.reset(); // no file holds this mixture
+    // Another file starts a new history; "Clear Session" is a step the user can take back.
+    if (m_clearing)
+        RecordChange(at::ChangeClear);
+    else if (m_reloadingSaved)
+        m_history->Resync();
     else
-        MarkDeviceSessionFetched();
+        m_history->Reset();
 }
 
 void TfMain::OpenResourceSessionFile(const QString& path) {
@@ -143,7 +153,9 @@ void TfMain::bEditClearZOLTSessionClick(QObject* sender) {
     }
     const QString path = DefaultSessionPath(ProgramDir);
     if (QFileInfo::exists(path)) {
+        m_clearing = true;
         OpenDeviceSessionFile(QDir::toNativeSeparators(path));
+        m_clearing = false;
     } else {
         m_dialogs.message(at::DefaultSesMissing);
         FillDeviceBoxes();

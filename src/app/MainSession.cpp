@@ -127,6 +127,7 @@ void TfMain::bFetchSessionClick() {
             // Asked once the lines are in the session: from here on it holds what the device sent,
             // which no file holds yet.
             MarkDeviceSessionFetched();
+            RecordChange(at::ChangeFetch); // one step, before a save reads the file back
             return box("cbSessionAutoSave")->isChecked();
         };
         h.UpdateDeviceFileLabels = [this](const QString& t) { UpdateDeviceFileLabels(t); };
@@ -140,6 +141,8 @@ void TfMain::bFetchSessionClick() {
         };
         m_commands->Fetch.Progress = [this](int done, int total) { ShowProgress(at::ProgressFetch, done, total, true); };
         m_commands->Fetch.bFetchSessionClick(h);
+        RecordChange(at::ChangeFetch); // what a fetch that stopped early changed
+
     });
 }
 

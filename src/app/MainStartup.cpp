@@ -3,6 +3,7 @@
 #include "app/AppTexts.h"
 #include "app/Application.h"
 #include "app/Main.h"
+#include "app/SessionHistory.h"
 #include "app/UpDown.h"
 
 #include "files/Config.h"
@@ -138,6 +139,7 @@ void TfMain::RunStartUp() {
     // unless the default file stopped loading part-way.
     if (!m_deviceLoadIncomplete)
         MarkDeviceSessionSaved();
+    m_history->Reset();
     StartUpDone = true;
     emit startUpFinished();
 }

@@ -208,12 +208,25 @@ TEST_F(DeviceTest, FetchBringsTheDeviceSessionInWithProgressAndAutoSave) {
 }
 
 TEST_F(DeviceTest, AFetchedSessionNotSavedIsUnsavedAndClosingAsks) {
-    StartSim();
+    StartSim([](TSession& s) {
+        s.Patterns[2]->Steps[0] = 9;
+        s.Patterns[2]->BuildLine();
+    });
     StartWindow();
+    const std::string before = w->DeviceSession().Patterns[2]->StrLine.Line;
     Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
     w->bFetchSessionClick();
     EXPECT_EQ(Find<QLabel>("lBackupZOLTFileName")->text(),
               " ZOLT Session fetched, but file not saved. Auto Save is OFF. ");
+    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    // The whole fetch is one step of the history.
+    const std::string fetched = w->DeviceSession().Patterns[2]->StrLine.Line;
+    ASSERT_NE(fetched, before);
+    w->UndoClick();
+    EXPECT_EQ(Find<QLabel>("stInfo")->text(), "Undo: Fetch Pattern 23");
+    EXPECT_EQ(w->DeviceSession().Patterns[2]->StrLine.Line, before);
+    w->RedoClick();
+    EXPECT_EQ(w->DeviceSession().Patterns[2]->StrLine.Line, fetched);
     EXPECT_TRUE(w->DeviceSessionUnsaved());
     dialogs.threeWayAnswers.push_back(Dialogs::Answer::Cancel);
     EXPECT_FALSE(w->close());
