@@ -76,7 +76,8 @@ QIcon PictureIcon(Picture picture) {
         arrow.closeSubpath();
         if (picture == Picture::Send)
             arrow = QTransform(1, 0, 0, -1, 0, 56).map(arrow);
-        p.drawPath(arrow.simplified());
+        arrow.setFillRule(Qt::WindingFill); // the shaft and the head overlap
+        p.drawPath(arrow);
         break;
     }
     case Picture::Save:
