@@ -19,4 +19,10 @@ QString WrongVersionFile(const QString& fileName) {
     return QStringLiteral("File: \"%1\" \r\nhas the wrong version for this ZOLT library program").arg(fileName);
 }
 
+QString FileInClip(const QString& path) { return QStringLiteral(" File:\r\n%1\r\n is in the clipboard. ").arg(path); }
+
+QString FileNameInClip(const QString& path) {
+    return QStringLiteral(" Filename :\r\n%1\r\n is in the clipboard. ").arg(path);
+}
+
 } // namespace zolt::apptexts

@@ -1,7 +1,9 @@
 #include "app/HelpKey.h"
 
 #include "app/AppTexts.h"
+#include "files/ProgramDir.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -117,6 +119,10 @@ QImage DrawHelpChart() {
     p.drawText(QRect(cols[0], y + 8, cols[7] - cols[0], 2 * rowH), Qt::AlignLeft | Qt::AlignTop,
                QStringLiteral("CTRL gives big jumps in value.   SHIFT gives a different function."));
     return img;
+}
+
+QStringList HelpPdfPlaces(const QString& appDir) {
+    return {apptexts::HelpPdf, QDir(appDir).filePath(apptexts::HelpPdf), InstalledDocDir(appDir) + apptexts::HelpPdf};
 }
 
 TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_picture(new QLabel(this)) {

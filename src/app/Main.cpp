@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/AppTexts.h"
+#include "app/Desktop.h"
 #include "app/EditSerial.h"
 #include "app/FitLabelText.h"
 #include "app/HelpKey.h"
@@ -55,7 +56,7 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
     m_state.ElementChanged = [this](ElementKind, int, const QString& what) { RecordChange(what); };
 
     openDocument = [](const QString& path) {
-        return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     };
 
     m_editors = MakeEditors();
@@ -189,9 +190,14 @@ void TfMain::ShowHelp() {
     m_help->activateWindow();
 }
 
+QString TfMain::AppDir() const {
+    return m_options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.appDir;
+}
+
 bool TfMain::OpenHelpPdf() {
-    if (openDocument && openDocument(at::HelpPdf))
-        return true;
+    for (const QString& path : HelpPdfPlaces(AppDir()))
+        if (QFileInfo::exists(path) && openDocument && openDocument(path))
+            return true;
     m_dialogs.message(at::HelpPdfFailed);
     return false;
 }

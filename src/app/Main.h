@@ -28,6 +28,8 @@ class QToolButton;
 namespace zolt {
 
 class DeviceLink;
+class Desktop;
+class ScalesPage;
 class SerialDevicePort;
 class EditSessionPage;
 struct SessionCommands;
@@ -44,7 +46,8 @@ class UpDown;
 struct StartOptions {
     QString programDir;   // empty: the program's own folder
     QString portOverride; // connect here for this run instead of the configured port
-    QString shippedDir;   // where "Sessions/Default.ses" ships; empty: beside the program
+    QString shippedDir;   // where "Sessions/Default.ses" ships; empty: ShippedDir(appDir)
+    QString appDir;       // the program's own folder; empty: the folder of the running program
 };
 
 class TfMain : public QWidget {
@@ -78,10 +81,14 @@ public:
 
     // ---- help ----
     void ShowHelp();
-    bool OpenHelpPdf(); // false when no viewer took the document (the message has been shown)
+    // Opens the first help document found in HelpPdfPlaces that a viewer takes; false (with the
+    // message shown) when none exists or none opens.
+    bool OpenHelpPdf();
     TfHelp* Help() const { return m_help; }
-    // How F2 opens the document; tests replace it.
+    // How F2 opens an existing document with the system's viewer; tests replace it.
     std::function<bool(const QString& path)> openDocument;
+    // The program's own folder (StartOptions::appDir).
+    QString AppDir() const;
 
     // ---- file commands ----
     void bSaveZOLTSessionClick();
@@ -123,6 +130,19 @@ public:
     // ---- configuration ----
     void WriteConfig();
     void ReadConfig();
+
+    // ---- Share Session page ----
+    // The file the sharing commands work on; nullopt (after saying so) when that session has none.
+    std::optional<QString> ShareFileName();
+    void bbEmailClick();
+    void bbCopyFileMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void bbZOLTForumClick();
+    void sbDonateClick();
+    // Where links, the file browser and the clipboard go; null: the system's own. Tests script it.
+    Desktop* desktop = nullptr;
+
+    // ---- Scales page ----
+    ScalesPage* Scales() const { return m_scales; }
 
     // ---- Data Received page ----
     void bClearDispClick();
@@ -205,6 +225,9 @@ private:
     void SelectFirstElements();
     QString FingerprintNow() const;
     QCheckBox* box(const char* name) const;
+    Desktop& TheDesktop();
+    void ShowInClipLabel(const QString& text);
+    void CopyFileNameToClipboard(const QString& path);
 
     Dialogs& m_dialogs;
     StartOptions m_options;
@@ -237,7 +260,7 @@ private:
     std::unique_ptr<SessionCommands, SessionCommandsDeleter> m_commands;
 
     std::optional<QString> m_savedFingerprint; // what the file holds; empty: nothing saved yet
-    bool m_deviceLoadIncomplete = false;       // the last file opened into the device session stopped early
+    bool m_deviceLoadIncomplete = false; // the last file opened into the device session stopped early
     std::unique_ptr<SessionHistory> m_history;
     // A fetch not saved since counts as unsaved as long as the history stands at or after its step.
     bool m_fetchPending = false;
@@ -245,6 +268,9 @@ private:
     bool m_clearing = false;       // "Clear Session" loads the default file as an undoable step
     bool m_reloadingSaved = false; // a saved file is read back: the history goes on
     void ShowUndone(const std::vector<int>& positions);
+
+    std::unique_ptr<Desktop> m_systemDesktop; // made when first needed and no desktop is given
+    ScalesPage* m_scales = nullptr;
 };
 
 } // namespace zolt

@@ -115,9 +115,10 @@ void TfMain::OpenDeviceSessionFile(const QString& path) {
     // labels say so, and the session counts as changed until it is saved.
     UpdateDeviceFileLabels(complete ? path : at::IncompleteLoad(path));
     m_deviceLoadIncomplete = !complete;
-    MarkDeviceSessionSaved();
-    if (!complete)
-        m_savedFingerprint.reset(); // no file holds this mixture
+    if (complete)
+        MarkDeviceSessionSaved();
+    else
+        MarkDeviceSessionFetched();
     // Another file starts a new history; "Clear Session" is a step the user can take back.
     if (m_clearing)
         RecordChange(at::ChangeClear);
@@ -147,7 +148,7 @@ void TfMain::bEditClearZOLTSessionClick(QObject* sender) {
     if (!SessionDir().isEmpty()) {
         ProgramDir = zolt::ProgramDir(m_options.programDir);
         QString error;
-        const QString shipped = m_options.shippedDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.shippedDir;
+        const QString shipped = m_options.shippedDir.isEmpty() ? ShippedDir(AppDir()) : m_options.shippedDir;
         if (!InstallDefaultSession(ProgramDir, shipped, &error))
             m_dialogs.message(error);
     }

@@ -3,6 +3,7 @@
 #include "app/AppTexts.h"
 #include "app/Application.h"
 #include "app/Main.h"
+#include "app/ScalesPage.h"
 #include "app/SessionHistory.h"
 #include "app/UpDown.h"
 
@@ -131,6 +132,8 @@ void TfMain::RunStartUp() {
         SetEditMode(true);
         SelectFirstElements();
     });
+    // 12: the scales chart for the first scale
+    m_scales->cbScaleSelectChange();
     // 11, 13: modifier flags and current elements
     m_state.ShiftDown = m_state.CtrlDown = m_state.AltDown = false;
     m_state.CurrentPreset = m_state.CurrentPattern = m_state.CurrentRhythm = m_state.CurrentChordSeq = 0;

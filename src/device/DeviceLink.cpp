@@ -102,8 +102,7 @@ void DeviceLink::ConnectPort() {
         QString text = T::FailedToConnect(ComPort);
 #ifdef Q_OS_LINUX
         if (result == DevicePort::OpenResult::PermissionDenied) {
-            QString group = QFileInfo(QFileInfo(ComPort).canonicalFilePath()).group();
-            text += T::CRLF + T::NeedsGroup(group.isEmpty() ? QStringLiteral("dialout") : group);
+            text += T::CRLF + T::NeedsGroup(QFileInfo(QFileInfo(ComPort).canonicalFilePath()).group());
         }
 #else
         Q_UNUSED(result);

@@ -1,5 +1,6 @@
 #include "files/Config.h"
 
+#include "files/FileAccess.h"
 #include "files/ProgramDir.h"
 #include "files/Texts.h"
 #include "files/Xml.h"
@@ -199,7 +200,12 @@ ConfigReadOutcome ReadConfig(const QString& programDir, Settings& settings, cons
     QFile file(ConfigPath(programDir));
     if (!file.open(QIODevice::ReadOnly))
         return Finish(file.fileName(), {file.errorString()}, settings, hooks);
-    return Read(ReadXml(file, ConfigFilter), programDir, settings, hooks);
+    // Refused from its size alone: reading a huge file whole would stall the start-up.
+    const QByteArray bytes = file.size() > MaxFileBytes ? QByteArray() : file.read(MaxFileBytes + 1);
+    if (file.size() > MaxFileBytes || bytes.size() > MaxFileBytes)
+        return Finish(file.fileName(), {filetexts::ConfigTooLarge(std::max(file.size(), qint64(bytes.size())), MaxFileBytes)},
+                      settings, hooks);
+    return Read(ReadXml(bytes, ConfigFilter), programDir, settings, hooks);
 }
 
 } // namespace zolt

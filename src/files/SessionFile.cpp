@@ -1,5 +1,6 @@
 #include "files/SessionFile.h"
 
+#include "files/FileAccess.h"
 #include "files/Texts.h"
 #include "files/Xml.h"
 #include "model/Session.h"
@@ -254,48 +255,54 @@ QByteArray SessionFileBytes(TSession& session, const DeviceIdentity& device, con
 std::optional<QString> WriteSessionFile(const QString& path, TSession& session, const DeviceIdentity& device,
                                         const QString& dateSaved) {
     const QByteArray bytes = SessionFileBytes(session, device, dateSaved);
-    if (QFileInfo(path).isDir())
-        return filetexts::IsAFolder(path);
     return WriteFileAtomically(path, bytes);
 }
 
 QString BackupPath(const QString& path) {
-    const QString backup = path.left(std::max<qsizetype>(0, path.size() - 3)) + "bak";
+    // Only a three-character extension is replaced ("Session.ses" -> "Session.bak"); any other name
+    // gets ".bak" added, so that names like "ab" and "x.s" never share one backup.
+    const QString name = QFileInfo(path).fileName();
+    const bool extension = name.size() > 4 && name[name.size() - 4] == '.' &&
+                           !name.right(3).contains('.');
+    const QString backup = extension ? path.left(path.size() - 3) + "bak" : path + ".bak";
     return backup == path ? path + ".bak" : backup;
 }
 
 SaveOutcome SaveSessionFile(const QString& path, TSession& session, const DeviceIdentity& device, Dialogs& dialogs,
                             const QString& dateSaved) {
     SaveOutcome out;
-    const QFileInfo target(path);
-    if (target.isDir()) {
+    if (auto problem = OutputProblem(path)) {
         out.status = SaveOutcome::Refused;
-        out.error = filetexts::IsAFolder(path);
+        out.error = *problem;
         return out;
     }
+    // A link to a session file saves into the file it points to, and the backup lies beside that file.
+    const QString target = WriteThrough(path);
+    const QFileInfo existing(target);
     QString backup;
-    if (target.exists() || target.isSymLink()) {
-        if (!dialogs.question(filetexts::FileExistsTitle, filetexts::FileExists(target.fileName())))
+    if (existing.exists()) {
+        if (!dialogs.question(filetexts::FileExistsTitle, filetexts::FileExists(QFileInfo(path).fileName())))
             return out;
-        backup = BackupPath(path);
+        backup = BackupPath(target);
         const QFileInfo old(backup);
-        if (old.exists() || old.isSymLink()) {
-            if (!dialogs.question(filetexts::BackupExistsTitle, filetexts::BackupExists(backup)))
-                return out;
-            QFile::remove(backup); // when this fails, so does the rename below, and the user is told
-        }
-        if (!QFile::rename(path, backup)) {
-            dialogs.message(filetexts::RenameFailed());
-            out.status = SaveOutcome::RenameFailed;
+        if ((old.exists() || old.isSymLink()) &&
+            !dialogs.question(filetexts::BackupExistsTitle, filetexts::BackupExists(backup)))
             return out;
-        }
     }
-    if (auto error = WriteSessionFile(path, session, device, dateSaved)) {
+    const ReplaceOutcome replaced = ReplaceFile(target, SessionFileBytes(session, device, dateSaved), backup);
+    switch (replaced.status) {
+    case ReplaceOutcome::Replaced:
+        out.status = SaveOutcome::Written;
+        break;
+    case ReplaceOutcome::BackupFailed:
+        dialogs.message(filetexts::RenameFailed());
+        out.status = SaveOutcome::RenameFailed;
+        break;
+    case ReplaceOutcome::WriteFailed:
         out.status = SaveOutcome::WriteFailed;
-        out.error = *error + (backup.isEmpty() ? QString() : filetexts::WriteFailedBackupKept(backup));
-        return out;
+        out.error = replaced.error + (backup.isEmpty() ? QString() : filetexts::WriteFailedNothingChanged(path));
+        break;
     }
-    out.status = SaveOutcome::Written;
     return out;
 }
 
@@ -362,22 +369,14 @@ LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSess
 }
 
 LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dialogs) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (auto error = ReadWholeFile(path, bytes)) {
         LoadOutcome out;
         out.labels.FileName = filetexts::LabelFileName(path);
-        out.error = filetexts::CannotRead(
-            path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString());
+        out.error = *error;
         return out;
     }
-    const XmlReadResult read = ReadXml(file, SessionFileFilter());
-    if (file.error() != QFileDevice::NoError) {
-        LoadOutcome out;
-        out.labels.FileName = filetexts::LabelFileName(path);
-        out.error = filetexts::CannotRead(path, file.errorString());
-        return out;
-    }
-    return Load(read, path, session, dialogs);
+    return Load(ReadXml(bytes, SessionFileFilter()), path, session, dialogs);
 }
 
 } // namespace zolt

@@ -1,9 +1,9 @@
 #include "files/Xml.h"
 
+#include "files/FileAccess.h"
 #include "files/Texts.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 namespace zolt {
@@ -197,11 +197,11 @@ XmlReadResult ReadXml(const QByteArray& bytes, const XmlFilter& filter) {
 namespace zolt {
 
 std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return filetexts::CannotWrite(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return filetexts::CannotWrite(path, file.errorString());
+    if (auto problem = OutputProblem(path))
+        return problem;
+    const ReplaceOutcome out = ReplaceFile(WriteThrough(path), bytes);
+    if (out.status != ReplaceOutcome::Replaced)
+        return out.error;
     return std::nullopt;
 }
 

@@ -42,7 +42,8 @@ struct XmlElement {
 // survives a round trip and stays on its line; characters XML cannot carry at all are left out.
 QByteArray WriteXml(const XmlElement& root);
 // Replaces path with bytes through a temporary file, so a failed write never leaves half a file
-// behind. Returns the error text, or nothing on success.
+// behind; a link to a regular file is written through, a folder or other non-regular file refused.
+// Returns the error text, or nothing on success.
 std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 struct XmlReadResult {
