@@ -30,6 +30,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTransform>
 #include <QVBoxLayout>
 
 namespace zolt {
@@ -57,6 +58,58 @@ void colours(QWidget* w, const QString& fg, const QString& bg = {}) {
     w->setStyleSheet(css);
 }
 
+// The pictures of the backup page's buttons, drawn here: the style's own icons are read from image
+// files at every start, which costs more than the whole rest of the page.
+enum class Picture { Fetch, Send, Save, Open };
+
+QIcon PictureIcon(Picture picture) {
+    QPixmap pm(56, 56);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QColor blue(0x1E, 0x50, 0xA0);
+    switch (picture) {
+    case Picture::Fetch:
+    case Picture::Send: {
+        p.setBrush(blue);
+        QPainterPath arrow;
+        arrow.addRect(21, 6, 14, 24);
+        arrow.moveTo(8, 28);
+        arrow.lineTo(48, 28);
+        arrow.lineTo(28, 50);
+        arrow.closeSubpath();
+        if (picture == Picture::Send)
+            arrow = QTransform(1, 0, 0, -1, 0, 56).map(arrow);
+        arrow.setFillRule(Qt::WindingFill); // the shaft and the head overlap
+        p.drawPath(arrow);
+        break;
+    }
+    case Picture::Save:
+        p.setBrush(blue);
+        p.drawRoundedRect(QRectF(8, 8, 40, 40), 4, 4);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(15, 10, 26, 15));
+        p.setBrush(QColor(0xC8, 0xC8, 0xC8));
+        p.drawRect(QRectF(17, 33, 22, 15));
+        break;
+    case Picture::Open:
+        p.setBrush(QColor(0xC8, 0x8A, 0x20));
+        p.drawRoundedRect(QRectF(6, 12, 20, 10), 2, 2);
+        p.drawRoundedRect(QRectF(6, 16, 44, 30), 3, 3);
+        p.setBrush(QColor(0xF0, 0xC0, 0x50));
+        QPainterPath front;
+        front.moveTo(12, 24);
+        front.lineTo(52, 24);
+        front.lineTo(46, 46);
+        front.lineTo(6, 46);
+        front.closeSubpath();
+        p.drawPath(front);
+        break;
+    }
+    return QIcon(pm);
+}
+
 template <class Button = QToolButton>
 Button* pictureButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& hint,
                       const QString& under, int x, int y) {
@@ -71,9 +124,9 @@ Button* pictureButton(QWidget* parent, const QString& name, const QIcon& icon, c
     return b;
 }
 
-QToolButton* pictureButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon, const QString& hint,
+QToolButton* pictureButton(QWidget* parent, const QString& name, Picture icon, const QString& hint,
                            const QString& under, int x, int y) {
-    return pictureButton(parent, name, parent->style()->standardIcon(icon), hint, under, x, y);
+    return pictureButton(parent, name, PictureIcon(icon), hint, under, x, y);
 }
 
 // A picture button that acts as soon as a mouse button goes down on it, whichever button it is, and
@@ -184,13 +237,13 @@ QWidget* TfMain::BuildBackupPage() {
     ver->setFont(f);
     ser->setFont(f);
 
-    pictureButton(page, QStringLiteral("bFetchSession"), QStyle::SP_ArrowDown, at::HintFetch, at::UnderFetch, 120, 130);
-    auto* send = pictureButton(page, QStringLiteral("bSendZOLTSession"), QStyle::SP_ArrowUp, at::HintSendSession,
+    pictureButton(page, QStringLiteral("bFetchSession"), Picture::Fetch, at::HintFetch, at::UnderFetch, 120, 130);
+    auto* send = pictureButton(page, QStringLiteral("bSendZOLTSession"), Picture::Send, at::HintSendSession,
                                at::UnderSend, 330, 130);
     send->setEnabled(false); // until a session file has been loaded
-    auto* save = pictureButton(page, QStringLiteral("bSaveZOLTSession"), QStyle::SP_DialogSaveButton, at::HintSave,
+    auto* save = pictureButton(page, QStringLiteral("bSaveZOLTSession"), Picture::Save, at::HintSave,
                                at::UnderSave, 560, 130);
-    auto* open = pictureButton(page, QStringLiteral("bOpenZOLTSession"), QStyle::SP_DialogOpenButton, at::HintOpen,
+    auto* open = pictureButton(page, QStringLiteral("bOpenZOLTSession"), Picture::Open, at::HintOpen,
                                at::UnderOpen, 770, 130);
     connect(save, &QToolButton::clicked, this, [this] { bSaveZOLTSessionClick(); });
     connect(open, &QToolButton::clicked, this, [this] { bOpenZOLTSessionClick(); });
