@@ -51,6 +51,7 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
     m_state.ShownSession = m_deviceSession.get();
     m_state.dialogs = &m_dialogs;
     m_state.ShowStatus = [this](const QString& t) { ShowStatus(t); };
+    m_state.Random = &m_random;
     m_history = std::make_unique<SessionHistory>(*m_deviceSession);
     m_history->Applied = [this](const std::vector<int>& positions) { ShowUndone(positions); };
     m_state.ElementChanged = [this](ElementKind, int, const QString& what) { RecordChange(what); };

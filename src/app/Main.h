@@ -37,6 +37,8 @@ struct SessionCommandsDeleter {
     void operator()(SessionCommands* s) const;
 };
 class ElementEditors;
+class PresetEditor;
+class ChordSeqEditor;
 class SessionHistory;
 class TfEditSerial;
 class TfHelp;
@@ -119,6 +121,8 @@ public:
     void udMouseWheelClick(bool up);
     void SetEditMode(bool editable);
     EditSessionPage* EditPage() const { return m_editPage; }
+    PresetEditor* PresetGrids() const { return m_presetEditor; }
+    ChordSeqEditor* ChordSeqGrids() const { return m_chordSeqEditor; }
     void ApplySettingsChain(bool editable);
     void RefreshPortList();
     void lbListSerialPortClick();
@@ -193,6 +197,7 @@ protected:
 
 private:
     std::unique_ptr<ElementEditors> MakeEditors();
+    void PlugEditors(); // puts the element editors into the edit page's editor areas
     void BuildDevice();
     void BuildSessionCommands();
     void SyncDeviceSettings();
@@ -235,7 +240,10 @@ private:
     EditorState m_state;
 
     EditSessionPage* m_editPage = nullptr;
+    PresetEditor* m_presetEditor = nullptr;
+    ChordSeqEditor* m_chordSeqEditor = nullptr;
     std::unique_ptr<ElementEditors> m_editors;
+    RandomSource m_random{RandomSource::ClockSeed()}; // seeded once per run; every "Randomise" draws on
     int m_mainPage = 0; // the main page shown before the latest page change
     QTabWidget* m_pcMain = nullptr;
     QTabWidget* m_pcEdit = nullptr;

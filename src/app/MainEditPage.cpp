@@ -4,8 +4,13 @@
 #include "app/Main.h"
 
 #include "editors/EditSessionPage.h"
+#include "editors/ChordSeqEditor.h"
 #include "editors/ElementEditors.h"
+#include "editors/PatternEditor.h"
+#include "editors/PresetEditor.h"
+#include "editors/RhythmPage.h"
 
+#include <QLayout>
 #include <QTabWidget>
 
 namespace zolt {
@@ -16,19 +21,56 @@ namespace zolt {
 class WindowEditors : public ElementEditors {
 public:
     explicit WindowEditors(TfMain& window) : m_window(window) {}
-    void ShowPreset(int, TSession&) override {}
-    void ShowPattern(int, TSession&) override {}
-    void ShowRhythm(int, TSession&) override {}
-    void ShowChordSeq(int, TSession&) override {}
-    void TakePatternBackup() override {}
-    void TakeRhythmBackup() override {}
-    void SetEditable(bool editable) override { m_window.ApplySettingsChain(editable); }
+    void ShowPreset(int slot, TSession& session) override { m_window.PresetGrids()->ShowPreset(slot, session); }
+    void ShowPattern(int slot, TSession& session) override {
+        if (Patterns)
+            Patterns->ShowPattern(slot, session);
+    }
+    void ShowRhythm(int slot, TSession& session) override {
+        if (Rhythms)
+            Rhythms->ShowRhythm(slot, session);
+    }
+    void ShowChordSeq(int slot, TSession& session) override { m_window.ChordSeqGrids()->ShowChordSeq(slot, session); }
+    void TakePatternBackup() override {
+        if (Patterns)
+            Patterns->TakePatternBackup();
+    }
+    void TakeRhythmBackup() override {
+        if (Rhythms)
+            Rhythms->TakeRhythmBackup();
+    }
+    void SetEditable(bool editable) override {
+        m_window.PresetGrids()->SetEditable(editable);
+        m_window.ChordSeqGrids()->SetEditable(editable);
+        m_window.ApplySettingsChain(editable);
+        if (Rhythms)
+            Rhythms->SetEditable(editable);
+    }
+
+    PatternEditor* Patterns = nullptr; // owned by its editor area
+    RhythmPage* Rhythms = nullptr;     // owned by its editor area
 
 private:
     TfMain& m_window;
 };
 
 std::unique_ptr<ElementEditors> TfMain::MakeEditors() { return std::make_unique<WindowEditors>(*this); }
+
+void TfMain::PlugEditors() {
+    auto& editors = static_cast<WindowEditors&>(*m_editors);
+    auto* patterns = new PatternEditor(m_state);
+    m_editPage->editorArea(ElementKind::Pattern)->layout()->addWidget(patterns);
+    editors.Patterns = patterns;
+    auto* rhythms = new RhythmPage(m_state);
+    m_editPage->editorArea(ElementKind::Rhythm)->layout()->addWidget(rhythms);
+    editors.Rhythms = rhythms;
+    connect(m_editPage, &EditSessionPage::outNumberChanged, this, [patterns, rhythms](ElementKind kind, int) {
+        if (kind == ElementKind::Pattern)
+            patterns->RefreshOutNum();
+        else if (kind == ElementKind::Rhythm)
+            rhythms->ShowOutNumber();
+    });
+}
 
 void TfMain::FillDeviceBoxes() { m_editPage->FillDeviceBoxes(); }
 void TfMain::FillResourceLists() { m_editPage->FillResourceLists(); }

@@ -7,7 +7,9 @@
 #include "app/Sharing.h"
 #include "app/UpDown.h"
 #include "device/RequestConsole.h"
+#include "editors/ChordSeqEditor.h"
 #include "editors/EditSessionPage.h"
+#include "editors/PresetEditor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -216,6 +218,11 @@ QWidget* TfMain::BuildBackupPage() {
 QWidget* TfMain::BuildEditPage() {
     m_editPage = new EditSessionPage(m_state);
     m_editPage->setEditors(m_editors.get());
+    m_presetEditor = new PresetEditor(m_state);
+    m_editPage->editorArea(ElementKind::Preset)->layout()->addWidget(m_presetEditor);
+    m_chordSeqEditor = new ChordSeqEditor(m_state);
+    m_editPage->editorArea(ElementKind::ChordSeq)->layout()->addWidget(m_chordSeqEditor);
+    PlugEditors();
     m_pcEdit = m_editPage->subPages();
     auto button = [this](const char* name) { return m_editPage->findChild<QAbstractButton*>(QString::fromLatin1(name)); };
     connect(button("bEditOpenZOLTFile"), &QAbstractButton::clicked, this, [this] { bOpenZOLTSessionClick(); });

@@ -46,6 +46,17 @@ void TfMain::BuildSessionCommands() {
     c.Store.CancelRequested = [this] { return m_cancelRequested; };
     c.Fetch.CancelRequested = [this] { return m_cancelRequested; };
 
+    // The pattern and rhythm transforms send their element at once; nothing goes out while no device
+    // is connected or while another device command holds the line.
+    m_state.SendLine = [this](const QString& line) {
+        int result = -1;
+        if (!Connected())
+            return result;
+        RunDeviceCommand([&] { result = m_commands->Link.SendRequest(line); });
+        return result;
+    };
+    m_state.WheelDivisor = [this] { return MouseWheelDivisor(); };
+
     // Buttons of the backup page and the edit page.
     auto button = [this](const char* name) { return findChild<QAbstractButton*>(QString::fromLatin1(name)); };
     connect(button("bFetchSession"), &QAbstractButton::clicked, this, [this] { bFetchSessionClick(); });

@@ -5,11 +5,14 @@
 #include "app/EditSerial.h"
 #include "app/Main.h"
 #include "app/UpDown.h"
+#include "editors/StepWidgets.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
+
+#include <iterator>
 
 namespace zolt {
 
@@ -61,6 +64,22 @@ void TfMain::ApplySettingsChain(bool editable) {
     const bool level1 = editable && shiftSend->isChecked();
     const bool level2 = level1 && random->isChecked();
     const bool level3 = level2 && extras->isChecked();
+    const bool level4 = level3 && selectAdj->isChecked();
+    // The pattern and rhythm pages' tools by level; a control a page does not have is skipped.
+    static const char* const level2Controls[] = {"stMinP", "stMaxP", "stRandMinP", "stRandMaxP", "stRandomiseP",
+                                                 "stMinR", "stMaxR", "stRandMinR", "stRandMaxR", "stRandomiseR"};
+    static const char* const level3Controls[] = {
+        "bPatRetrograde", "bPatInvert", "udPatRoll", "stPatRoll", "udPatIncDec", "stPatIncDec",
+        "sbRhyGate", "stRhyGate", "udRhyRoll", "stRhyRoll", "udRhyIncDec", "stRhyIncDec", "bRhyRetrograde"};
+    static const char* const level4Controls[] = {"lPatSteps", "lRhyBeats", "bEqualToStep", "bEqualToBeat1"};
+    auto show = [this](const char* const* names, size_t count, bool on) {
+        for (size_t i = 0; i < count; ++i)
+            if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(names[i])))
+                w->setVisible(on);
+    };
+    show(level2Controls, std::size(level2Controls), level2);
+    show(level3Controls, std::size(level3Controls), level3);
+    show(level4Controls, std::size(level4Controls), level4);
     random->setVisible(level1);
     findChild<QLabel*>(QStringLiteral("lRandomExtraLine"))->setVisible(level1);
     extras->setVisible(level2);
@@ -75,6 +94,11 @@ void TfMain::ApplySettingsChain(bool editable) {
         extras->setChecked(false);
     if (!extras->isChecked() && selectAdj->isChecked())
         selectAdj->setChecked(false);
+    m_state.PaintValues = random->isChecked();
+    m_state.SelectAdj = selectAdj->isChecked();
+    // Every run of the chain (each selection of an element included) starts both selections at "All".
+    for (SelectionLabels* selection : findChildren<SelectionLabels*>())
+        selection->Select(1);
 }
 
 void TfMain::lbListSerialPortClick() {

@@ -7,6 +7,8 @@
 #include "app/SessionHistory.h"
 #include "app/UpDown.h"
 
+#include "editors/PresetEditor.h"
+
 #include "files/Config.h"
 #include "files/ProgramDir.h"
 
@@ -104,6 +106,8 @@ void TfMain::RunStartUp() {
     SleepTimeGSend = 40;
     BaseCaption = at::MainCaption + at::VersionSuffix;
     UpdateCaption();
+    // 3: the preset grids' pick lists
+    step([this] { m_presetEditor->PresetTableLookupFill(); });
     // 4: the first page of each page control
     m_pcMain->setCurrentIndex(0);
     m_pcEdit->setCurrentIndex(0);

@@ -155,9 +155,13 @@ ScalesPage::ScalesPage(QWidget* parent) : QWidget(parent) {
     lay->addStretch();
 
     connect(m_scale, &QComboBox::currentIndexChanged, this, [this] { cbScaleSelectChange(); });
+    // A choice made with the mouse or with the arrow keys: the item that becomes selected acts.
     auto onClick = [this](const std::vector<QRadioButton*>& items, void (ScalesPage::*handler)()) {
         for (QRadioButton* r : items)
-            connect(r, &QRadioButton::clicked, this, [this, handler] { (this->*handler)(); });
+            connect(r, &QRadioButton::toggled, this, [this, handler](bool on) {
+                if (on)
+                    (this->*handler)();
+            });
     };
     onClick(m_keys, &ScalesPage::rgKeyClick);
     onClick(m_modes, &ScalesPage::rgModeChordClick);

@@ -113,7 +113,7 @@ bool ConsoleDialogs::question(const QString& title, const QString& text) {
 }
 
 std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, const QString& description,
-                                  const QStringList& positional) {
+                                  const QStringList& positional, bool orMore) {
     parser.setApplicationDescription(description);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({"h", "help"}, "Show this help.");
@@ -147,9 +147,11 @@ std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, cons
     }
     ctx.quiet = ctx.quiet || parser.isSet(quiet);
     ctx.verbose = ctx.verbose || parser.isSet(verbose);
-    if (parser.positionalArguments().size() != positional.size()) {
+    const qsizetype given = parser.positionalArguments().size();
+    if (orMore ? given < positional.size() : given != positional.size()) {
         ctx.error(name + ": expected " +
                   (positional.isEmpty() ? QStringLiteral("no arguments") : positional.join(' ')) +
+                  (orMore ? QStringLiteral("...") : QString()) +
                   " (see zoltctl help " + name + ")");
         return Usage;
     }
@@ -162,6 +164,7 @@ std::vector<Command> AllCommands() {
     AddDeviceCommands(table);
     AddSessionDeviceCommands(table);
     AddScalesCommands(table);
+    AddEditCommands(table);
     return table;
 }
 

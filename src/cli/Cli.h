@@ -73,9 +73,9 @@ struct Command {
 // Parses ctx.args. Adds --help, -q/--quiet and -v/--verbose; answers --help (help on out, returns Ok)
 // and reports a usage error (one line on err, returns Usage), also for an option that takes a value
 // given twice. Returns nullopt when the command should go on. positional lists the names of the
-// required positional arguments, which are checked for count.
+// required positional arguments, which are checked for count (with orMore, at least that many).
 std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, const QString& description,
-                                  const QStringList& positional = {});
+                                  const QStringList& positional = {}, bool orMore = false);
 
 std::vector<Command> AllCommands();
 void AddFileCommands(std::vector<Command>& table);
@@ -83,6 +83,7 @@ void AddDeviceCommands(std::vector<Command>& table); // ports, identify, request
 // fetch, store, verify, send: whole sessions and single elements to and from the device.
 void AddSessionDeviceCommands(std::vector<Command>& table);
 void AddScalesCommands(std::vector<Command>& table); // scales (ScalesCommand.cpp)
+void AddEditCommands(std::vector<Command>& table);   // get, edit (EditCommands.cpp)
 
 // Runs zoltctl with argv (program name first); returns the exit code. "-" inputs read in (standard
 // input when null).

@@ -79,7 +79,8 @@ int IdentifyCommand(Context& ctx) {
     if (auto done =
             ParseArguments(ctx, parser,
                            "Connects to the ZOLT and identifies it: prints its version line and serial "
-                           "number.\nExit 3 when the port cannot be opened or the device is not a ZOLT."))
+                           "number.\nExit 3 when the port cannot be opened, the device does not answer, or it is not a "
+                           "ZOLT."))
         return *done;
     Interruption interruption;
     CliDevice device(ctx);
@@ -91,8 +92,8 @@ int IdentifyCommand(Context& ctx) {
         return interruption.exitCode();
     }
     if (!link.Connected()) return DeviceError;
-    if (link.VersionLine.isEmpty()) {
-        ctx.error("the device on " + link.ComPort + " did not say what it is");
+    if (!link.VersionAnswered) {
+        ctx.error("the device on \"" + link.ComPort + "\" did not answer the version request: no ZOLT there?");
         return DeviceError;
     }
     ctx.out << "Version: " << link.VersionLine << '\n' << "Serial: " << link.SerialText << '\n';
@@ -126,11 +127,12 @@ int RequestCommand(Context& ctx) {
     RequestExchange& ex = link.Exchange();
     RequestExchange::Completion complete = ex.DumpComplete(text);
     int wait = link.SleepTimeGet;
-    if (!reads.contains(text)) {
+    const bool read = reads.contains(text);
+    if (!read) {
         complete = &RequestExchange::HasVerdict;
         wait = link.SleepTimeGSend;
     }
-    const RequestExchange::Collected got = ex.Collect(text, wait, complete);
+    const RequestExchange::Collected got = ex.Collect(text, wait, complete, read);
     if (interruption.requested()) {
         ctx.error("interrupted while waiting for the answer to " + text);
         return interruption.exitCode();

@@ -5,6 +5,7 @@
 #include "cli/Report.h"
 #include "files/SessionFile.h"
 #include "files/Texts.h"
+#include "model/GridCells.h"
 #include "model/Session.h"
 
 #include <QFileInfo>
@@ -82,7 +83,32 @@ Object Common(const TElement& e) {
     return {{"number", e.Number()}, {"name", Q(e.Name)}, {"dumpHeader", Q(e.DumpHeader)}};
 }
 
-Value PresetValue(const TPreset& p) {
+// The grids' rows as their cells show them: for the text form one line per row with each column's
+// title and quoted text (blanks at the ends stay visible); for JSON the texts in column order.
+template <class E> void AddShownRows(Object& o, const E& e, const std::vector<Grid>& grids, bool json) {
+    Object shown;
+    for (Grid g : grids) {
+        const GridShape& shape = Shape(g);
+        for (int r = 1; r <= shape.Rows; ++r) {
+            const QString row = Q(shape.RowNames[size_t(r - 1)]);
+            if (json) {
+                Array texts;
+                for (const GridColumn& c : shape.Columns)
+                    texts.push_back(Q(CellText(e, g, r, c.Column)));
+                shown.push_back({row, texts});
+            } else {
+                QStringList cells;
+                for (const GridColumn& c : shape.Columns)
+                    cells << QString::fromUtf8(c.Title).trimmed() + " \"" + Q(CellText(e, g, r, c.Column)) + "\"";
+                o.push_back({row, cells.join(", ")});
+            }
+        }
+    }
+    if (json)
+        o.push_back({"shown", shown});
+}
+
+Value PresetValue(const TPreset& p, bool json) {
     Object o = Common(p);
     Array lines, values;
     for (const TStrLine& l : p.Layers) {
@@ -91,6 +117,10 @@ Value PresetValue(const TPreset& p) {
     }
     o.push_back({"lines", lines});
     o.push_back({"values", values});
+    if (!json) {
+        AddShownRows(o, p, PresetGrids(), false);
+        return o;
+    }
     const TDrone& d = p.Drone;
     o.push_back({"drone", Object{{"channel", d.Channel},
                                  {"onOff", d.OnOff},
@@ -134,6 +164,7 @@ Value PresetValue(const TPreset& p) {
             Object{{"shape", p.LFOs[n].Shape}, {"rate", p.LFOs[n].Rate}, {"probability", p.LFOs[n].Probability}});
     o.push_back({"mods", mods});
     o.push_back({"lfos", lfos});
+    AddShownRows(o, p, PresetGrids(), true);
     return o;
 }
 
@@ -152,9 +183,13 @@ Value RhythmValue(const TRhythm& r) {
     return o;
 }
 
-Value ChordSeqValue(const TChordSeq& c) {
+Value ChordSeqValue(const TChordSeq& c, bool json) {
     Object o = Common(c);
     o.push_back({"line", Q(c.StrLine.Line)});
+    if (!json) {
+        AddShownRows(o, c, ChordSeqGrids(), false);
+        return o;
+    }
     Array sections, structure;
     for (const TSection& s : c.Sections) {
         Array changes;
@@ -170,19 +205,20 @@ Value ChordSeqValue(const TChordSeq& c) {
         structure.push_back(Object{{"section", r.Section}, {"repeats", r.Repeats}});
     o.push_back({"sections", sections});
     o.push_back({"structure", structure});
+    AddShownRows(o, c, ChordSeqGrids(), true);
     return o;
 }
 
-Value SessionValue(const TSession& s, const LoadOutcome& loaded) {
+Value SessionValue(const TSession& s, const LoadOutcome& loaded, bool json) {
     Array presets, patterns, rhythms, chordSeqs;
     for (const auto& p : s.Presets)
-        presets.push_back(PresetValue(*p));
+        presets.push_back(PresetValue(*p, json));
     for (const auto& p : s.Patterns)
         patterns.push_back(PatternValue(*p));
     for (const auto& r : s.Rhythms)
         rhythms.push_back(RhythmValue(*r));
     for (const auto& c : s.ChordSeqs)
-        chordSeqs.push_back(ChordSeqValue(*c));
+        chordSeqs.push_back(ChordSeqValue(*c, json));
     return Object{{"info", Object{{"version", loaded.Version}, {"serial", loaded.Serial}, {"date", loaded.DateSaved}}},
                   {"presets", presets},
                   {"patterns", patterns},
@@ -198,7 +234,9 @@ int ShowCommand(Context& ctx) {
     parser.addOptions({json, noRange});
     if (auto code = ParseArguments(ctx, parser,
                                    "Show every element of a session file: names, line texts, decoded values and\n"
-                                   "typed fields, after a quiet load and parse (range checking on by default).",
+                                   "typed fields, after a quiet load and parse (range checking on by default).\n"
+                                   "Presets and chord sequences show their editors' rows, each cell as its grid\n"
+                                   "shows it; --json gives those texts beside the typed fields.",
                                    {"file"}))
         return *code;
     TSession session;
@@ -210,7 +248,7 @@ int ShowCommand(Context& ctx) {
     const QStringList errors = ParseEach(session, true);
     for (const QString& e : errors)
         ctx.error(e);
-    const Value report = SessionValue(session, loaded);
+    const Value report = SessionValue(session, loaded, parser.isSet(json));
     ctx.out << (parser.isSet(json) ? ToJson(report) : ToText(report));
     return dialogs.messages.isEmpty() && errors.isEmpty() ? Ok : Found;
 }

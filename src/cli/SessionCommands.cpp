@@ -134,6 +134,30 @@ QString MissingText(const SessionFetch& fetch) {
     return QString(fetch.Filing().MissingText()).replace("\r\n", "; ");
 }
 
+// A device that went away or never answered is a device error (exit 3), whatever the command got
+// done before.
+std::optional<int> DeviceGone(Context& ctx, Device& d, const QString& what) {
+    if (!d.link.Connected()) {
+        ctx.error("the connection to the ZOLT on \"" + d.link.ComPort + "\" was lost during " + what);
+        return DeviceError;
+    }
+    if (what == "the version request" && !d.link.VersionAnswered) {
+        ctx.error("the device on \"" + d.link.ComPort + "\" did not answer the version request: no ZOLT there?");
+        return DeviceError;
+    }
+    return std::nullopt;
+}
+
+// After a fetch: lost, or not one dump answered -> nothing worth writing came from a ZOLT.
+std::optional<int> FetchGone(Context& ctx, Device& d, const SessionFetch& fetch) {
+    if (auto code = DeviceGone(ctx, d, "the fetch")) return code;
+    if (fetch.AnsweredDumps() == 0) {
+        ctx.error("the device on \"" + d.link.ComPort + "\" answered none of the dumps: nothing was fetched");
+        return DeviceError;
+    }
+    return std::nullopt;
+}
+
 QString ElementLabel(const TElement& e) {
     const QString n = QString::number(e.Number());
     if (dynamic_cast<const TPreset*>(&e)) return "Preset " + n;
@@ -177,10 +201,7 @@ int FetchCommand(Context& ctx) {
     // it connected, zoltctl only when asked.
     if (parser.isSet(identify)) {
         if (d.link.IdentifyDevice() != 0) return DeviceError;
-        if (d.link.VersionLine.isEmpty()) {
-            ctx.error("the device did not say what it is: nothing was written");
-            return DeviceError;
-        }
+        if (auto code = DeviceGone(ctx, d, "the version request")) return *code;
     }
     TSession session;
     SessionFetch fetch(d.session, session, d.dialogs);
@@ -215,6 +236,14 @@ QCommandLineOption ProgramDirOption() {
     return {"program-dir", "Program folder: where ERROR.LOG is written (default: beside the program, or the "
                            "per-user folder when that is not writable).",
             "DIR"};
+}
+
+// "Presets 1-8; Patterns 21-24": what the device confirmed as stored.
+QString StoredText(const StoreReport& report) {
+    QStringList parts;
+    for (int k = 0; k < DumpKindCount; ++k)
+        if (!report.Stored[k].empty()) parts << T::KindPlural(DumpKind(k)) + " " + T::NumberList(report.Stored[k]);
+    return parts.join("; ");
 }
 
 int StoreCommand(Context& ctx) {
@@ -285,12 +314,31 @@ int StoreCommand(Context& ctx) {
             stoppedAt = store.Report().StoppedAt;
             if (!stoppedAt.isEmpty()) break;
         }
+    } catch (const ErrorLogError& e) {
+        // The run ends where its error log could not be written: an output that failed.
+        progress.done();
+        ctx.error(QString::fromUtf8(e.what()) + "; the store run stopped there" +
+                  (store.Report().Stored[0].empty() && store.Report().Stored[1].empty() &&
+                           store.Report().Stored[2].empty() && store.Report().Stored[3].empty()
+                       ? QString()
+                       : "; stored before it: " + StoredText(store.Report())));
+        return BadFile;
     } catch (const std::exception& e) {
         progress.done();
         ctx.error(QString::fromUtf8(e.what()));
         return Found;
     }
     progress.done();
+    if (!d.link.Connected()) {
+        ctx.error("the connection to the ZOLT on \"" + d.link.ComPort + "\" was lost; " +
+                  (StoredText(store.Report()).isEmpty() ? QString("nothing was stored")
+                                                        : "stored before that: " + StoredText(store.Report())));
+        return DeviceError;
+    }
+    if (d.link.Exchange().BytesReceived == 0) {
+        ctx.error("the device on \"" + d.link.ComPort + "\" never answered: nothing was stored");
+        return DeviceError;
+    }
 
     if (interruption.requested()) {
         if (runs.isEmpty()) stoppedAt = store.Report().StoppedAt;
@@ -343,6 +391,7 @@ int VerifyCommand(Context& ctx) {
     SessionFetch fetch(d.session, fetched, d.dialogs);
     d.dialogs.echo = false; // the missing elements are listed below with the differences
     if (auto code = Fetch(ctx, fetched, progress, fetch, interruption, rangeCheck)) return *code;
+    if (auto code = FetchGone(ctx, d, fetch)) return *code;
 
     // Both sides as the device gets them: every line rebuilt from its values (or as stored).
     if (rangeCheck) {
@@ -398,8 +447,8 @@ int SendCommand(Context& ctx) {
     if (auto code =
             ParseArguments(ctx, parser,
                            "Send one element of a session file to the device's buffer, or with --store "
-                           "into its flash memory.\nExits 1 when the device did not accept it, 3 when the "
-                           "connection was lost. Interrupt (Ctrl+C) stops before the next line.",
+                           "into its flash memory.\nExits 3 when the device did not accept it (or, with "
+                           "--store, did not store it: a line it refused is never stored).",
                            {"FILE.ses"}))
         return *code;
 
@@ -487,9 +536,11 @@ int SendCommand(Context& ctx) {
                   (link.refused.isEmpty() ? QString() : ": not accepted: " + link.refused.join(", ")));
         return DeviceError;
     }
-    if (!link.refused.isEmpty()) {
-        ctx.error("the device did not accept " + link.refused.join(", "));
-        return Found;
+    // Not stored (or, without --store, not taken into the buffer): the device did not do it.
+    const ElementSend::Result& result = send.Last();
+    if (!(parser.isSet(storeIt) ? result.stored : result.accepted)) {
+        ctx.error(result.failure.isEmpty() ? lastStatus : result.failure);
+        return DeviceError;
     }
     ctx.info(lastStatus);
     return Ok;

@@ -35,6 +35,12 @@ void DeviceLink::onReceived() {
     const QByteArray bytes = m_port.readAll();
     if (bytes.isEmpty()) return;
     m_exchange.BytesReceived += bytes.size();
+    if (!m_exchange.TakingAnswer()) {
+        // Nobody asked for these (the LF of an answer taken at its CR aside).
+        QByteArray unasked = bytes;
+        if (MemoBuf.endsInCR() && unasked.startsWith('\n')) unasked.remove(0, 1);
+        if (!unasked.isEmpty()) m_exchange.Unasked(unasked);
+    }
     MemoBuf.append(bytes);
     m_lastArrival = m_clock->now();
     m_clock->wake();
@@ -97,6 +103,8 @@ void DeviceLink::ConnectPort() {
     }
     emit captionOverride(T::LookingForPort);
     const DevicePort::OpenResult result = m_port.open(ComPort);
+    // Whatever waits on the line now was sent before this program asked anything.
+    if (m_port.isOpen()) m_exchange.PortOpened(m_port.discardInput());
     setConnected(m_port.isOpen());
     if (!m_connected) {
         QString text = T::FailedToConnect(ComPort);
@@ -115,10 +123,12 @@ void DeviceLink::ConnectPort() {
 }
 
 int DeviceLink::IdentifyDevice() {
+    VersionAnswered = false;
     if (!m_connected) return 0;
     const auto got = m_exchange.Collect(QStringLiteral("a"), SleepTimeGet, {});
     if (got == RequestExchange::Collected::Busy || !m_connected) return 0;
     const QStringList lines = MemoBuf.lines();
+    VersionAnswered = !lines.isEmpty();
     if (lines.isEmpty()) {
         m_dialogs.message(T::VersionInfoError);
         return 0;

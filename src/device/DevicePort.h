@@ -25,6 +25,10 @@ public:
     // Everything received and not yet read; never waits.
     virtual QByteArray readAll() = 0;
     virtual qint64 bytesAvailable() const = 0;
+    // Throws away everything received and not yet read, also what the system still holds for the
+    // port; returns how many bytes that was. Called right after opening: bytes that were waiting
+    // then answer nothing this program asked.
+    virtual qint64 discardInput() = 0;
     // The port's own words for the last failure (for logs and the command line).
     virtual QString errorString() const = 0;
 

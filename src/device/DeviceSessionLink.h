@@ -13,8 +13,10 @@ public:
 
     bool Connected() const override { return m_link.Connected(); }
     int SendRequest(const QString& text) override;
+    SendFailure LastSendFailure() const override;
     bool RequestDump(const QString& command, const QString& what, int waitMs,
-                     const std::function<bool(const QStringList&)>& complete = {}) override;
+                     const std::function<bool(const QStringList&)>& complete = {},
+                     bool reportSilence = true) override;
     int IdentifyDevice() override { return m_link.IdentifyDevice(); }
     int SleepTimeGet() const override { return m_link.SleepTimeGet; }
     QStringList BufferLines() const override { return m_link.MemoBuf.lines(); }

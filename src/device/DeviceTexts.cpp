@@ -65,4 +65,12 @@ QString StillBusy(const QString& command) {
            " (the ZOLT is still answering another request; try again when it has finished)";
 }
 
+QString LateAnswer(const QString& command, const QString& line) {
+    return "Late answer to " + command + ": " + line;
+}
+
+QString UnaskedIgnored(qint64 bytes) {
+    return "Ignored " + QString::number(bytes) + " bytes the ZOLT sent that answer no request of this program.";
+}
+
 } // namespace zolt::devtexts

@@ -41,5 +41,9 @@ QString NoAnswerSummary(const QString& text, int times);
 QString ErrSummary(const QString& text, int times);
 QString DumpError(const QString& what);
 QString StillBusy(const QString& command);
+// An answer that came after its command was over: shown, never taken for another command's.
+QString LateAnswer(const QString& command, const QString& line);
+// Bytes the device sent that answer no request of this program (left over from an earlier one).
+QString UnaskedIgnored(qint64 bytes);
 
 } // namespace zolt::devtexts

@@ -2,6 +2,8 @@
 
 #include "device/SessionTexts.h"
 
+#include <algorithm>
+
 namespace zolt {
 namespace {
 
@@ -91,6 +93,23 @@ bool DumpFiling::KindComplete(DumpKind kind) const {
         return Missing(m_rhythms, PatternBaseNumber).empty();
     case DumpKind::ChordSeqs:
         return Missing(m_chordSeqs, 1).empty();
+    }
+    return false;
+}
+
+bool DumpFiling::KindGotAny(DumpKind kind) const {
+    auto any = [](const auto& got) { return std::find(got.begin(), got.end(), true) != got.end(); };
+    switch (kind) {
+    case DumpKind::Presets:
+        for (const auto& layers : m_layers)
+            if (any(layers)) return true;
+        return false;
+    case DumpKind::Patterns:
+        return any(m_patterns);
+    case DumpKind::Rhythms:
+        return any(m_rhythms);
+    case DumpKind::ChordSeqs:
+        return any(m_chordSeqs);
     }
     return false;
 }

@@ -20,19 +20,32 @@ void ElementSend::SubLabelAllMouseDown(const QString& boxName, MouseButton butto
                                        bool alt) {
     if (!shift || ctrl || alt || !ClkShiftSend || button == MouseButton::Other) return;
     const bool right = button == MouseButton::Right;
+    m_last = {};
     Status("");
     const int k = boxName.right(2).toInt();
     if (k < 1) return;
 
     if (boxName.contains("Pre")) {
         if (k > PresetSlots) return;
-        m_store.StorePreset(k, false);
+        const QString element = "Preset " + QString::number(k);
+        m_last.sent = true;
+        m_last.accepted = m_store.StorePreset(k, false);
         Status(T::SentToPresetBuffer(k));
-        if (right) m_link.SendRequest("<STRPre" + Two(k) + ">");
+        if (!m_last.accepted) m_last.failure = T::NotAccepted(element, qMax(0, m_store.FailedLayer()), m_store.Failure());
+        if (!right) return;
+        // A layer the device did not take leaves whatever its buffer held before in that place:
+        // storing it would write that over the user's stored preset.
+        if (!m_last.accepted)
+            return NotStored(m_store.FailedLayer() >= 1
+                                 ? T::NotSavedLayer(element, m_store.FailedLayer(), m_store.Failure())
+                                 : T::NotSavedLine(element, m_store.Failure()));
+        const QString S = "<STRPre" + Two(k) + ">";
+        if (m_link.SendRequest(S) != 0) return NotStored(T::NotSavedStoreCommand(element, S, m_link.LastSendFailure()));
+        m_last.stored = true;
         return;
     }
 
-    QString L, S;
+    QString L, S, element;
     const bool chordSeq = boxName.contains("Chd");
     if (chordSeq) {
         if (k > ChordSeqSlots) return;
@@ -62,20 +75,37 @@ void ElementSend::SubLabelAllMouseDown(const QString& boxName, MouseButton butto
         }
     }
 
-    m_link.SendRequest(L);
+    m_last.sent = true;
+    m_last.accepted = m_link.SendRequest(L) == 0;
     const QString status = T::SentStatus(L);
     Status(status);
-    if (!right) return;
     QString D;
     if (chordSeq) {
         const int at = status.indexOf("CSeq");
         D = "Chord Sequence " + (at >= 0 ? status.mid(at + 4, 1) : QString());
+        element = D;
     } else {
-        m_link.SendRequest(S);
+        element = (S.startsWith("<STRPatt") ? "Pattern " : "Rhythm ") + S.mid(8, 2);
+    }
+    const SessionLink::SendFailure lineFailure = m_link.LastSendFailure();
+    if (!m_last.accepted) m_last.failure = T::NotAccepted(element, 0, lineFailure);
+    if (!right) return;
+    // The store command stores the device's buffer, which holds the element only once its line was
+    // accepted; a chord sequence is kept as soon as its line is.
+    if (!m_last.accepted)
+        return NotStored(chordSeq ? T::NotSavedChordSeq(element, lineFailure) : T::NotSavedLine(element, lineFailure));
+    if (!chordSeq) {
+        if (m_link.SendRequest(S) != 0) return NotStored(T::NotSavedStoreCommand(element, S, m_link.LastSendFailure()));
         D = S;
     }
+    m_last.stored = true;
     m_link.Pause(FlashPauseMs);
     Status(T::SavedToFlash(D));
+}
+
+void ElementSend::NotStored(const QString& text) {
+    m_last.failure = text;
+    Status(text);
 }
 
 void ElementSend::lOutNumClick(const QString& controlName) {

@@ -30,6 +30,15 @@ public:
     // "leChd05"). Acts only for Shift without Ctrl and Alt, with the option ticked, and the left or
     // right button.
     void SubLabelAllMouseDown(const QString& boxName, MouseButton button, bool shift, bool ctrl, bool alt);
+    // What the last SubLabelAllMouseDown got done.
+    struct Result {
+        bool sent = false;     // it sent anything
+        bool accepted = false; // the device accepted the element's line (every layer of a preset)
+        bool stored = false;   // right button: the element is in flash (its store command accepted)
+        QString failure;       // what the status says when it was not accepted or not stored
+    };
+    const Result& Last() const { return m_last; }
+
     // Click on an out-number label or its caption: the kind goes back to "Selected".
     void lOutNumClick(const QString& controlName);
     // Click on a "SEND" label: sends the current pattern's or rhythm's present line (slots 0-based);
@@ -41,6 +50,7 @@ public:
     static QString Readdress(const QString& line, const QString& number);
 
 private:
+    void NotStored(const QString& text);
     void Status(const QString& text) {
         if (ShowStatus) ShowStatus(text);
     }
@@ -48,6 +58,7 @@ private:
     SessionLink& m_link;
     TSession& m_session;
     SessionStore& m_store;
+    Result m_last;
 };
 
 } // namespace zolt

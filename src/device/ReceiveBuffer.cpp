@@ -37,6 +37,10 @@ void ReceiveBuffer::clear() {
     m_bytes = 0;
 }
 
+void ReceiveBuffer::dropLines(int n) {
+    m_lines.erase(m_lines.begin(), m_lines.begin() + qBound(0, n, int(m_lines.size())));
+}
+
 QStringList ReceiveBuffer::lines() const {
     if (m_tail.isEmpty()) return m_lines;
     QStringList all = m_lines;

@@ -15,6 +15,8 @@ public:
     // Adds a whole line as if it had been received (the session file loader logs into the buffer).
     void appendLine(const QString& line);
     void clear();
+    // Forgets the first n complete lines (they have been dealt with); the rest stays.
+    void dropLines(int n);
 
     // Lines whose line break has arrived.
     const QStringList& completeLines() const { return m_lines; }
@@ -26,6 +28,8 @@ public:
     // Bytes appended since the last clear (line breaks included; the LF of a CR LF split across a
     // clear is not counted, since it belongs to the answer before).
     qint64 byteCount() const { return m_bytes; }
+    // The last byte received was a CR: an LF that comes next only ends that line.
+    bool endsInCR() const { return m_afterCR; }
 
 private:
     QStringList m_lines;

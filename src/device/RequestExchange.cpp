@@ -9,11 +9,6 @@ namespace zolt {
 namespace T = devtexts;
 
 namespace {
-struct Flag {
-    explicit Flag(bool& f) : f(f) { f = true; }
-    ~Flag() { f = false; }
-    bool& f;
-};
 
 int CountContaining(const QStringList& lines, const QString& what, const QString& unless = {}) {
     int n = 0;
@@ -21,30 +16,19 @@ int CountContaining(const QStringList& lines, const QString& what, const QString
         if (l.contains(what) && (unless.isEmpty() || !l.contains(unless))) ++n;
     return n;
 }
-int CountVerdicts(const QStringList& lines) {
-    int n = 0;
-    for (const QString& l : lines)
-        if (l.contains(T::Success) || l.contains(T::Err)) ++n;
-    return n;
-}
-} // namespace
 
-void RequestExchange::drainOwedAnswers(const QString& nextCommand) {
-    if (m_owed <= 0 || nextCommand == m_owedCommand) return;
-    DevicePort& port = m_link.Port();
-    ExchangeClock& clock = m_link.Clock();
-    m_link.MemoBuf.clear();
-    const qint64 deadline = clock.now() + qMax(m_link.IdleGapMs, m_link.SleepTimeGSend);
-    while (port.isOpen() && CountVerdicts(m_link.MemoBuf.completeLines()) < m_owed && clock.now() < deadline) {
-        clock.waitUntil(deadline);
-        pull();
-    }
-    m_owed = 0;
+// The result a line gives a try: Accepted, Refused, or NoVerdict.
+int Verdict(const QString& line) {
+    if (line.contains(T::Success)) return RequestExchange::Accepted;
+    if (line.contains(T::Err)) return RequestExchange::Refused;
+    return RequestExchange::NoVerdict;
 }
+
+} // namespace
 
 bool RequestExchange::HasVerdict(const ReceiveBuffer& buffer) {
     for (const QString& l : buffer.completeLines())
-        if (l.contains(T::Success) || l.contains(T::Err)) return true;
+        if (Verdict(l) != NoVerdict) return true;
     return false;
 }
 
@@ -72,14 +56,102 @@ RequestExchange::Completion RequestExchange::DumpComplete(const QString& command
     return {};
 }
 
+int RequestExchange::OwedAnswerMs() const {
+    return int(qMax<qint64>(qMax(m_link.IdleGapMs, RetryCount * m_link.SleepTimeGSend),
+                            m_lateness + m_link.IdleGapMs));
+}
+
+void RequestExchange::answeredNow(Tries& tries, int n) {
+    const qint64 now = m_link.Clock().now();
+    for (int i = 0; i < n; ++i, ++tries.answered)
+        if (tries.answered < tries.sentAt.size())
+            m_lateness = qMax(m_lateness, now - tries.sentAt[tries.answered]);
+}
+
+void RequestExchange::PortOpened(qint64 discarded) {
+    m_opened = true;
+    m_openedAt = m_link.Clock().now();
+    m_waitingAtOpen = discarded > 0;
+    m_unasked.clear();
+    m_unaskedBytes = 0;
+    m_owed = {}; // a new connection owes nothing
+    m_owedRead = {};
+    m_lateness = 0;
+}
+
+void RequestExchange::Unasked(const QByteArray& bytes) {
+    m_unasked.append(bytes);
+    m_unaskedBytes += bytes.size();
+    m_lastUnasked = m_link.Clock().now();
+}
+
 void RequestExchange::pull() {
     // Bytes the port holds but has not announced yet are taken the same way as announced ones.
     if (m_link.Port().bytesAvailable() > 0) emit m_link.Port().received();
 }
 
-RequestExchange::Collected RequestExchange::Collect(const QString& command, int firstByteMs,
-                                                    const Completion& complete) {
-    if (m_collecting) {
+void RequestExchange::settle(qint64 request) {
+    DevicePort& port = m_link.Port();
+    ExchangeClock& clock = m_link.Clock();
+    m_phase = Phase::Settling;
+
+    // Answers owed to the tries of an earlier command are that command's, whenever they come.
+    if (m_owed.owed() > 0 && m_owed.id != request) {
+        const qint64 deadline = m_owed.lastSent + OwedAnswerMs();
+        while (port.isOpen() && m_unasked.completeLines().size() < m_owed.owed() && clock.now() < deadline) {
+            clock.waitUntil(deadline);
+            pull();
+        }
+        const QStringList lines = m_unasked.completeLines();
+        const int n = qMin(int(lines.size()), m_owed.owed());
+        for (int i = 0; i < n; ++i) {
+            m_link.mComIn.append(T::LateAnswer(m_owed.text, lines[i]));
+            ++LateAnswers;
+        }
+        m_unasked.dropLines(n);
+        if (m_unasked.isEmpty()) m_unaskedBytes = 0;
+        m_owed = {};
+    }
+
+    // A read command that went unanswered may still be answered: its answer is no later command's.
+    if (m_owedRead.id != 0 && m_owedRead.id != request) {
+        // Listened for one idle gap more than the command's own wait, or as long as the device has
+        // been seen to take.
+        const qint64 deadline = qMax(m_owedRead.lastSent + m_lateness, m_owedRead.silentAt) + m_link.IdleGapMs;
+        while (port.isOpen() && m_unasked.isEmpty() && clock.now() < deadline) {
+            clock.waitUntil(deadline);
+            pull();
+        }
+        if (!m_unasked.isEmpty()) m_link.mComIn.append(T::LateAnswer(m_owedRead.text, m_unasked.lines().value(0)));
+        m_owedRead = {};
+    }
+
+    // Anything else that came unasked, or may still be on its way to an earlier program when the
+    // port has just been opened, answers nothing: wait until the line is quiet.
+    if (m_opened || !m_unasked.isEmpty()) {
+        const qint64 limit = clock.now() + qMax(0, m_link.MaxAnswerMs);
+        for (;;) {
+            if (!port.isOpen()) break;
+            const bool seen = m_waitingAtOpen || !m_unasked.isEmpty();
+            const qint64 since = m_opened ? qMax(m_openedAt, m_lastUnasked) : m_lastUnasked;
+            const int quiet = seen ? m_link.IdleGapMs : qMin(m_link.IdleGapMs, OpenQuietMs);
+            const qint64 deadline = qMin(since + quiet, limit);
+            if (clock.now() >= deadline) break;
+            clock.waitUntil(deadline);
+            pull();
+        }
+        if (m_unaskedBytes > 0) m_link.mComIn.append(T::UnaskedIgnored(m_unaskedBytes));
+        m_unasked.clear();
+        m_unaskedBytes = 0;
+        m_opened = false;
+        m_waitingAtOpen = false;
+    }
+    port.readAll();
+    m_link.MemoBuf.clear();
+}
+
+RequestExchange::Collected RequestExchange::collect(const QString& command, const Wait& wait, qint64 request) {
+    if (Collecting()) {
         m_lastRefused = true;
         m_link.ShowStatus(T::StillBusy(command));
         return Collected::Busy;
@@ -87,81 +159,192 @@ RequestExchange::Collected RequestExchange::Collect(const QString& command, int 
     m_lastRefused = false;
     DevicePort& port = m_link.Port();
     if (!port.isOpen()) return Collected::NotOpen;
-    Flag collecting(m_collecting);
+    struct Back {
+        explicit Back(Phase& p) : p(p) {}
+        ~Back() { p = Phase::Idle; }
+        Phase& p;
+    } back(m_phase);
     ExchangeClock& clock = m_link.Clock();
 
-    drainOwedAnswers(command);
-    // Whatever is still pending belongs to an earlier answer, never to this one.
-    port.readAll();
-    m_link.MemoBuf.clear();
+    settle(request);
+    if (!port.isOpen()) return Collected::Lost;
+    m_phase = Phase::Answer;
     const QByteArray bytes = command.toLatin1();
     if (!port.write(bytes)) return port.isOpen() ? Collected::Silent : Collected::Lost;
     BytesSent += bytes.size();
+    m_wrote = true;
 
     const qint64 start = clock.now();
-    const qint64 firstDeadline = start + qMax(0, firstByteMs);
-    const qint64 lastDeadline = firstDeadline + qMax(0, m_link.MaxAnswerMs);
+    m_lastSentAt = start;
+    const qint64 silentDeadline = start + qMax(0, wait.firstByteMs) + qMax(0, wait.graceMs);
+    const qint64 lastDeadline = silentDeadline + qMax(0, m_link.MaxAnswerMs);
     while (m_link.MemoBuf.byteCount() == 0) {
         if (!port.isOpen()) return Collected::Lost;
-        if (clock.now() >= firstDeadline) return Collected::Silent;
-        clock.waitUntil(firstDeadline);
+        if (clock.now() >= silentDeadline) {
+            if (wait.graceMs > 0) {
+                m_owedRead.id = request;
+                m_owedRead.text = command;
+                m_owedRead.lastSent = start;
+                m_owedRead.silentAt = silentDeadline;
+            }
+            return Collected::Silent;
+        }
+        clock.waitUntil(silentDeadline);
         pull();
     }
     for (;;) {
-        if (complete && complete(m_link.MemoBuf)) return Collected::Answer;
+        if (wait.complete && wait.complete(m_link.MemoBuf)) return Collected::Answer;
         if (!port.isOpen()) return Collected::Lost;
-        const qint64 deadline = qMin(m_link.LastArrival() + m_link.IdleGapMs, lastDeadline);
+        const qint64 deadline = qMin(m_link.LastArrival() + qMax(0, wait.quietMs), lastDeadline);
         if (clock.now() >= deadline) return Collected::Answer;
         clock.waitUntil(deadline);
         pull();
     }
 }
 
-int RequestExchange::SendOnce(const QString& text) {
-    const Collected got = Collect(text, m_link.SleepTimeGSend, &RequestExchange::HasVerdict);
-    if (got == Collected::Busy) return Busy;
-    const QStringList lines = m_link.MemoBuf.lines();
-    if (got != Collected::NotOpen) {
-        const int verdicts = CountVerdicts(lines);
-        m_owed = qMax(0, (text == m_owedCommand ? m_owed : 0) + 1 - verdicts);
-        m_owedCommand = text;
+RequestExchange::Collected RequestExchange::Collect(const QString& command, int firstByteMs,
+                                                    const Completion& complete, bool read) {
+    Wait w;
+    w.firstByteMs = firstByteMs;
+    w.graceMs = read ? m_link.IdleGapMs : 0;
+    w.complete = complete;
+    w.quietMs = read && complete ? qMax(m_link.IdleGapMs, m_link.IncompleteGapMs) : m_link.IdleGapMs;
+    m_wrote = false;
+    const Collected got = collect(command, w, ++m_nextRequest);
+    if (!read && got != Collected::Busy && got != Collected::NotOpen) {
+        // One try of an element line or store command: what it still owes is awaited before the
+        // next command, as for SendOnce.
+        Tries t;
+        t.id = m_nextRequest;
+        t.text = command;
+        if (m_wrote) {
+            t.sent = 1;
+            t.lastSent = m_lastSentAt;
+            t.sentAt << m_lastSentAt;
+        }
+        answeredNow(t, int(m_link.MemoBuf.lines().size()));
+        keepOwed(t);
     }
+    return got;
+}
+
+void RequestExchange::keepOwed(const Tries& tries) {
+    m_owed = tries.owed() > 0 ? tries : Tries{};
+}
+
+int RequestExchange::tryOnce(Tries& tries) {
+    Wait w;
+    w.firstByteMs = m_link.SleepTimeGSend;
+    w.complete = &RequestExchange::HasVerdict;
+    w.quietMs = m_link.IdleGapMs;
+    m_wrote = false;
+    const Collected got = collect(tries.text, w, tries.id);
+    if (got == Collected::Busy) return Busy;
+    if (m_wrote) {
+        ++tries.sent;
+        tries.lastSent = m_lastSentAt;
+        tries.sentAt << m_lastSentAt;
+    }
+    const QStringList lines = m_link.MemoBuf.lines();
+    answeredNow(tries, int(lines.size()));
     if (lines.isEmpty()) {
         if (m_link.ShowErrors && m_link.Connected()) m_link.dialogs().message(T::FailedToAnswer);
         return Silent;
     }
     for (const QString& l : lines) {
-        if (l.contains(T::Success)) {
+        const int v = Verdict(l);
+        if (v != NoVerdict) {
             m_link.mComIn.append(l);
-            return Accepted;
-        }
-        if (l.contains(T::Err)) {
-            m_link.mComIn.append(l);
-            return Refused;
+            return v;
         }
     }
     return NoVerdict;
 }
 
-int RequestExchange::SendRequest(const QString& text) {
-    if (!m_link.Connected()) return NotConnected;
-    if (m_collecting) {
+int RequestExchange::awaitOwed(Tries& tries) {
+    DevicePort& port = m_link.Port();
+    ExchangeClock& clock = m_link.Clock();
+    struct Back {
+        explicit Back(Phase& p) : p(p) {}
+        ~Back() { p = Phase::Idle; }
+        Phase& p;
+    } back(m_phase);
+    m_phase = Phase::Answer;
+    m_link.MemoBuf.clear();
+    const qint64 deadline = tries.lastSent + OwedAnswerMs();
+    while (port.isOpen() && !HasVerdict(m_link.MemoBuf) && clock.now() < deadline) {
+        clock.waitUntil(deadline);
+        pull();
+    }
+    const QStringList lines = m_link.MemoBuf.completeLines();
+    answeredNow(tries, int(lines.size()));
+    for (const QString& l : lines) {
+        const int v = Verdict(l);
+        if (v != NoVerdict) {
+            m_link.mComIn.append(l);
+            ++LateAnswers;
+            return v;
+        }
+    }
+    return Silent;
+}
+
+int RequestExchange::SendOnce(const QString& text) {
+    if (Collecting()) {
         m_lastRefused = true;
         m_link.ShowStatus(T::StillBusy(text));
         return Busy;
     }
+    Tries tries;
+    tries.id = ++m_nextRequest;
+    tries.text = text;
+    const int r = tryOnce(tries);
+    keepOwed(tries);
+    return r;
+}
+
+int RequestExchange::SendRequest(const QString& text) {
+    if (!m_link.Connected()) {
+        m_lastFailure = Failure::NotConnected;
+        return NotConnected;
+    }
+    if (Collecting()) {
+        m_lastRefused = true;
+        m_link.ShowStatus(T::StillBusy(text));
+        return Busy;
+    }
+    m_lastFailure = Failure::None;
     m_link.mComIn.append(text);
+    Tries tries;
+    tries.id = ++m_nextRequest;
+    tries.text = text;
     int silences = 0, refusals = 0;
     for (int i = 0; i < RetryCount && m_link.Connected(); ++i) {
-        const int r = SendOnce(text);
-        if (r == Accepted) return Accepted;
-        if (r == Busy) return Busy;
+        const int r = tryOnce(tries);
+        if (r == Accepted || r == Busy) {
+            keepOwed(tries);
+            return r;
+        }
         if (r == Refused)
             ++refusals;
         else
             ++silences;
     }
+    if (refusals == 0 && tries.owed() > 0 && m_link.Connected()) {
+        // The device may be slower than the wait: the first answer it still owes decides.
+        const int late = awaitOwed(tries);
+        if (late == Accepted) {
+            keepOwed(tries);
+            return Accepted;
+        }
+        if (late == Refused) {
+            --silences;
+            ++refusals;
+        }
+    }
+    keepOwed(tries);
     m_link.SendFailed = true;
+    m_lastFailure = !m_link.Connected() ? Failure::Lost : refusals > 0 ? Failure::Refused : Failure::Silent;
     const QString a = silences > 0 ? T::NoAnswerSummary(text, silences) : QString();
     const QString b = refusals > 0 ? T::ErrSummary(text, refusals) : QString();
     if (!a.isEmpty()) m_link.mComIn.append(a);
@@ -171,7 +354,7 @@ int RequestExchange::SendRequest(const QString& text) {
     return RetryCount;
 }
 
-bool RequestExchange::RequestDump(const QString& command, const QString& what) {
+bool RequestExchange::RequestDump(const QString& command, const QString& what, bool reportSilence) {
     if (!m_link.Connected()) return false;
     const Collected got = Collect(command, m_link.SleepTimeGet, DumpComplete(command));
     switch (got) {
@@ -179,7 +362,7 @@ bool RequestExchange::RequestDump(const QString& command, const QString& what) {
         m_link.mComIn.replace(m_link.MemoBuf.lines());
         return false;
     case Collected::Silent:
-        m_link.dialogs().message(T::DumpError(what));
+        if (reportSilence) m_link.dialogs().message(T::DumpError(what));
         return true;
     case Collected::Lost:
         // What came before the loss is shown, followed again by the note of the loss.

@@ -3,6 +3,10 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#endif
+
 namespace zolt {
 
 SerialDevicePort::SerialDevicePort(QObject* parent) : DevicePort(parent), m_port(new QSerialPort(this)) {
@@ -58,6 +62,19 @@ QByteArray SerialDevicePort::readAll() {
 
 qint64 SerialDevicePort::bytesAvailable() const {
     return m_port->isOpen() ? m_port->bytesAvailable() : 0;
+}
+
+qint64 SerialDevicePort::discardInput() {
+    if (!m_port->isOpen()) return 0;
+    qint64 waiting = m_port->bytesAvailable();
+#ifdef Q_OS_UNIX
+    // What the system has received for the port but Qt has not read yet.
+    int queued = 0;
+    if (::ioctl(int(m_port->handle()), FIONREAD, &queued) == 0 && queued > 0) waiting += queued;
+#endif
+    m_port->clear(QSerialPort::Input);
+    m_port->readAll();
+    return waiting;
 }
 
 QString SerialDevicePort::errorString() const {

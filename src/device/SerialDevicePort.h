@@ -24,6 +24,7 @@ public:
     bool write(const QByteArray& data) override;
     QByteArray readAll() override;
     qint64 bytesAvailable() const override;
+    qint64 discardInput() override;
     QString errorString() const override;
 
     // The ports the system lists now, as names that open() takes: "COM3" on Windows, device paths

@@ -1,5 +1,6 @@
 #include "device/SessionFetch.h"
 
+#include "device/DeviceTexts.h"
 #include "device/SessionTexts.h"
 
 namespace zolt {
@@ -94,6 +95,7 @@ bool SessionFetch::FetchSession() {
     } running(m_running);
     m_filing = std::make_unique<DumpFiling>(m_session);
     m_silent.clear();
+    m_answered = 0;
     m_linesBefore = 0;
 
     // What the session holds now, so that a cancelled fetch can leave it as it was.
@@ -157,7 +159,8 @@ void SessionFetch::FetchKind(DumpKind kind, const QString& command) {
     };
     // The presets dump is the longest: the device gets more time before the answer is collected.
     const int wait = kind == DumpKind::Presets ? PresetsDumpWaitMs : m_link.SleepTimeGet();
-    if (m_link.RequestDump(command, T::KindPlural(kind), wait, complete)) m_silent << kind;
+    // The dump's silence is said below, once it is known what reached the session.
+    const bool silent = m_link.RequestDump(command, T::KindPlural(kind), wait, complete, false);
     m_linesBefore += expected;
 
     const QStringList lines = m_link.BufferLines();
@@ -166,6 +169,14 @@ void SessionFetch::FetchKind(DumpKind kind, const QString& command) {
     m_link.ConsoleReplace(lines);
     for (int i = unplacedBefore; i < m_filing->Unplaced().size(); ++i)
         m_link.ConsoleAppend(T::UnplacedLine(m_filing->Unplaced().at(i)));
+    if (!lines.isEmpty()) ++m_answered;
+    // A dump counts as failed only when none of its lines reached the session, so that its message
+    // and the closing summary (which names every element that got no line) always agree.
+    if (!m_filing->KindGotAny(kind)) {
+        m_silent << kind;
+        if (silent && lines.isEmpty() && m_link.Connected())
+            m_dialogs.message(devtexts::DumpError(T::KindPlural(kind)));
+    }
 }
 
 } // namespace zolt

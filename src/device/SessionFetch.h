@@ -48,8 +48,11 @@ public:
 
     // What the last fetch filed and missed.
     const DumpFiling& Filing() const { return *m_filing; }
-    // Kinds whose dump brought nothing at all.
+    // Kinds of which no line reached the session (the dump was silent, brought nothing usable, or
+    // the device was lost before it).
     const QList<DumpKind>& SilentDumps() const { return m_silent; }
+    // Dumps of the last fetch that brought anything at all: 0 means the device never answered.
+    int AnsweredDumps() const { return m_answered; }
 
     static constexpr int PresetsDumpWaitMs = 200;
     static constexpr int SessionLineCount =
@@ -67,6 +70,7 @@ private:
     Dialogs& m_dialogs;
     std::unique_ptr<DumpFiling> m_filing = std::make_unique<DumpFiling>(m_session);
     QList<DumpKind> m_silent;
+    int m_answered = 0;
     int m_linesBefore = 0; // lines of earlier dumps of this fetch, for the progress
     bool m_running = false;
 };

@@ -11,18 +11,24 @@ namespace zolt {
 
 class SessionLink {
 public:
+    // Why the last SendRequest did not get its command accepted.
+    enum class SendFailure { None, Refused, Silent, Lost, NotConnected };
+
     virtual ~SessionLink() = default;
 
     virtual bool Connected() const = 0;
     // Up to five tries; -1 not connected (nothing sent), 0 accepted, 5 never accepted. Reports its
     // own failures on the console and, when the user wants that, in message boxes.
     virtual int SendRequest(const QString& text) = 0;
+    virtual SendFailure LastSendFailure() const = 0;
     // Sends a read command and collects the answer into the receive buffer; replaces the console's
     // content with it. `waitMs` is the wait before collecting. `complete`, when given, tells from the
     // lines received so far that the answer is whole, so that collecting need not wait for silence.
-    // True when nothing came back (the silence message was shown).
+    // True when nothing came back (the silence message was shown, unless reportSilence is false:
+    // the caller then says it once it knows what it got).
     virtual bool RequestDump(const QString& command, const QString& what, int waitMs,
-                             const std::function<bool(const QStringList&)>& complete = {}) = 0;
+                             const std::function<bool(const QStringList&)>& complete = {},
+                             bool reportSilence = true) = 0;
     // The version request with its checks and messages (0 accepted, 1 router, 2 not a ZOLT).
     virtual int IdentifyDevice() = 0;
     virtual int SleepTimeGet() const = 0;

@@ -200,6 +200,8 @@ bool SessionStore::storePreset(int n, bool store) {
     m_link.ConsoleAppend(T::SendPreset(n));
     TPreset& preset = *m_session.Presets[n - 1];
     bool confirmed = true;
+    m_failedLayer = -1;
+    m_failure = SessionLink::SendFailure::None;
     for (int layer = 0; layer < PresetLayerCount && confirmed; ++layer) {
         if (CancelBefore(element)) {
             m_report.NotConfirmed[k].push_back(n);
@@ -208,6 +210,10 @@ bool SessionStore::storePreset(int n, bool store) {
         preset.BuildLine();
         const int r = m_link.SendRequest(QString::fromStdString(preset.Layers[layer].Line));
         confirmed = r == ConfirmedResult;
+        if (!confirmed) {
+            m_failedLayer = layer + 1;
+            m_failure = m_link.LastSendFailure();
+        }
         if (r == GaveUpResult) {
             const QString t = T::PresetNotSaved(n);
             m_link.ConsoleAppend(t);
@@ -221,6 +227,10 @@ bool SessionStore::storePreset(int n, bool store) {
         }
         const int r = m_link.SendRequest("<STRPre" + QString::number(n) + ">");
         confirmed = r == ConfirmedResult;
+        if (!confirmed) {
+            m_failedLayer = 0;
+            m_failure = m_link.LastSendFailure();
+        }
         if (r == GaveUpResult) {
             const QString t = T::PresetCouldNotSave(n);
             m_link.ConsoleAppend(t);

@@ -65,6 +65,10 @@ public:
     // Polled before every request as well (zoltctl's interrupt key).
     std::function<bool()> CancelRequested;
     const StoreReport& Report() const { return m_report; }
+    // Of the last StorePreset that failed: the layer (1-10) whose line was not accepted, 0 for the
+    // store command; and why.
+    int FailedLayer() const { return m_failedLayer; }
+    SessionLink::SendFailure Failure() const { return m_failure; }
 
 private:
     struct Run;     // begins a command: resets the report and the cancel request
@@ -86,6 +90,8 @@ private:
     bool m_cancel = false;
     int m_depth = 0;
     int m_done = 0, m_total = 0;
+    int m_failedLayer = -1;
+    SessionLink::SendFailure m_failure = SessionLink::SendFailure::None;
 };
 
 } // namespace zolt

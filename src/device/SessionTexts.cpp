@@ -140,6 +140,39 @@ QString SentStatus(const QString& line) {
 QString SavedToFlash(const QString& what) {
     return "Saved to flash: " + what;
 }
+QString FailureReason(SessionLink::SendFailure failure) {
+    switch (failure) {
+    case SessionLink::SendFailure::Refused:
+        return "was refused by the ZOLT (ERR)";
+    case SessionLink::SendFailure::Silent:
+        return "got no answer from the ZOLT";
+    case SessionLink::SendFailure::Lost:
+        return "was cut off: the connection to the ZOLT was lost";
+    case SessionLink::SendFailure::NotConnected:
+        return "was not sent: no ZOLT is connected";
+    case SessionLink::SendFailure::None:
+        break;
+    }
+    return "was not accepted by the ZOLT";
+}
+QString NotAccepted(const QString& element, int layer, SessionLink::SendFailure failure) {
+    return element + " - its " + (layer > 0 ? "layer " + QString::number(layer) : QString("line")) + " " +
+           FailureReason(failure);
+}
+QString NotSavedLine(const QString& element, SessionLink::SendFailure failure) {
+    return "NOT saved to flash: " + element + " - its line " + FailureReason(failure) +
+           "; the store command was not sent";
+}
+QString NotSavedChordSeq(const QString& element, SessionLink::SendFailure failure) {
+    return "NOT saved to flash: " + element + " - its line " + FailureReason(failure);
+}
+QString NotSavedLayer(const QString& element, int layer, SessionLink::SendFailure failure) {
+    return "NOT saved to flash: " + element + " - its layer " + QString::number(layer) + " " +
+           FailureReason(failure) + "; the store command was not sent";
+}
+QString NotSavedStoreCommand(const QString& element, const QString& command, SessionLink::SendFailure failure) {
+    return "NOT saved to flash: " + element + " - the store command " + command + " " + FailureReason(failure);
+}
 
 const QList<ConsoleRequest>& ConsoleRequests() {
     static const QList<ConsoleRequest> list = {

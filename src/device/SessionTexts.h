@@ -3,6 +3,7 @@
 // Line breaks are CR LF.
 
 #include "device/DumpFiling.h"
+#include "device/SessionLink.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,16 @@ inline const QString NoChordSeqBuffer =
     QStringLiteral("There is no buffer for the Chord Seq. SHIFT + Right Mouse button will save to Flash");
 QString SentStatus(const QString& line);
 QString SavedToFlash(const QString& what);
+// Why a send was not accepted, as the end of a sentence: "was refused (ERR)", "got no answer", ...
+QString FailureReason(SessionLink::SendFailure failure);
+// "NOT saved to flash: Pattern 23 - its line was refused (ERR); the store command was not sent"
+QString NotSavedLine(const QString& element, SessionLink::SendFailure failure);
+// "Pattern 23 - its line was refused by the ZOLT (ERR)" (layer 0: the line, else that layer)
+QString NotAccepted(const QString& element, int layer, SessionLink::SendFailure failure);
+// A chord sequence has no store command: it is kept once its line is accepted.
+QString NotSavedChordSeq(const QString& element, SessionLink::SendFailure failure);
+QString NotSavedLayer(const QString& element, int layer, SessionLink::SendFailure failure);
+QString NotSavedStoreCommand(const QString& element, const QString& command, SessionLink::SendFailure failure);
 
 // Request console
 struct ConsoleRequest {

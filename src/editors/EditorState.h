@@ -4,14 +4,13 @@
 
 #include "files/Dialogs.h"
 #include "model/Session.h"
+#include "model/StepTools.h"
 
 #include <QString>
 
 #include <functional>
 
 namespace zolt {
-
-enum class ElementKind { Preset, Pattern, Rhythm, ChordSeq };
 
 struct EditorState {
     TSession* DeviceSession = nullptr;   // mirrors the device; every edit changes it
@@ -31,6 +30,19 @@ struct EditorState {
 
     // Modifier keys as the window's application-wide key filter tracks them.
     bool ShiftDown = false, CtrlDown = false, AltDown = false;
+
+    // Settings the pattern and rhythm tools read. The window's settings chain keeps the two flags
+    // current; the divisor is read at each wheel event (0 is selectable and moves nothing).
+    bool PaintValues = false; // "Enable SHIFT + drag (paint) values, randomising values" (cbRandom)
+    bool SelectAdj = false;   // "Select Steps for adjustment" (cbSelectAdj)
+    std::function<int()> WheelDivisor;
+
+    // Sends an element line through the request exchange and waits for its answer without freezing
+    // the window; sends nothing while no device is connected (then -1, else the exchange's result).
+    std::function<int(const QString& line)> SendLine;
+
+    // The one generator every "Randomise" draws from: the window seeds it once per run.
+    RandomSource* Random = nullptr;
 
     Dialogs* dialogs = nullptr;
     std::function<void(const QString&)> ShowStatus; // the window's status strip

@@ -35,6 +35,15 @@ inline constexpr const char* SendSessionHint =
 inline constexpr const char* OpenResourceFile = "Open File";
 inline constexpr const char* FileLabel = "File";
 
+// The preset and chord sequence grids (line breaks CR LF).
+inline constexpr const char* GridHint = "Double Click and then select \r\nfrom the drop down list";
+inline constexpr const char* ChordChangeHint =
+    "Double Click and then select \r\nfrom the drop down list\r\n\r\n"
+    "Tip: A line is blank if it doesn't have an amount ie a \"1/4 Note\" value.\r\n"
+    "Give the last colomn a value first.";
+inline constexpr const char* ChordChangeCaption = "Chord Changes";
+inline constexpr const char* StructureCaption = "Structure";
+
 // Names of the box changes in the undo history ("Undo: Drop Pattern 23").
 inline constexpr const char* ChangeRename = "Rename";
 inline constexpr const char* ChangeDrop = "Drop";

@@ -11,6 +11,8 @@
 
 namespace zolt {
 
+enum class ElementKind { Preset, Pattern, Rhythm, ChordSeq };
+
 constexpr int PresetSlots = 8;
 constexpr int PatternSlots = 20;
 constexpr int RhythmSlots = 20;

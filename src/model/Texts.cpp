@@ -59,4 +59,25 @@ std::string SeqTooLow(int seq, int pos, int32_t min, int32_t value) {
            ", but the value is " + n(value) + CRLF + "Reseting the value to the minimum allowed.";
 }
 
+std::string SharedVelocityLow() { return "Velocity-Low has a single value for both Motifs.."; }
+std::string SharedHumanise() { return "Accent Humanize has a single value for both Motifs.."; }
+std::string LFO3Probability() { return "LFO 3 Probability is always 100%."; }
+
+std::string NotInPickList(const std::string& text, const std::string& title, const std::vector<std::string>& list) {
+    auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+    std::string takes;
+    if (list.empty()) {
+        takes = "no entry for this row";
+    } else if (list.size() <= 16) {
+        for (size_t i = 0; i < list.size(); ++i)
+            takes += (i ? ", " : "") + quoted(list[i]);
+    } else {
+        takes = quoted(list.front()) + ", " + quoted(list[1]) + " ... " + quoted(list.back()) + " (" +
+                n(int64_t(list.size())) + " entries)";
+    }
+    return quoted(text) + " is not in the list of " + quoted(title) + "; it takes " + takes + ".";
+}
+
+std::string NoSuchCell() { return "There is no such cell."; }
+
 } // namespace zolt::texts

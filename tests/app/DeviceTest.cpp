@@ -9,6 +9,7 @@
 #include "device/DeviceLink.h"
 #include "device/RequestConsole.h"
 #include "editors/EditSessionPage.h"
+#include "editors/PatternEditor.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -17,6 +18,9 @@
 #include <QTabWidget>
 #include <QProcess>
 #include <QProgressBar>
+#include <QTest>
+
+#include "app/Application.h"
 
 namespace zolt::test {
 namespace {
@@ -27,9 +31,9 @@ protected:
     QString port;
     QString state; // the simulated device's memory
 
-    void StartSim(const std::function<void(TSession&)>& memory = {}) {
+    void StartSim(const std::function<void(TSession&)>& memory = {}, const QStringList& more = {}) {
         state = programDir.filePath("zolt-memory.ses");
-        QStringList args{"--state", state};
+        QStringList args = QStringList{"--state", state} + more;
         if (memory) {
             const QString start = programDir.filePath("zolt-start.ses");
             WriteSession(start, memory);
@@ -51,12 +55,12 @@ protected:
                 sim.kill();
         }
     }
-    void StartWindow() {
+    // A generous wait for the first byte by default: the machine running the tests may be busy.
+    void StartWindow(int sleepGet = 300, int sleepSend = 300) {
         WriteSession(DefaultSes());
-        // A generous wait for the first byte: the machine running the tests may be busy.
         Settings s;
-        s.SleepTimeGet = 300;
-        s.SleepTimeGSend = 300;
+        s.SleepTimeGet = sleepGet;
+        s.SleepTimeGSend = sleepSend;
         ASSERT_FALSE(WriteConfig(programDir.path(), s, {}).has_value());
         MakeWindow(port, true);
         w->FormActivate();
@@ -75,6 +79,37 @@ protected:
     }
     static QString PatternLine(TSession& s, int slot) { return QString::fromStdString(s.Patterns[slot]->StrLine.Line); }
 };
+
+TEST_F(DeviceTest, APatternTransformIsSentAtOnceUnderTheOutNumber) {
+    const QString log = programDir.filePath("sim.log");
+    state = programDir.filePath("zolt-memory.ses");
+    sim.start(QStringLiteral(ZOLT_SIM), {"--state", state, "--log", log});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    QByteArray out;
+    while (!out.contains('\n') && sim.waitForReadyRead(10000))
+        out += sim.readAllStandardOutput();
+    ASSERT_TRUE(out.startsWith("PORT ")) << out.toStdString();
+    port = QString::fromLocal8Bit(out.mid(5, out.indexOf('\n') - 5)).trimmed();
+    StartWindow();
+    ASSERT_TRUE(w->Connected());
+
+    // A plain click on number label 25 makes it the out number; then pattern 23 is edited.
+    EditSessionPage* page = w->EditPage();
+    page->SubLabelAllClick(Find<QLabel>("lePat05Label"));
+    page->leAllClick(Find<QLineEdit>("lePat03"));
+    auto* patterns = w->findChild<PatternEditor*>();
+    ASSERT_NE(patterns, nullptr);
+    EXPECT_EQ(Find<QLabel>("lPatOutNum")->text(), "25");
+    patterns->udPatRollClick(true);
+
+    const QString expected = QString::fromStdString(w->DeviceSession().Patterns[2]->StrLine.Line);
+    ASSERT_TRUE(expected.startsWith("<Patt23-"));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromLatin1(file.readAll());
+    EXPECT_TRUE(logged.contains("> <Patt25-" + expected.mid(8))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains("> <Patt23-")) << logged.toStdString();
+}
 
 TEST_F(DeviceTest, AtStartUpTheConfiguredDeviceIsConnectedAndIdentified) {
     StartSim();
@@ -311,6 +346,67 @@ TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
     EXPECT_TRUE(bar->isHidden());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
     EXPECT_FALSE(w->DeviceSessionUnsaved());
+}
+
+// ---- Data safety on the device line, seen in the window
+
+TEST_F(DeviceTest, AnErrorLogThatCannotBeWrittenEndsTheStoreRunWithOneMessageAndFreesTheWindow) {
+    StartSim({}, {"--fault", "err:^<Patt23-"});
+    StartWindow(300, 100);
+    Find<QCheckBox>("cbShowErrors")->setChecked(false);
+    ASSERT_TRUE(QDir(programDir.path()).mkdir("ERROR.LOG"));
+    dialogs.messages.clear();
+    auto* app = qobject_cast<ZoltApplication*>(qApp);
+    ASSERT_NE(app, nullptr);
+    app->setErrorReporter([this](const QString& t) { dialogs.message(t); });
+    ProgressWatch pw;
+    Watch(pw);
+    // A real click: the error leaves the handler and reaches the program's general error report.
+    auto* store = Find<QAbstractButton>("bStorePatterns");
+    store->resize(80, 24);
+    QTest::mouseClick(store, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    app->setErrorReporter({});
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join("|").toStdString();
+    EXPECT_TRUE(dialogs.messages[0].startsWith("Unable to open file \"" + programDir.filePath("ERROR.LOG") + "\""))
+        << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(pw.seenVisible);
+    EXPECT_TRUE(Find<QProgressBar>("prgProgress")->isHidden());
+    EXPECT_FALSE(w->DeviceBusy());
+    EXPECT_TRUE(QFileInfo(programDir.filePath("ERROR.LOG")).isDir());
+}
+
+TEST_F(DeviceTest, AFetchOverA9600BaudLineIsCompleteAndSaysNothingFailed) {
+    StartSim([](TSession& s) {
+        s.Patterns[5]->Steps[0] = 7;
+        s.Patterns[5]->BuildLine();
+    }, {"--baud", "9600"});
+    StartWindow(20, 40); // the default waits
+    Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
+    dialogs.messages.clear();
+    w->bFetchSessionClick();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    // Every line of the device, the pattern and chord sequence dumps (too slow for the wait alone)
+    // included.
+    TSession device;
+    ASSERT_TRUE(LoadSessionFile(state, device).ok);
+    const auto got = w->DeviceSession().Elements();
+    const auto want = device.Elements();
+    for (size_t i = 0; i < want.size(); ++i)
+        for (size_t l = 0; l < want[i]->LineObjects().size(); ++l)
+            EXPECT_EQ(got[i]->LineObjects()[l]->Line, want[i]->LineObjects()[l]->Line) << i << " " << l;
+    EXPECT_EQ(PatternLine(w->DeviceSession(), 5), PatternLine(device, 5));
+}
+
+TEST_F(DeviceTest, ASilentDumpIsNamedOnceByItsMessageAndTheSummaryAlike) {
+    StartSim({}, {"--fault", "silent:^<c>$"});
+    StartWindow(100, 100);
+    Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
+    dialogs.messages.clear();
+    w->bFetchSessionClick();
+    ASSERT_EQ(dialogs.messages.size(), 2) << dialogs.messages.join("|").toStdString();
+    EXPECT_EQ(dialogs.messages[0], "There has been an error trying to get the Rhythms");
+    EXPECT_TRUE(dialogs.messages[1].endsWith("keep their previous contents:\r\nRhythms: 21-40"))
+        << dialogs.messages[1].toStdString();
 }
 
 } // namespace

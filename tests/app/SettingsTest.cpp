@@ -6,6 +6,8 @@
 #include "app/EditSerial.h"
 #include "app/UpDown.h"
 #include "device/DeviceLink.h"
+#include "editors/EditSessionPage.h"
+#include "editors/PatternEditor.h"
 #include "files/Config.h"
 
 #include <QCheckBox>
@@ -77,6 +79,44 @@ TEST_F(SettingsTest, TheChainHidesItsLevelsWhileAResourceElementIsShown) {
     EXPECT_TRUE(Box("cbRandom")->isHidden());
     w->SetEditMode(true);
     EXPECT_FALSE(Box("cbRandom")->isHidden());
+}
+
+TEST_F(SettingsTest, TheChainShowsThePatternToolsByLevelAndEverySelectionResetsTheStepSelection) {
+    auto hidden = [this](const char* n) { return Find<QWidget>(n)->isHidden(); };
+    const char* level2[] = {"stMinP", "stMaxP", "stRandMinP", "stRandMaxP", "stRandomiseP"};
+    const char* level3[] = {"bPatRetrograde", "bPatInvert", "udPatRoll", "stPatRoll", "udPatIncDec", "stPatIncDec"};
+    const char* level4[] = {"lPatSteps", "bEqualToStep"};
+    for (const char* n : level2)
+        EXPECT_TRUE(hidden(n)) << n;
+    Box("cbClkShiftSend")->setChecked(true);
+    Box("cbRandom")->setChecked(true);
+    EXPECT_TRUE(w->State().PaintValues);
+    for (const char* n : level2)
+        EXPECT_FALSE(hidden(n)) << n;
+    for (const char* n : level3)
+        EXPECT_TRUE(hidden(n)) << n;
+    Box("cbExtras")->setChecked(true);
+    for (const char* n : level3)
+        EXPECT_FALSE(hidden(n)) << n;
+    EXPECT_TRUE(hidden("lPatSteps"));
+    Box("cbSelectAdj")->setChecked(true);
+    for (const char* n : level4)
+        EXPECT_FALSE(hidden(n)) << n;
+
+    // "3rd", then another pattern box: back to "All".
+    auto* patterns = w->findChild<PatternEditor*>();
+    ASSERT_NE(patterns, nullptr);
+    patterns->selection()->Select(3);
+    w->EditPage()->leAllClick(Find<QLineEdit>("lePat02"));
+    EXPECT_EQ(patterns->selection()->every(), 1);
+
+    // Switching the randomise option off hides its labels and switches the two levels above it off.
+    Box("cbRandom")->setChecked(false);
+    EXPECT_FALSE(w->State().PaintValues);
+    for (const char* n : {"stRandMinP", "stRandomiseP", "bPatInvert", "lPatSteps"})
+        EXPECT_TRUE(hidden(n)) << n;
+    EXPECT_FALSE(Box("cbExtras")->isChecked());
+    EXPECT_FALSE(Box("cbSelectAdj")->isChecked());
 }
 
 TEST_F(SettingsTest, TheDivisorMovesByTenWithinItsRangeAndIsWritten) {

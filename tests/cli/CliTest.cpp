@@ -155,7 +155,10 @@ TEST_F(CliTest, ShowJsonCarriesEveryElementWithItsTypedFields) {
     const QJsonArray presets = root["presets"].toArray();
     ASSERT_EQ(presets.size(), 8);
     const QJsonObject p3 = presets[2].toObject();
-    EXPECT_EQ(p3.keys().size(), 11);
+    EXPECT_EQ(p3.keys().size(), 12);
+    EXPECT_EQ(p3["shown"]["drone"].toArray().size(), 5);
+    EXPECT_EQ(p3["shown"]["drone"][0].toString(), "03 - DIN A") << "the texts beside the numbers";
+    EXPECT_EQ(p3["shown"]["motif2"][4].toString(), "");
     EXPECT_EQ(p3["number"].toInt(), 3);
     EXPECT_EQ(p3["name"].toString(), "Pad \"warm\" & soft");
     EXPECT_EQ(p3["lines"].toArray().size(), 10);
@@ -177,6 +180,8 @@ TEST_F(CliTest, ShowJsonCarriesEveryElementWithItsTypedFields) {
     EXPECT_EQ(chords["sections"][2].toArray().size(), 6);
     EXPECT_EQ(chords["sections"][0][0]["length"].toInt(), 24);
     EXPECT_EQ(chords["structure"].toArray().size(), 8);
+    EXPECT_EQ(chords["shown"]["a1"].toArray(), (QJsonArray{"F ", "Tonic 6ths", "ii", "Triad", "12.0"}));
+    EXPECT_EQ(chords["shown"]["structure8"].toArray(), (QJsonArray{"C", ":║ 2"}));
 
     const Result raw = Zoltctl({"show", "--json", "--no-range-check", file});
     const QJsonObject rawRoot = QJsonDocument::fromJson(raw.out.toUtf8()).object();
@@ -190,6 +195,14 @@ TEST_F(CliTest, ShowTextIsReadableAndReportsAnIncompleteFile) {
                                "    lines:\n      - <PreL01-"))
         << r.out.left(400).toStdString();
     EXPECT_TRUE(r.out.contains("    steps: 1 2 3 5 7 9 10 12 14 17 18 8 10 9 20 0\n"));
+    // Presets and chord sequences row by row, as their grids show them.
+    EXPECT_TRUE(r.out.contains("    drone: Midi \"03 - DIN A\", On \"Off\", Octave \"4\", Notes \"1 - x - x\", "
+                               "Trigger \"●●●● On 1\"\n"))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("    motif2: Midi \"02 - DIN A\", On \"Off\", Pos \"6\", Vel-Hi \"127\", Low \"\","));
+    EXPECT_TRUE(r.out.contains("    a1: Key \"F \", Mode \"Tonic 6ths\", Degree \"ii\", Type \"Triad\", 1/4 Notes \"12.0\"\n"));
+    EXPECT_TRUE(r.out.contains("    structure2: Sect. \"B\", Repeat \":║ 7\"\n"));
+    EXPECT_FALSE(r.out.contains("droneType")) << "the text form shows the cells, not the fields";
 
     QByteArray bytes = ReadAll(Fixture("default-session.ses"));
     bytes.replace("<Rhythms>", "<R>").replace("</Rhythms>", "</R>");

@@ -47,7 +47,7 @@ TEST_F(CliDevice, IdentifyPrintsTheVersionAndSerialOfAZolt) {
     EXPECT_TRUE(r.err.contains("You are connected to " + sim.port));
 }
 
-TEST_F(CliDevice, IdentifyExitsWithADeviceErrorForABriqOrAPortThatCannotBeOpened) {
+TEST_F(CliDevice, IdentifyExitsWithADeviceErrorForABriqASilentDeviceOrAPortThatCannotBeOpened) {
     startSim({"--identity", "briq"});
     Result r = Zoltctl(QStringList{"identify"} + Port());
     EXPECT_EQ(r.code, cli::DeviceError);
@@ -57,7 +57,16 @@ TEST_F(CliDevice, IdentifyExitsWithADeviceErrorForABriqOrAPortThatCannotBeOpened
     QTemporaryDir dir;
     r = Zoltctl({"identify", "--port", dir.filePath("no-such-port")});
     EXPECT_EQ(r.code, cli::DeviceError);
-    EXPECT_TRUE(r.err.contains("No Serial Devices match")) << r.err.toStdString();
+    EXPECT_EQ(r.err, "zoltctl: No Serial Devices match " + dir.filePath("no-such-port") +
+                         " (zoltctl ports lists the ports).\n");
+
+    // A device that never answers the version request is no identified ZOLT either.
+    sim.stop();
+    startSim({"--identity", "silent"});
+    r = Zoltctl({"--quiet", "identify", "--port", sim.port, "--sleep-get", "300"});
+    EXPECT_EQ(r.code, cli::DeviceError);
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.err.endsWith("zoltctl: the device on " + sim.port + " did not say what it is\n")) << r.err.toStdString();
 }
 
 TEST_F(CliDevice, RequestPrintsTheAnswerLines) {

@@ -85,6 +85,87 @@ TEST_F(SendFixture, ChordSequenceHasNoBufferAndIsKeptByItsLine) {
     EXPECT_EQ(link.pauses, QList<int>{500});
 }
 
+// ---- Nothing is stored that the device did not take
+
+TEST_F(SendFixture, ARefusedOrUnansweredLineIsNeverStored) {
+    struct Case {
+        const char* box;
+        const char* out;
+        SessionLink::SendFailure failure;
+        QString status;
+    };
+    const Case cases[] = {
+        {"lePat03", "Selected", SessionLink::SendFailure::Refused,
+         "NOT saved to flash: Pattern 23 - its line was refused by the ZOLT (ERR); the store command was not sent"},
+        {"lePat03", "25", SessionLink::SendFailure::Silent,
+         "NOT saved to flash: Pattern 25 - its line got no answer from the ZOLT; the store command was not sent"},
+        {"leRhy12", "Selected", SessionLink::SendFailure::Lost,
+         "NOT saved to flash: Rhythm 32 - its line was cut off: the connection to the ZOLT was lost; the store "
+         "command was not sent"},
+        {"leChd02", "Selected", SessionLink::SendFailure::Refused,
+         "NOT saved to flash: Chord Sequence 2 - its line was refused by the ZOLT (ERR)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        link.sent.clear();
+        link.pauses.clear();
+        statuses.clear();
+        send.PatOutNum = send.RhyOutNum = send.SeqOutNum = c.out;
+        link.failure = c.failure;
+        link.answer = [](const QString&) { return 5; };
+        send.SubLabelAllMouseDown(c.box, MouseButton::Right, true, false, false);
+        EXPECT_EQ(link.sent.size(), 1) << link.sent.join(", ").toStdString(); // the line; no store command
+        EXPECT_FALSE(link.sent.join(",").contains("<STR"));
+        EXPECT_EQ(statuses.last(), c.status);
+        EXPECT_TRUE(link.pauses.isEmpty()); // the flash pause follows a successful store only
+        EXPECT_FALSE(send.Last().stored);
+        EXPECT_FALSE(send.Last().accepted);
+        EXPECT_EQ(send.Last().failure, c.status);
+    }
+}
+
+TEST_F(SendFixture, APresetWithARefusedLayerIsNotStored) {
+    const QString layer4 = QString::fromStdString(session.Presets[2]->Layers[3].Line);
+    link.answer = [&](const QString& text) { return text == layer4 ? 5 : 0; };
+    send.SubLabelAllMouseDown("lePre03", MouseButton::Right, true, false, false);
+    ASSERT_EQ(link.sent.size(), 4); // layers 1-4, then nothing
+    EXPECT_EQ(link.sent.last(), layer4);
+    EXPECT_EQ(statuses.last(),
+              "NOT saved to flash: Preset 3 - its layer 4 was refused by the ZOLT (ERR); the store command was "
+              "not sent");
+    EXPECT_FALSE(send.Last().stored);
+
+    // Without the store the buffer send says what went wrong too.
+    statuses.clear();
+    send.SubLabelAllMouseDown("lePre03", MouseButton::Left, true, false, false);
+    EXPECT_EQ(statuses.last(), "Sent to Preset buffer: Preset 3");
+    EXPECT_EQ(send.Last().failure, "Preset 3 - its layer 4 was refused by the ZOLT (ERR)");
+}
+
+TEST_F(SendFixture, ARefusedStoreCommandIsNotReportedAsSaved) {
+    link.answer = [](const QString& text) { return text.startsWith("<STR") ? 5 : 0; };
+    send.SubLabelAllMouseDown("lePat03", MouseButton::Right, true, false, false);
+    EXPECT_EQ(link.sent, QStringList({Pattern(2), "<STRPatt23>"}));
+    EXPECT_EQ(statuses.last(), "NOT saved to flash: Pattern 23 - the store command <STRPatt23> was refused by the ZOLT (ERR)");
+    EXPECT_TRUE(link.pauses.isEmpty());
+    EXPECT_TRUE(send.Last().accepted);
+    EXPECT_FALSE(send.Last().stored);
+
+    statuses.clear();
+    send.SubLabelAllMouseDown("lePre01", MouseButton::Right, true, false, false);
+    EXPECT_EQ(statuses.last(), "NOT saved to flash: Preset 1 - the store command <STRPre01> was refused by the ZOLT (ERR)");
+}
+
+TEST_F(SendFixture, AnAcceptedElementIsStoredAsBefore) {
+    send.SubLabelAllMouseDown("lePat03", MouseButton::Right, true, false, false);
+    EXPECT_TRUE(send.Last().stored);
+    EXPECT_EQ(statuses.last(), "Saved to flash: <STRPatt23>");
+    EXPECT_EQ(link.pauses, QList<int>{500});
+    send.SubLabelAllMouseDown("lePre02", MouseButton::Right, true, false, false);
+    EXPECT_TRUE(send.Last().stored);
+    EXPECT_EQ(statuses.last(), "Sent to Preset buffer: Preset 2");
+}
+
 TEST_F(SendFixture, OnlyAPlainShiftClickWithTheOptionOnSends) {
     struct Case {
         bool shift, ctrl, alt, option;

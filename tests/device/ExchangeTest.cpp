@@ -231,3 +231,192 @@ TEST(ExchangeNotConnected, SendsNothingAndSaysNothing) {
 }
 
 } // namespace
+
+// ---- An answer belongs to the command it answers
+
+namespace {
+
+// Element lines and store commands of one pattern, as an element send with store sends them.
+const QString Store21 = QStringLiteral("<STRPatt21>");
+
+class LateDevice : public LinkTest {
+protected:
+    void SetUp() override {
+        connectPort();
+        link.SleepTimeGSend = 200;
+    }
+    // Every try of command answered `lateMs` after it was sent.
+    void answerLate(const QByteArray& command, const QByteArray& line, int lateMs, int tries = 5) {
+        for (int i = 0; i < tries; ++i)
+            port.expect(command, Reply::lines({line}).after(lateMs));
+    }
+};
+
+TEST_F(LateDevice, AnswersLaterThanTheWaitAreMatchedToTheirCommandsInSendOrder) {
+    // 850 ms late, wait 200 ms: the line's five tries go out at 0, 200, ... 800; the answer to the
+    // first comes at 850, during the fifth, and accepts the line. The four answers it still owes
+    // come before the store command is sent; the store command's own answer is "ERR".
+    answerLate(LineBytes, "SUCCESS", 850);
+    answerLate(Store21.toLatin1(), "ERR", 850);
+    EXPECT_EQ(ex.SendRequest(Line), RequestExchange::Accepted);
+    EXPECT_EQ(ex.SendRequest(Store21), RequestExchange::RetryCount);
+    EXPECT_EQ(ex.LastFailure(), RequestExchange::Failure::Refused);
+    EXPECT_TRUE(link.SendFailed);
+    const QStringList console = link.mComIn.lines();
+    EXPECT_EQ(console.count("Late answer to " + Line + ": SUCCESS"), 4) << console.join("\n").toStdString();
+    EXPECT_EQ(console.count("ERR"), 1);
+    EXPECT_TRUE(console.contains("ZOLT returned \"ERR\" message for " + Store21));
+}
+
+TEST_F(LateDevice, ALateErrAfterEveryTryTimedOutStillRefusesTheStoreCommand) {
+    // Later than all five tries: the first answer still owed decides, and it is a refusal.
+    link.SleepTimeGSend = 40;
+    answerLate(Store21.toLatin1(), "ERR", 300);
+    EXPECT_EQ(ex.SendRequest(Store21), RequestExchange::RetryCount);
+    EXPECT_EQ(ex.LastFailure(), RequestExchange::Failure::Refused);
+    EXPECT_TRUE(link.mComIn.lines().contains("ZOLT did not return an answer to " + Store21 + " 4 times."));
+}
+
+TEST_F(LateDevice, ALateSuccessOfAnElementLineAcceptsThatLineAndNoLaterCommand) {
+    link.SleepTimeGSend = 40;
+    answerLate(LineBytes, "SUCCESS", 300);
+    // The owed answers of the line come at 340 ... 460; the store command is only sent after them,
+    // and the device does not answer it at all.
+    port.expect(Store21.toLatin1(), {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(),
+                                     Reply::silent()});
+    EXPECT_EQ(ex.SendRequest(Line), RequestExchange::Accepted);
+    EXPECT_EQ(ex.SendRequest(Store21), RequestExchange::RetryCount);
+    EXPECT_EQ(ex.LastFailure(), RequestExchange::Failure::Silent);
+    EXPECT_EQ(link.mComIn.lines().count("Late answer to " + Line + ": SUCCESS"), 4);
+}
+
+TEST_F(LateDevice, ADroppedAnswerCostsOneWaitAndDoesNotShiftTheAnswersAfterIt) {
+    // The first try is never answered, the second at once: the command is accepted, and the answer
+    // still counted as owed is given up after its allowance instead of taking the next command's.
+    link.SleepTimeGSend = 40;
+    port.expect(LineBytes, {Reply::silent(), Reply::lines({"SUCCESS"})});
+    port.expect(Store21.toLatin1(), Reply::lines({"SUCCESS"}));
+    port.expect("<STRPatt22>", Reply::lines({"ERR"}));
+    EXPECT_EQ(ex.SendRequest(Line), RequestExchange::Accepted);
+    EXPECT_EQ(ex.SendRequest(Store21), RequestExchange::Accepted);
+    EXPECT_EQ(ex.SendOnce("<STRPatt22>"), RequestExchange::Refused);
+}
+
+TEST_F(Exchange, AnswersThatComeInTimeCostNoWaitBetweenRequests) {
+    for (int i = 0; i < 10; ++i)
+        port.expect(LineBytes, Reply::lines({"SUCCESS"}).after(3));
+    const qint64 start = clock.now();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(ex.SendRequest(Line), RequestExchange::Accepted);
+    EXPECT_EQ(clock.now() - start, 10 * 3);
+    EXPECT_EQ(ex.LateAnswers, 0);
+}
+
+// ---- What the line brings unasked is no answer
+
+class Opening : public LinkTest {};
+
+TEST_F(Opening, ASuccessWaitingWhenThePortIsOpenedDoesNotAnswerTheStoreCommand) {
+    port.waitingAtOpen = "SUCCESS\r\n";
+    link.ConnectPort();
+    port.expect(Store21.toLatin1(), {Reply::lines({"ERR"}), Reply::lines({"ERR"}), Reply::lines({"ERR"}),
+                                     Reply::lines({"ERR"}), Reply::lines({"ERR"})});
+    EXPECT_EQ(ex.SendRequest(Store21), RequestExchange::RetryCount);
+    EXPECT_EQ(ex.LastFailure(), RequestExchange::Failure::Refused);
+}
+
+TEST_F(Opening, AnAnswerStillComingToAnEarlierProgramIsDrainedBeforeTheFirstRequest) {
+    // A fetch killed half-way: the device goes on sending its presets dump after the port is opened
+    // again, in pieces 30 ms apart.
+    port.waitingAtOpen = "<PreL04-1,2,3>\r\n";
+    link.ConnectPort();
+    const qint64 opened = clock.now();
+    qint64 lastStale = opened;
+    for (int i = 0; i < 10; ++i) {
+        lastStale = opened + 10 + 30 * i;
+        port.deliverAt(lastStale, "<PreL0" + QByteArray::number(5 + i % 5) + "-9,9,9>\r\n");
+    }
+    Reply dump;
+    for (int p = 1; p <= 8; ++p) {
+        dump.bytes += "Dump RAW Preset:" + QByteArray::number(p) + "\r\n";
+        for (int l = 1; l <= 10; ++l)
+            dump.bytes += QByteArray("<PreL") + (l < 10 ? "0" : "") + QByteArray::number(l) + "-1,2,3>\r\n";
+    }
+    port.expect("<a>", dump);
+    link.SleepTimeGet = 200;
+    EXPECT_FALSE(ex.RequestDump("<a>", "Presets"));
+    const QStringList lines = link.MemoBuf.lines();
+    ASSERT_EQ(lines.size(), 88);
+    EXPECT_EQ(lines[0], "Dump RAW Preset:1");
+    EXPECT_FALSE(lines.join("|").contains("9,9,9"));
+    // Sent once the line had been quiet for the idle gap after the last stale piece.
+    EXPECT_GE(clock.now(), lastStale + link.IdleGapMs);
+}
+
+TEST_F(Opening, AQuietLineAfterOpeningCostsOnlyTheShortQuietTime) {
+    link.ConnectPort();
+    port.expect(LineBytes, Reply::lines({"SUCCESS"}).after(3));
+    const qint64 start = clock.now();
+    EXPECT_EQ(ex.SendRequest(Line), RequestExchange::Accepted);
+    EXPECT_EQ(clock.now() - start, RequestExchange::OpenQuietMs + 3);
+}
+
+TEST_F(Exchange, BytesThatCameUnaskedBetweenRequestsAreDrainedAndShown) {
+    port.deliverAt(clock.now() + 1, "<Patt33-1,2>\r\nSUCCESS\r\n");
+    clock.waitUntil(clock.now() + 5);
+    port.expect(LineBytes, Reply::lines({"ERR"}));
+    EXPECT_EQ(ex.SendOnce(Line), RequestExchange::Refused);
+    EXPECT_TRUE(link.mComIn.lines().contains(T::UnaskedIgnored(23)))
+        << link.mComIn.lines().join("\n").toStdString();
+}
+
+// ---- Collecting does not depend on the line's speed
+
+TEST_F(Exchange, ADumpWhoseFirstBytesComeAfterTheWaitIsStillItsOwnAnswer) {
+    QByteArrayList seqs{"Dump Chord Sequence:"};
+    for (int n = 1; n <= 5; ++n)
+        seqs << "<CSeq" + QByteArray::number(n) + "-1,2>";
+    // A slow line: the first piece takes longer than the 20 ms wait to come.
+    port.expect("<d>", Reply::lines(seqs).after(link.SleepTimeGet + 15).pieces(16, 17));
+    EXPECT_FALSE(ex.RequestDump("<d>", "Chord Sequences"));
+    EXPECT_EQ(link.MemoBuf.lines().size(), 6);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(Exchange, ADumpWhoseBytesKeepComingSlowlyIsCollectedToItsEnd) {
+    QByteArrayList pats;
+    for (int n = 21; n <= 40; ++n)
+        pats << "<Patt" + QByteArray::number(n) + "-1,2>";
+    // Pieces further apart than the idle gap: too slow a line for the idle gap to end it.
+    port.expect("<b>", Reply::lines(pats).pieces(16, link.IdleGapMs + 50));
+    EXPECT_FALSE(ex.RequestDump("<b>", "Patterns"));
+    EXPECT_EQ(link.MemoBuf.completeLines().size(), 20);
+    EXPECT_EQ(link.MemoBuf.completeLines().last(), "<Patt40-1,2>");
+}
+
+TEST_F(Exchange, ADumpThatStopsHalfWayEndsAfterTheIncompleteGap) {
+    port.expect("<b>", Reply::lines({"<Patt21-1,2>", "<Patt22-1,2>"}));
+    const qint64 start = clock.now();
+    EXPECT_FALSE(ex.RequestDump("<b>", "Patterns"));
+    EXPECT_EQ(link.MemoBuf.lines().size(), 2);
+    EXPECT_EQ(clock.now() - start, 2 + link.IncompleteGapMs);
+}
+
+TEST_F(Exchange, ALateDumpAnswerIsNeverTakenForTheNextDump) {
+    QByteArrayList pats;
+    for (int n = 21; n <= 40; ++n)
+        pats << "<Patt" + QByteArray::number(n) + "-1,2>";
+    // Later than the wait and the idle gap: the patterns dump counts as silent...
+    port.expect("<b>", Reply::lines(pats).after(link.SleepTimeGet + link.IdleGapMs + 30));
+    EXPECT_TRUE(ex.RequestDump("<b>", "Patterns"));
+    // ... and its answer, coming meanwhile, is not the rhythms dump's.
+    QByteArrayList rhys;
+    for (int n = 21; n <= 40; ++n)
+        rhys << "<Rhym" + QByteArray::number(n) + "-1,2>";
+    port.expect("<c>", Reply::lines(rhys));
+    EXPECT_FALSE(ex.RequestDump("<c>", "Rhythms"));
+    EXPECT_EQ(link.MemoBuf.completeLines().size(), 20);
+    EXPECT_FALSE(link.MemoBuf.lines().join("|").contains("<Patt"));
+}
+
+} // namespace

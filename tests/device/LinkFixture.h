@@ -26,9 +26,12 @@ protected:
         link.SetPortLister([] { return QStringList{FakePortName}; });
         QObject::connect(&link, &DeviceLink::status, [this](const QString& s) { statuses << s; });
     }
+    // Opens the port and lets the line be quiet for as long as a freshly opened port needs, so that
+    // the first request starts at once.
     void connectPort() {
         link.ConnectPort();
         ASSERT_TRUE(link.Connected());
+        clock.pause(RequestExchange::OpenQuietMs);
     }
 };
 

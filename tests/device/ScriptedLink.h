@@ -27,21 +27,28 @@ public:
     int identifications = 0;
 
     bool Connected() const override { return connected; }
+    SendFailure failure = SendFailure::Refused; // why a request that was not accepted failed
     int SendRequest(const QString& text) override {
-        if (!connected) return -1;
+        if (!connected) {
+            m_last = SendFailure::NotConnected;
+            return -1;
+        }
         sent << text;
         console << text;
         if (onSend) onSend(text);
-        return answer ? answer(text) : 0;
+        const int r = answer ? answer(text) : 0;
+        m_last = r == 0 ? SendFailure::None : failure;
+        return r;
     }
+    SendFailure LastSendFailure() const override { return m_last; }
     bool RequestDump(const QString& command, const QString& what, int waitMs,
-                     const std::function<bool(const QStringList&)>& complete) override {
+                     const std::function<bool(const QStringList&)>& complete, bool reportSilence) override {
         if (!connected) return false;
         dumps << command;
         dumpWaits << waitMs;
         buffer.clear();
         if (!dumpAnswers.contains(command)) {
-            messagesFromDumps << "There has been an error trying to get the " + what;
+            if (reportSilence) messagesFromDumps << "There has been an error trying to get the " + what;
             return true;
         }
         for (const QString& line : dumpAnswers[command]) {
@@ -63,6 +70,9 @@ public:
     void ConsoleReplace(const QStringList& lines) override { console = lines; }
     void ClearConsole() override { console.clear(); }
     void Pause(int ms) override { pauses << ms; }
+
+private:
+    SendFailure m_last = SendFailure::None;
 };
 
 } // namespace zolt::test

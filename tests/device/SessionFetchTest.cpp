@@ -69,12 +69,15 @@ TEST_F(FetchFixture, PatternsAnswerWithOnlyTwoLinesChangesTwoSlotsAndSaysWhatIsM
 TEST_F(FetchFixture, SilentRhythmsDumpIsReportedAndChordSequencesAreStillFetched) {
     link.dumpAnswers.remove("<c>");
     fetch.FetchSession();
-    EXPECT_EQ(link.messagesFromDumps, QStringList{"There has been an error trying to get the Rhythms"});
+    // Said by the fetch, after filing: the dump's message and the summary name the same elements.
+    EXPECT_TRUE(link.messagesFromDumps.isEmpty());
     EXPECT_EQ(link.dumps.last(), "<d>");
     EXPECT_EQ(session.ChordSeqs[4]->StrLine.Line, device.ChordSeqs[4]->StrLine.Line);
     EXPECT_EQ(fetch.SilentDumps(), QList<DumpKind>{DumpKind::Rhythms});
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].endsWith("\r\nRhythms: 21-40")) << dialogs.messages[0].toStdString();
+    EXPECT_EQ(fetch.AnsweredDumps(), 3);
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0], "There has been an error trying to get the Rhythms");
+    EXPECT_TRUE(dialogs.messages[1].endsWith("\r\nRhythms: 21-40")) << dialogs.messages[1].toStdString();
 }
 
 TEST_F(FetchFixture, DeviceLostDuringTheFetchFilesNothingStale) {

@@ -100,6 +100,31 @@ TEST(SimDevice, FaultsHitTheFirstCountMatchingCommands) {
     EXPECT_FALSE(ParseFaultRule("err:(", r, error));
 }
 
+TEST(SimDevice, LateRulesDelayWhateverAnswerComesAndCombineWithTheOthers) {
+    SimDevice d;
+    for (const char* text : {"late:^<STR:850", "err:^<STRPatt2[12]>", "late:^<Patt.*>$:40:1"}) {
+        FaultRule r;
+        QString error;
+        ASSERT_TRUE(ParseFaultRule(text, r, error)) << error.toStdString();
+        d.faults.push_back(r);
+    }
+    const Answer store = d.Handle("<STRPatt21>");
+    EXPECT_EQ(Lines(store), "ERR");
+    EXPECT_EQ(store.delayMs, 850);
+    EXPECT_EQ(d.Handle("<STRPatt30>").delayMs, 850);
+    const std::string line = "<Patt21-20," + Values(16) + ">";
+    const Answer first = d.Handle(line);
+    EXPECT_EQ(Lines(first), "SUCCESS");
+    EXPECT_EQ(first.delayMs, 40);
+    EXPECT_EQ(d.Handle(line).delayMs, 0); // its count is used up
+    EXPECT_EQ(d.Handle("<b>").delayMs, 0);
+
+    FaultRule r;
+    QString error;
+    EXPECT_FALSE(ParseFaultRule("late:^<STR", r, error)); // no time
+    EXPECT_TRUE(error.contains("late:REGEX:MS")) << error.toStdString();
+}
+
 TEST(SimDevice, IdentitiesAnswerTheVersionRequest) {
     SimDevice d;
     EXPECT_NE(Lines(d.Handle("a")).find("ZOLT ver"), std::string::npos);

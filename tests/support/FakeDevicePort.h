@@ -104,6 +104,8 @@ public:
     OpenResult open(const QString& name) override {
         openedName = name;
         m_open = openResult == OpenResult::Opened;
+        if (m_open) m_pending += waitingAtOpen;
+        waitingAtOpen.clear();
         return openResult;
     }
     void close() override { m_open = false; }
@@ -131,6 +133,13 @@ public:
         return out;
     }
     qint64 bytesAvailable() const override { return m_pending.size(); }
+    qint64 discardInput() override {
+        const qint64 n = m_pending.size();
+        m_pending.clear();
+        return n;
+    }
+    // Bytes already waiting on the line when the port is opened.
+    QByteArray waitingAtOpen;
     QString errorString() const override { return QStringLiteral("fake"); }
 
     // Bytes that come without a command (late answers, noise).

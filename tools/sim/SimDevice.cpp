@@ -66,17 +66,32 @@ bool ParseFaultRule(const QString& text, FaultRule& rule, QString& error) {
         rule.kind = FaultRule::Err;
     else if (kind == "garbage")
         rule.kind = FaultRule::Garbage;
+    else if (kind == "late")
+        rule.kind = FaultRule::Late;
     else {
         error = "unknown fault kind: " + kind;
         return false;
     }
     QString regex = text.mid(colon + 1);
     rule.remaining = -1;
-    static const QRegularExpression count(QStringLiteral(":(\\d+)$"));
-    const auto m = count.match(regex);
-    if (m.hasMatch()) {
-        rule.remaining = m.captured(1).toInt();
+    if (rule.kind == FaultRule::Late) {
+        // REGEX:MS or REGEX:MS:COUNT.
+        static const QRegularExpression times(QStringLiteral(":(\\d+)(?::(\\d+))?$"));
+        const auto m = times.match(regex);
+        if (!m.hasMatch()) {
+            error = "a late rule looks like late:REGEX:MS[:COUNT]: " + text;
+            return false;
+        }
+        rule.delayMs = m.captured(1).toInt();
+        if (!m.captured(2).isEmpty()) rule.remaining = m.captured(2).toInt();
         regex.chop(m.capturedLength());
+    } else {
+        static const QRegularExpression count(QStringLiteral(":(\\d+)$"));
+        const auto m = count.match(regex);
+        if (m.hasMatch()) {
+            rule.remaining = m.captured(1).toInt();
+            regex.chop(m.capturedLength());
+        }
     }
     rule.pattern.setPattern(regex);
     if (!rule.pattern.isValid()) {
@@ -131,16 +146,33 @@ std::vector<std::string> SimDevice::Feed(const char* data, size_t size) {
 
 Answer SimDevice::Handle(const std::string& command) {
     const QString text = QString::fromLatin1(command.data(), int(command.size()));
+    int delayMs = 0;
     for (FaultRule& rule : faults) {
-        if (rule.remaining == 0 || !rule.pattern.match(text).hasMatch()) continue;
+        if (rule.kind != FaultRule::Late || rule.remaining == 0 || !rule.pattern.match(text).hasMatch())
+            continue;
+        if (rule.remaining > 0) --rule.remaining;
+        delayMs = rule.delayMs;
+        break;
+    }
+    Answer a = Respond(command, text);
+    a.delayMs = delayMs;
+    return a;
+}
+
+Answer SimDevice::Respond(const std::string& command, const QString& text) {
+    for (FaultRule& rule : faults) {
+        if (rule.kind == FaultRule::Late || rule.remaining == 0 || !rule.pattern.match(text).hasMatch())
+            continue;
         if (rule.remaining > 0) --rule.remaining;
         switch (rule.kind) {
         case FaultRule::Silent:
-            return Answer{true, {}};
+            return Answer{true, 0, {}};
         case FaultRule::Err:
-            return Answer{false, {"ERR"}};
+            return Answer{false, 0, {"ERR"}};
         case FaultRule::Garbage:
-            return Answer{false, {std::string("\x7f#~%\xa0\x15?&\x01 ") + std::to_string(command.size())}};
+            return Answer{false, 0, {std::string("\x7f#~%\xa0\x15?&\x01 ") + std::to_string(command.size())}};
+        case FaultRule::Late:
+            break;
         }
     }
     return Serve(command);

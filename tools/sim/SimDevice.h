@@ -19,10 +19,13 @@ enum class Identity { Zolt, Briq, Other, Silent };
 
 // "silent:REGEX[:COUNT]", "err:REGEX[:COUNT]", "garbage:REGEX[:COUNT]": the first COUNT commands
 // that REGEX finds a match in (all of them without COUNT) get no answer, "ERR", or noise.
+// "late:REGEX:MS[:COUNT]": their answer (whatever it is) comes MS milliseconds late; a late rule
+// changes only the timing, so it combines with one of the others.
 struct FaultRule {
-    enum Kind { Silent, Err, Garbage } kind;
+    enum Kind { Silent, Err, Garbage, Late } kind;
     QRegularExpression pattern;
     int remaining; // -1: unlimited
+    int delayMs = 0; // Late
 };
 
 // Parses one rule; false with an explanation in error when it is not valid.
@@ -30,6 +33,7 @@ bool ParseFaultRule(const QString& text, FaultRule& rule, QString& error);
 
 struct Answer {
     bool silent = false;            // nothing at all is sent
+    int delayMs = 0;                // sent this much later than usual (a late rule)
     std::vector<std::string> lines; // each sent with the configured line end
 };
 
@@ -57,6 +61,7 @@ public:
     std::vector<std::string> Feed(const char* data, size_t size);
 
 private:
+    Answer Respond(const std::string& command, const QString& text);
     Answer Serve(const std::string& command);
     bool TakeElementLine(const std::string& line);
     bool Store(const std::string& command);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -36,12 +37,6 @@ int64_t NowUs() {
     return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-void SleepUntilUs(int64_t t) {
-    timespec ts{time_t(t / 1000000), long(t % 1000000) * 1000};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR && !g_stop) {
-    }
-}
-
 [[noreturn]] void Fail(const QString& text) {
     std::fprintf(stderr, "zolt-sim: %s\n", qPrintable(text));
     std::exit(2);
@@ -61,12 +56,38 @@ class Server {
 public:
     Server(int master, SimDevice& device, const Options& o) : m_fd(master), m_device(device), m_o(o) {}
 
-    // Serves until stopped; false when the line was hung up on purpose.
+    // Serves until stopped, or until the line is hung up on purpose.
+    //
+    // The device takes a command once its last byte has come over the modelled line, and queues its
+    // answer: after the answer latency (and a late rule's delay), never before the answers to the
+    // commands before it, and byte by byte at the modelled speed. Commands keep coming meanwhile.
     void Run() {
         char buf[4096];
         while (!g_stop) {
+            while (!m_inbox.empty() && m_inbox.front().at <= NowUs()) {
+                const Incoming c = m_inbox.front();
+                m_inbox.pop_front();
+                if (m_o.hangupAfter >= 0 && m_served >= m_o.hangupAfter) {
+                    Log("> " + c.command);
+                    Log("hang-up");
+                    return;
+                }
+                ++m_served;
+                Log("> " + c.command);
+                Queue(c.at, m_device.Handle(c.command));
+            }
+            while (!m_outbox.empty() && m_outbox.front().at <= NowUs() && !g_stop) {
+                WriteAll(m_outbox.front().bytes.data(), m_outbox.front().bytes.size());
+                m_outbox.pop_front();
+            }
+
+            int64_t next = NowUs() + 200000;
+            if (!m_inbox.empty()) next = std::min(next, m_inbox.front().at);
+            if (!m_outbox.empty()) next = std::min(next, m_outbox.front().at);
+            const int64_t wait = std::max<int64_t>(0, next - NowUs());
+            const timespec ts{time_t(wait / 1000000), long(wait % 1000000) * 1000};
             pollfd p{m_fd, POLLIN, 0};
-            const int r = poll(&p, 1, 200);
+            const int r = ppoll(&p, 1, &ts, nullptr);
             if (r <= 0) continue;
             const ssize_t n = read(m_fd, buf, sizeof buf);
             if (n <= 0) {
@@ -76,25 +97,25 @@ public:
                 continue;
             }
             const int64_t readAt = NowUs();
-            for (ssize_t i = 0; i < n && !g_stop; ++i) {
+            for (ssize_t i = 0; i < n; ++i) {
                 // A byte is only there once the line at the modelled baud rate could have carried it.
                 m_inFree = std::max(readAt, m_inFree) + m_o.usPerByte;
-                for (const std::string& command : m_device.Feed(buf + i, 1)) {
-                    if (m_o.hangupAfter >= 0 && m_served >= m_o.hangupAfter) {
-                        Log("> " + command);
-                        Log("hang-up");
-                        return;
-                    }
-                    ++m_served;
-                    SleepUntilUs(m_inFree);
-                    Log("> " + command);
-                    Answer(m_device.Handle(command));
-                }
+                for (const std::string& command : m_device.Feed(buf + i, 1))
+                    m_inbox.push_back({m_inFree, command});
             }
         }
     }
 
 private:
+    struct Incoming {
+        int64_t at; // when its last byte has arrived
+        std::string command;
+    };
+    struct Piece {
+        int64_t at; // when its last byte has been clocked out
+        std::string bytes;
+    };
+
     void Log(const std::string& line) {
         if (m_o.log) {
             std::fprintf(m_o.log, "%s\n", line.c_str());
@@ -102,7 +123,7 @@ private:
         }
     }
 
-    void Answer(const sim::Answer& a) {
+    void Queue(int64_t arrivedAt, const sim::Answer& a) {
         if (a.silent) {
             Log("(silent)");
             return;
@@ -112,14 +133,12 @@ private:
             Log("< " + l);
             bytes += l + m_o.eol;
         }
-        int64_t t = NowUs() + m_o.latencyUs;
+        int64_t t = arrivedAt + m_o.latencyUs + int64_t(a.delayMs) * 1000;
         const size_t piece = m_o.chunk > 0 ? size_t(m_o.chunk) : 16;
-        for (size_t i = 0; i < bytes.size() && !g_stop; i += piece) {
+        for (size_t i = 0; i < bytes.size(); i += piece) {
             const size_t len = std::min(piece, bytes.size() - i);
-            // The piece leaves when its last byte has been clocked out.
             m_outFree = std::max(t, m_outFree) + int64_t(len) * m_o.usPerByte;
-            SleepUntilUs(m_outFree);
-            WriteAll(bytes.data() + i, len);
+            m_outbox.push_back({m_outFree, bytes.substr(i, len)});
             t = m_outFree + (m_o.chunk > 0 ? m_o.chunkGapUs : 0);
         }
     }
@@ -144,7 +163,34 @@ private:
     const Options& m_o;
     int64_t m_inFree = 0, m_outFree = 0;
     int m_served = 0;
+    std::deque<Incoming> m_inbox;
+    std::deque<Piece> m_outbox;
 };
+
+// "\r", "\n", "\t", "\\" and "\xHH" in a text given on the command line.
+std::string Unescape(const QString& text) {
+    const QByteArray in = text.toLatin1();
+    std::string out;
+    for (int i = 0; i < in.size(); ++i) {
+        if (in[i] != '\\' || i + 1 >= in.size()) {
+            out += in[i];
+            continue;
+        }
+        const char c = in[++i];
+        if (c == 'r')
+            out += '\r';
+        else if (c == 'n')
+            out += '\n';
+        else if (c == 't')
+            out += '\t';
+        else if (c == 'x' && i + 2 < in.size()) {
+            out += char(in.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else
+            out += c;
+    }
+    return out;
+}
 
 } // namespace
 
@@ -178,16 +224,19 @@ int main(int argc, char** argv) {
                                         "TEXT");
     const QCommandLineOption versionLine("version-line", "The version line.", "TEXT");
     const QCommandLineOption fault("fault",
-                                   "silent:REGEX[:COUNT], err:REGEX[:COUNT], garbage:REGEX[:COUNT] or "
-                                   "hangup-after:N. Repeatable.",
+                                   "silent:REGEX[:COUNT], err:REGEX[:COUNT], garbage:REGEX[:COUNT], "
+                                   "late:REGEX:MS[:COUNT] or hangup-after:N. Repeatable.",
                                    "RULE");
     const QCommandLineOption session("session", "Start with the memory held in this session file.",
                                      "FILE.ses");
     const QCommandLineOption state(
         "state", "Write the memory to this session file after every store and at exit.", "FILE.ses");
+    const QCommandLineOption pending(
+        "pending", "Bytes already waiting on the line when a program first opens the port (\\r, \\n, \\xHH).",
+        "TEXT");
     const QCommandLineOption logFile("log", "Log every command (\"> \") and answer line (\"< \").", "FILE");
     parser.addOptions({session, state, link, baud, latency, eol, chunk, chunkGap, identity, serial,
-                       serialLine, versionLine, fault, logFile});
+                       serialLine, versionLine, fault, pending, logFile});
     parser.process(app);
 
     SimDevice device;
@@ -301,6 +350,13 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
     signal(SIGPIPE, SIG_IGN);
+
+    if (parser.isSet(pending)) {
+        // Written to the line before anybody opens it: it waits in the port's input until read.
+        const std::string bytes = Unescape(parser.value(pending));
+        if (write(master, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+            Fail(QString("cannot write the pending bytes: ") + std::strerror(errno));
+    }
 
     std::printf("PORT %s\n", path.c_str());
     std::fflush(stdout);

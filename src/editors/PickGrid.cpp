@@ -1,0 +1,285 @@
+#include "editors/PickGrid.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace zolt {
+
+namespace {
+
+// The drop-down editor of one cell. It tells when its list closed without a choice, so that
+// Escape (or a click outside the list) cancels the whole edit at once.
+class PickCombo : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+    bool chosen = false;
+
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        // A choice is reported after the list hides; look on the next pass.
+        QTimer::singleShot(0, this, [this] {
+            if (!chosen)
+                emit listCancelled();
+        });
+    }
+
+signals:
+    void listCancelled();
+};
+
+} // namespace
+
+class PickDelegate : public QStyledItemDelegate {
+public:
+    explicit PickDelegate(PickGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+        const bool dropDown = m_grid->m_dropDown;
+        m_grid->m_dropDown = false;
+        if (index.row() < 1 || index.column() < m_grid->fixedColumns() || !m_grid->pickList)
+            return nullptr;
+        auto* combo = new PickCombo(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setMaxVisibleItems(16);
+        combo->addItems(m_grid->pickList(index.row(), index.column()));
+        combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
+        combo->lineEdit()->installEventFilter(const_cast<PickDelegate*>(this));
+        auto* self = const_cast<PickDelegate*>(this);
+        QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), self, [self, combo](int) {
+            combo->chosen = true;
+            self->finish(combo, true);
+        });
+        QObject::connect(combo, &PickCombo::listCancelled, self, [self, combo] { self->finish(combo, false); });
+        if (dropDown) {
+            QPointer<PickCombo> open(combo);
+            QTimer::singleShot(0, combo, [open] {
+                if (open)
+                    open->showPopup();
+            });
+        }
+        return combo;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* combo = static_cast<PickCombo*>(editor);
+        const QString text = index.data().toString();
+        const int at = combo->findText(text, Qt::MatchExactly);
+        if (at >= 0)
+            combo->setCurrentIndex(at);
+        else
+            combo->setEditText(text);
+        // A key typed to open the cell replaces its text.
+        combo->lineEdit()->selectAll();
+    }
+
+    // The grid keeps no value of its own: what the cell shows afterwards is the handler's choice.
+    // The handler runs on the next pass, after the editor has closed, so that a message box it
+    // shows cannot re-enter the editor's commit.
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+        auto* combo = static_cast<PickCombo*>(editor);
+        if (combo->property("committed").toBool())
+            return;
+        combo->setProperty("committed", true);
+        const QString text = combo->currentText();
+        const int row = index.row(), column = index.column();
+        QPointer<PickGrid> grid(m_grid);
+        QTimer::singleShot(0, m_grid, [grid, row, column, text] {
+            if (grid && grid->entryChosen)
+                grid->entryChosen(row, column, text);
+        });
+    }
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        editor->setGeometry(option.rect);
+    }
+
+protected:
+    // Enter in the edit line chooses the typed text, Escape cancels.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* line = qobject_cast<QLineEdit*>(watched);
+            auto* combo = line ? qobject_cast<PickCombo*>(line->parentWidget()) : nullptr;
+            if (combo) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                    finish(combo, true);
+                    return true;
+                }
+                if (key == Qt::Key_Escape) {
+                    finish(combo, false);
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    void finish(PickCombo* combo, bool commit) {
+        if (combo->property("finished").toBool())
+            return;
+        combo->setProperty("finished", true);
+        if (commit)
+            emit commitData(combo);
+        emit closeEditor(combo, QAbstractItemDelegate::NoHint);
+    }
+
+    PickGrid* m_grid;
+};
+
+PickGrid::PickGrid(const QString& objectName, int rows, int columns, int fixedColumns, QWidget* parent)
+    : QTableWidget(rows, columns, parent), m_fixedColumns(fixedColumns) {
+    setObjectName(objectName);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // No EditKeyPressed: F2 stays the help key. Enter and Alt+Down open a cell (keyPressEvent).
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
+    setItemDelegate(new PickDelegate(this));
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    const int rowHeight = fontMetrics().height() + 4;
+    verticalHeader()->setMinimumSectionSize(rowHeight);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    const QColor fixedBack = palette().color(QPalette::Button);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            auto* item = new QTableWidgetItem;
+            if (r == 0 || c < fixedColumns) {
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(fixedBack);
+            } else {
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+            }
+            setItem(r, c, item);
+        }
+    // The first value cell is current (for the keyboard) but not highlighted until the grid has the focus.
+    if (rows > 1 && columns > fixedColumns)
+        selectionModel()->setCurrentIndex(model()->index(1, fixedColumns), QItemSelectionModel::NoUpdate);
+}
+
+void PickGrid::setCell(int row, int column, const QString& text) {
+    if (QTableWidgetItem* i = item(row, column); i && i->text() != text)
+        i->setText(text);
+}
+
+QString PickGrid::cell(int row, int column) const {
+    const QTableWidgetItem* i = item(row, column);
+    return i ? i->text() : QString();
+}
+
+void PickGrid::setCellColour(int row, int column, const QColor& colour) {
+    if (QTableWidgetItem* i = item(row, column))
+        i->setForeground(colour);
+}
+
+void PickGrid::setTitleColour(const QColor& colour) {
+    for (int c = 0; c < columnCount(); ++c) {
+        QTableWidgetItem* i = item(0, c);
+        i->setForeground(colour);
+        QFont f = font();
+        f.setBold(true);
+        i->setFont(f);
+    }
+}
+
+void PickGrid::fitColumn(int column, const QStringList& texts) {
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics plain(font()), title(bold);
+    int width = title.horizontalAdvance(cell(0, column));
+    for (int r = 1; r < rowCount(); ++r)
+        width = std::max(width, plain.horizontalAdvance(cell(r, column)));
+    for (const QString& t : texts)
+        width = std::max(width, plain.horizontalAdvance(t));
+    setColumnWidth(column, width + 12);
+}
+
+void PickGrid::fitSize() {
+    int w = 2 * frameWidth(), h = 2 * frameWidth();
+    for (int c = 0; c < columnCount(); ++c)
+        w += columnWidth(c);
+    for (int r = 0; r < rowCount(); ++r)
+        h += rowHeight(r);
+    setFixedSize(w, h);
+}
+
+void PickGrid::openCurrentCell() {
+    const QModelIndex index = currentIndex();
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsEditable))
+        return;
+    m_dropDown = true;
+    QTableWidget::edit(index);
+    m_dropDown = false;
+}
+
+void PickGrid::focusInEvent(QFocusEvent* e) {
+    QTableWidget::focusInEvent(e);
+    if (currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
+void PickGrid::focusOutEvent(QFocusEvent* e) {
+    QTableWidget::focusOutEvent(e);
+    // Its own editor taking the focus keeps the cell marked.
+    if (state() != EditingState)
+        clearSelection();
+}
+
+void PickGrid::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool altDown = e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier);
+    if ((enter && state() != EditingState) || altDown) {
+        openCurrentCell();
+        return;
+    }
+    QTableWidget::keyPressEvent(e);
+}
+
+bool PickGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger == DoubleClicked)
+        m_dropDown = true;
+    const bool opened = QTableWidget::edit(index, trigger, event);
+    m_dropDown = false;
+    return opened;
+}
+
+PickGrid* MakeShapedGrid(const GridShape& shape, const QString& hint, QWidget* parent) {
+    const int columns = shape.FixedColumns + int(shape.Columns.size());
+    auto* grid = new PickGrid(QString::fromLatin1(shape.Name), shape.Rows + 1, columns, shape.FixedColumns, parent);
+    grid->setToolTip(hint);
+    grid->setCell(0, 0, QString::fromUtf8(shape.Caption));
+    for (const GridColumn& c : shape.Columns)
+        grid->setCell(0, c.Column, QString::fromUtf8(c.Title));
+    for (int r = 1; r <= shape.Rows; ++r) {
+        const std::vector<std::string> fixed = shape.FixedTexts(r);
+        for (size_t c = 0; c < fixed.size(); ++c)
+            grid->setCell(r, int(c), QString::fromStdString(fixed[c]));
+    }
+    for (int c = 0; c < columns; ++c)
+        grid->fitColumn(c, {});
+    grid->fitSize();
+    return grid;
+}
+
+QStringList ToQStringList(const PickList& list) {
+    QStringList out;
+    out.reserve(qsizetype(list.size()));
+    for (const std::string& s : list)
+        out << QString::fromStdString(s);
+    return out;
+}
+
+} // namespace zolt
+
+#include "PickGrid.moc"
