@@ -32,6 +32,10 @@ QString NotARegularFile(const QString& path);
 QString TooLarge(const QString& path, qint64 size, qint64 limit);
 inline const QString TooDeep = QStringLiteral("elements are nested too deeply");
 inline const QString UnknownEntity = QStringLiteral("unknown entity reference");
+// Entity declarations could expand to gigabytes or name other files; none of our files has a DTD.
+inline const QString HasDocumentType =
+    QStringLiteral("it has a document type declaration (<!DOCTYPE ...>), which these files never have; "
+                   "its entities are not read");
 
 // Labels of the last loaded file
 QString LabelFileName(const QString& path);

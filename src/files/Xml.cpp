@@ -134,6 +134,9 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
                 }
             }
             break;
+        case QXmlStreamReader::DTD:
+            // Refused before any entity it declares is expanded or looked up.
+            return fail(filetexts::HasDocumentType);
         case QXmlStreamReader::EntityReference:
             return fail(filetexts::UnknownEntity);
         case QXmlStreamReader::EndElement:

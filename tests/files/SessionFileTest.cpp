@@ -322,6 +322,21 @@ TEST_F(SessionFileTest, AFileThatIsNotXmlLeavesTheSessionUnchanged) {
     EXPECT_TRUE(folder.error.startsWith("Cannot read the file")) << folder.error.toStdString();
 }
 
+TEST_F(SessionFileTest, ASessionFileWithEntityDeclarationsIsRefusedWithTheReason) {
+    // The file is whole and valid otherwise; only the declaration and one use of it were added.
+    QByteArray bytes = DefaultFileWith("?>\r\n", "?>\r\n<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>\r\n");
+    const qsizetype name = bytes.indexOf("</Name>");
+    ASSERT_GE(name, 0);
+    bytes.insert(name, "&e;");
+    WriteAll(path("dtd.ses"), bytes);
+    TSession s;
+    const auto before = Contents(s);
+    const LoadOutcome out = LoadSessionFile(path("dtd.ses"), s);
+    EXPECT_FALSE(out.ok);
+    EXPECT_TRUE(out.error.contains("document type declaration")) << out.error.toStdString();
+    EXPECT_EQ(Contents(s), before);
+}
+
 TEST_F(SessionFileTest, SavingToANewPathAsksNothing) {
     TSession s;
     const SaveOutcome out = SaveSessionFile(path("new.ses"), s, {}, dialogs, FixedDate);

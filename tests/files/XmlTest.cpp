@@ -1,5 +1,7 @@
 #include "files/Xml.h"
 
+#include "files/Texts.h"
+
 #include <gtest/gtest.h>
 
 using namespace zolt;
@@ -73,11 +75,24 @@ TEST(Xml, RefusesWhatIsNotWellFormed) {
     }
 }
 
-TEST(Xml, NeverFetchesAnExternalEntity) {
-    const XmlReadResult read = ReadXml("<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R><V>a&x;b</V></R>");
-    ASSERT_TRUE(read.root) << read.error.toStdString();
-    ASSERT_EQ(read.root->children.size(), 1u);
-    EXPECT_EQ(read.root->children[0].text, "ab");
+TEST(Xml, RefusesADocumentTypeBeforeExpandingOrFetchingItsEntities) {
+    QByteArray laughs = "<!DOCTYPE R [<!ENTITY l0 \"hahahahahahahahahaha\">";
+    for (int i = 1; i <= 9; ++i)
+        laughs += QString("<!ENTITY l%1 \"&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;\">").arg(i).arg(i - 1).toUtf8();
+    laughs += "]><R><V>&l9;</V></R>";
+    const QByteArray cases[] = {
+        laughs,
+        "<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R><V>a&x;b</V></R>",
+        "<!DOCTYPE R SYSTEM \"http://example.invalid/r.dtd\"><R><V>a</V></R>",
+        "<?xml version=\"1.0\"?>\r\n<!DOCTYPE R [<!ENTITY x \"y\">]>\r\n<R><V>plain</V></R>",
+        "<!DOCTYPE R><R/>",
+    };
+    for (const QByteArray& c : cases) {
+        const XmlReadResult read = ReadXml(c);
+        EXPECT_FALSE(read.root) << c.left(80).constData();
+        EXPECT_EQ(read.error, filetexts::HasDocumentType) << read.error.toStdString();
+        EXPECT_EQ(read.line, c.startsWith("<?xml") ? 2 : 1);
+    }
 }
 
 TEST(Xml, RefusesDeepNestingInsteadOfFollowingIt) {
