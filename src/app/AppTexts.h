@@ -9,6 +9,8 @@ namespace zolt::apptexts {
 
 // Application and main window
 inline const QString AppTitle = QStringLiteral("ZOLT Library");
+inline const QString IconResource = QStringLiteral(":/zolt-librarian.svg");
+inline const QString DesktopFileName = QStringLiteral("zolt-librarian");
 inline const QString MainCaption = QStringLiteral("The ZOLT Session Librarian");
 inline const QString VersionSuffix = QStringLiteral(" - Version 1.0.4");
 inline const QString CaptionShift = QStringLiteral(" - Shift");
@@ -36,9 +38,26 @@ inline const QStringList StoreBufferCaptions = {"Send this Pre to Buf", "Send Pa
 inline const QStringList StoreNormalCaptions = {"Store All Presets", "Store All Patterns", "Store All Rhythms ",
                                                 "Store All Sequences"};
 
+// Command line (before the window exists)
+inline const QString NoDisplay = QStringLiteral(
+    "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+    "Start it from a desktop session, or use zoltctl on the command line.");
+inline const QString SeeHelp = QStringLiteral("Try \"zolt-librarian --help\".");
+inline QString UnexpectedArgument(const QString& arg) { return QStringLiteral("Unexpected argument '%1'.").arg(arg); }
+// Qt's own options that take a value; QApplication reads them.
+inline const QStringList QtOptionsWithValue = {"-platform", "-style", "-stylesheet", "-display", "-geometry",
+                                               "-qwindowgeometry", "-qwindowtitle", "-qwindowicon", "-platformtheme",
+                                               "-plugin"};
+
 // Help
 inline const QString HelpPdf = QStringLiteral("ZOLT LIbrary.pdf");
 inline const QString HelpPdfFailed = QStringLiteral("Could not open help pdf");
+
+// The undo history: names of the window's own steps and what Ctrl+Z / Ctrl+Y say with none left.
+inline const QString ChangeFetch = QStringLiteral("Fetch");
+inline const QString ChangeClear = QStringLiteral("Clear Session");
+inline const char* const NothingToUndo = "Nothing to undo";
+inline const char* const NothingToRedo = "Nothing to redo";
 inline const QString HelpCaption = QStringLiteral("Mouse + Key Actions");
 
 // Backup Session page
@@ -65,6 +84,44 @@ inline const QString ShareOpenZolt = QStringLiteral("Open File to ZOLT Session")
 inline const QString ShareOpenResource = QStringLiteral("Open File - Resource Session");
 inline const QString ShareFileForm = QStringLiteral("  File  ");
 
+// Share Session page (sharing)
+inline const QString RgFileType = QStringLiteral("Use...");
+inline const QString HintFileType = QStringLiteral("Select which Session to use");
+inline const QStringList FileTypeItems = {QStringLiteral("Current ZOLT Session--------->"),
+                                          QStringLiteral("Current Resource Session---->")};
+inline const QString UnderEmail = QStringLiteral("Email ZOLT File");
+inline const QStringList EmailLines = {QStringLiteral("It also puts the Filename into the clipboard"),
+                                       QStringLiteral("to Paste if you need it")};
+inline const QString HintEmail = QStringLiteral(
+    "This opens you email client program\r\nand fills in some details about the Session.\r\n"
+    "Click on your email clients attachment area\r\nand CTRL+ V to paste in the Session file");
+inline const QString UnderCopyFile = QStringLiteral("Copy ZOLT File to clipboard");
+inline const QStringList CopyFileLines = {QStringLiteral("Ctrl+Click Put filename in clipboard"),
+                                          QStringLiteral("Ctrl+Shift+Click shows the file in the file browser")};
+inline const QString HintCopyFile = QStringLiteral(
+    "Copy the contents of the file.\r\nCtrl+Click: copy the file name instead.\r\n"
+    "Ctrl+Shift+Click: show the file in your file browser.");
+inline const QString UnderForum = QStringLiteral("ZOLT Forum");
+inline const QString HintForum =
+    QStringLiteral("Opens the ZOLT Forum in your web browser\r\nand puts the file name into the clipboard.");
+inline const QString FileInClipForm = QStringLiteral("Filename In Clipboard : No");
+inline const QString NoZoltFile = QStringLiteral("ERROR: There is no ZOLT file loaded.");
+inline const QString NoResourceFile = QStringLiteral("ERROR: There is no Resource file loaded.");
+// What the Share page's device file label says after a fetch that was not saved.
+inline const QString FetchedNotSavedMark = QStringLiteral("ZOLT Session fetched, but file not saved");
+inline const QString MailFetchedNotSaved =
+    QStringLiteral("Data has been fetched from the ZOLT but NOT saved to a file.\r\nSave the file and try again");
+inline const QString MailTitle = QStringLiteral("Who is the email for?");
+inline const QString MailPrompt = QStringLiteral("Please type in the email address");
+inline const QString MailPlaceholder = QStringLiteral("name@example.com");
+inline const QString MailRefused = QStringLiteral("You must enter a new email address or blank");
+inline const QString MailSubject = QStringLiteral("ZOLT Session File");
+inline const QString MailBody = QStringLiteral("Here is the ZOLT file.");
+QString FileInClip(const QString& path);     // " File:" CR LF path CR LF " is in the clipboard. "
+QString FileNameInClip(const QString& path); // " Filename :" CR LF path CR LF " is in the clipboard. "
+inline const QString NoForumAddress =
+    QStringLiteral("The file name is in the clipboard. No forum address was set when this program was built.");
+
 // File commands
 inline const QString SessionExt = QStringLiteral("ses");
 inline const QString SessionDefaultName = QStringLiteral("Session");
@@ -76,6 +133,10 @@ inline const QString DefaultSesMissing = QStringLiteral(
     "It should be in the \"Sessions\" directory where the program is.\r\n"
     "Go to the Settings page and set the directory \r\n"
     "where the Session files are to be kept.");
+// A load that stopped at a missing or incomplete element: what the file labels show.
+QString IncompleteLoad(const QString& path);
+// Lines of a loaded file that do not convert: the conversion texts, each with the element and the file.
+QString ValuesNotConverted(const QString& fileName, const QStringList& elementErrors);
 QString BadZoltFile(const QString& fileName);
 QString WrongVersionFile(const QString& fileName);
 inline const QString FitEllipsis = QStringLiteral("...");
@@ -142,6 +203,42 @@ inline const QString HintComSend =
 inline const QString HintComIn =
     QStringLiteral("A place to see what is comming from the ZOLT\r\nYou can copy the test for use somewhere else.");
 inline const QString BClearDisp = QStringLiteral("Clear text");
+
+// Commands that need the device, given while none is connected
+inline const QString NoZoltConnected = QStringLiteral(
+    "No ZOLT is connected.\r\n"
+    "Connect it on the Setup page: pick its port from \"List available ports\" under \"ZOLT Com Port\".");
+
+// Scales page
+inline const QString ScalesTitle = QStringLiteral("Seven Tone Scale Builder");
+inline const QString HintScaleSelect = QStringLiteral("Select Scale to display");
+inline const QString RgKey = QStringLiteral("Key");
+inline const QString HintKey = QStringLiteral("Choose a Root note or Key");
+inline const QStringList SharpFlatItems = {QStringLiteral("Flat"), QStringLiteral("Sharp")};
+inline const QString HintSharpFlat = QStringLiteral("Swap enharmonic values");
+inline const QString RgNoteInt = QStringLiteral("Display");
+inline const QStringList NoteIntItems = {QStringLiteral("Note"), QStringLiteral("Interval")};
+inline const QString HintNoteInt =
+    QStringLiteral("Notes (A, Bb, C# etc) or\r\nIntervals (1,3,4,7 etc) distance from the root note");
+inline const QString RgModeChord = QStringLiteral("Mode");
+inline const QString ChordsOf = QStringLiteral("Chords of");
+inline const QStringList ModeChordItems = {"I", "II", "III", "IV", "V", "VI", "VII"};
+inline const QString HintModeChord =
+    QStringLiteral("Position the chord details for \r\nthe scale built on this degree ");
+inline const QStringList ChordLegend = {
+    QStringLiteral("7th = Dominant 7th"),        QStringLiteral("m7 = Minor 7th"),
+    QStringLiteral("ø 7 = Half Diminished 7th"), QStringLiteral("º 7 = Diminished 7th"),
+    QStringLiteral("Maj7 = Major 7th"),          QStringLiteral("b5b7 = Maj with b5 and b7"),
+    QStringLiteral("m#7 = Minor with #7"),       QStringLiteral("Aug7 = Dominant 7 with #5"),
+    QStringLiteral("#5#7 = Like Aug7, but #7"),  QStringLiteral("ºMaj7 = Diminished Major7th"),
+};
+inline const QString StepsFromRoot = QStringLiteral("Steps from the root");
+inline const QStringList AccidentalLegend = {
+    QStringLiteral("'#3','#4','#5','#6'= excessive sharps"), QStringLiteral("'x' = Double Sharp"),
+    QStringLiteral("'#' =  Sharp"),                          QStringLiteral("'  ' = Natural"),
+    QStringLiteral("'b' = Flat"),                            QStringLiteral("'bb' = Double Flat"),
+    QStringLiteral("'b6','b5','b4','b3'= excessive flats"),
+};
 
 // General error report
 inline const QString UnknownError = QStringLiteral("An unexpected error occurred.");

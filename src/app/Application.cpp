@@ -2,6 +2,8 @@
 
 #include "app/AppTexts.h"
 
+#include <QIcon>
+
 #include <cstdio>
 #include <exception>
 
@@ -9,7 +11,11 @@ namespace zolt {
 
 ZoltApplication::ZoltApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(apptexts::AppTitle);
-    setApplicationDisplayName(apptexts::AppTitle);
+    // No display name: the platform appends a display name to every window title and dialog title,
+    // and those are to read exactly as the program sets them.
+    setWindowIcon(QIcon(apptexts::IconResource));
+    // Lets a Wayland desktop match the window to the installed desktop entry and its icon.
+    setDesktopFileName(apptexts::DesktopFileName);
 }
 
 void ZoltApplication::reportError(const QString& text) {

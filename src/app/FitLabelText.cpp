@@ -2,10 +2,31 @@
 
 #include "app/AppTexts.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 
 namespace zolt {
+
+namespace {
+
+const char* const FullTextProperty = "zoltFullText";
+
+// Fits the label's text again whenever its width changes. A label in a layout gets its real width
+// only once its page is laid out, which for a page not yet shown comes after the text was set.
+class RefitOnResize : public QObject {
+public:
+    explicit RefitOnResize(QLabel* label) : QObject(label) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            auto* label = static_cast<QLabel*>(watched);
+            label->setText(FittedText(label, label->property(FullTextProperty).toString(), label->width()));
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 QString FittedText(QLabel* label, const QString& text, int width) {
     QFontMetrics fm(label->font());
@@ -26,6 +47,9 @@ QString FittedText(QLabel* label, const QString& text, int width) {
 void FitLabelText(QLabel* label, const QString& text) {
     if (!label)
         return;
+    if (!label->findChild<RefitOnResize*>(QString(), Qt::FindDirectChildrenOnly))
+        label->installEventFilter(new RefitOnResize(label));
+    label->setProperty(FullTextProperty, text);
     label->setText(FittedText(label, text, label->width()));
 }
 

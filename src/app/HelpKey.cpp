@@ -1,7 +1,9 @@
 #include "app/HelpKey.h"
 
 #include "app/AppTexts.h"
+#include "files/ProgramDir.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,9 +48,10 @@ const std::vector<HelpGroup>& HelpChartTable() {
          {
              {"SEND label", "Send the edited element to the ZOLT buffer", "", "", "", "Click", ""},
          }},
-        {"Tables",
+        {"Tables and keys",
          {
              {"Grid cell", "Choose a value from the cell's list", "", "", "", "Click cell", ""},
+             {"Z key / Y key", "Undo / redo a change to the session", "Undo / Redo", "+CTRL: Redo", "", "", ""},
          }},
     };
     return table;
@@ -118,6 +121,10 @@ QImage DrawHelpChart() {
     return img;
 }
 
+QStringList HelpPdfPlaces(const QString& appDir) {
+    return {apptexts::HelpPdf, QDir(appDir).filePath(apptexts::HelpPdf), InstalledDocDir(appDir) + apptexts::HelpPdf};
+}
+
 TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_picture(new QLabel(this)) {
     setObjectName(QStringLiteral("fHelp"));
     setWindowTitle(apptexts::HelpCaption);
@@ -125,9 +132,15 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_picture(new QLa
     m_picture->setObjectName(QStringLiteral("imgHelp"));
     m_picture->setGeometry(0, 0, 845, 706);
     m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_picture->setPixmap(QPixmap::fromImage(DrawHelpChart()));
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+}
+
+void TfHelp::showEvent(QShowEvent* e) {
+    // The chart is drawn when it is first wanted, not at every start of the program.
+    if (m_picture->pixmap().isNull())
+        m_picture->setPixmap(QPixmap::fromImage(DrawHelpChart()));
+    QWidget::showEvent(e);
 }
 
 void TfHelp::keyReleaseEvent(QKeyEvent* e) {

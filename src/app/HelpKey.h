@@ -25,12 +25,18 @@ const std::vector<HelpGroup>& HelpChartTable();
 // The chart picture, 845 x 706 pixels.
 QImage DrawHelpChart();
 
+// Where F2 looks for the help document, in order: the current folder (the name alone), beside the
+// program (appDir), the installed documentation folder. A program started from a desktop menu runs
+// in the home folder, so the current folder alone would not find an installed document.
+QStringList HelpPdfPlaces(const QString& appDir);
+
 class TfHelp : public QWidget {
     Q_OBJECT
 public:
     explicit TfHelp(QWidget* parent = nullptr);
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
 private:

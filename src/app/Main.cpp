@@ -1,9 +1,11 @@
 #include "app/Main.h"
 
 #include "app/AppTexts.h"
+#include "app/Desktop.h"
 #include "app/EditSerial.h"
 #include "app/FitLabelText.h"
 #include "app/HelpKey.h"
+#include "app/SessionHistory.h"
 #include "app/UpDown.h"
 #include "editors/EditSessionPage.h"
 #include "editors/ElementEditors.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -48,9 +51,12 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
     m_state.ShownSession = m_deviceSession.get();
     m_state.dialogs = &m_dialogs;
     m_state.ShowStatus = [this](const QString& t) { ShowStatus(t); };
+    m_history = std::make_unique<SessionHistory>(*m_deviceSession);
+    m_history->Applied = [this](const std::vector<int>& positions) { ShowUndone(positions); };
+    m_state.ElementChanged = [this](ElementKind, int, const QString& what) { RecordChange(what); };
 
     openDocument = [](const QString& path) {
-        return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     };
 
     m_editors = MakeEditors();
@@ -149,6 +155,16 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
                         ShowHelp();
                         return true;
                     }
+                    const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+                    if ((ke->key() == Qt::Key_Z && mods == Qt::ControlModifier)) {
+                        UndoClick();
+                        return true;
+                    }
+                    if ((ke->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+                        (ke->key() == Qt::Key_Y && mods == Qt::ControlModifier)) {
+                        RedoClick();
+                        return true;
+                    }
                 }
             } else {
                 KeyUp(ke);
@@ -174,9 +190,14 @@ void TfMain::ShowHelp() {
     m_help->activateWindow();
 }
 
+QString TfMain::AppDir() const {
+    return m_options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.appDir;
+}
+
 bool TfMain::OpenHelpPdf() {
-    if (openDocument && openDocument(at::HelpPdf))
-        return true;
+    for (const QString& path : HelpPdfPlaces(AppDir()))
+        if (QFileInfo::exists(path) && openDocument && openDocument(path))
+            return true;
     m_dialogs.message(at::HelpPdfFailed);
     return false;
 }
@@ -252,9 +273,63 @@ QString TfMain::FingerprintNow() const {
     }
 }
 
-bool TfMain::DeviceSessionUnsaved() const { return !m_savedFingerprint || *m_savedFingerprint != FingerprintNow(); }
-void TfMain::MarkDeviceSessionSaved() { m_savedFingerprint = FingerprintNow(); }
-void TfMain::MarkDeviceSessionFetched() { m_savedFingerprint.reset(); }
+bool TfMain::DeviceSessionUnsaved() const {
+    if (m_fetchPending || (m_fetchedAt && m_history->Stack().index() >= *m_fetchedAt))
+        return true;
+    return !m_savedFingerprint || *m_savedFingerprint != FingerprintNow();
+}
+
+void TfMain::MarkDeviceSessionSaved() {
+    m_savedFingerprint = FingerprintNow();
+    m_fetchPending = false;
+    m_fetchedAt.reset();
+}
+
+void TfMain::MarkDeviceSessionFetched() { m_fetchPending = true; }
+
+// ---------------------------------------------------------------------------------------------------
+// Undo history
+
+void TfMain::RecordChange(const QString& what) {
+    // A step after an undo below the fetch drops the fetch from the history.
+    if (m_fetchedAt && m_history->Stack().index() < *m_fetchedAt)
+        m_fetchedAt.reset();
+    m_history->Record(what);
+    if (m_fetchPending && what == at::ChangeFetch) {
+        m_fetchedAt = m_history->Stack().index();
+        m_fetchPending = false;
+    }
+}
+
+void TfMain::UndoClick() {
+    if (m_deviceBusy)
+        return; // the session is being sent or fetched
+    const QString text = m_history->Undo();
+    ShowStatus(text.isEmpty() ? QString::fromLatin1(at::NothingToUndo) : text);
+}
+
+void TfMain::RedoClick() {
+    if (m_deviceBusy)
+        return;
+    const QString text = m_history->Redo();
+    ShowStatus(text.isEmpty() ? QString::fromLatin1(at::NothingToRedo) : text);
+}
+
+// After an undo or redo: the boxes show the names, and the last changed element is selected on its
+// page as a click on its box does, so its editor shows it and takes its backup afresh.
+void TfMain::ShowUndone(const std::vector<int>& positions) {
+    FillDeviceBoxes();
+    if (positions.empty())
+        return;
+    int slot = 0;
+    const ElementKind kind = KindAt(positions.back(), &slot);
+    m_pcMain->setCurrentIndex(1);
+    m_pcEdit->setCurrentIndex(int(kind));
+    if (QLineEdit* b = m_editPage->box(kind, slot))
+        m_editPage->leAllClick(b);
+    if (m_editors)
+        m_editors->MarkChanged(kind, slot);
+}
 
 void TfMain::closeEvent(QCloseEvent* e) {
     if (!Activated || !DeviceSessionUnsaved()) {

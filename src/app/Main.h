@@ -28,6 +28,8 @@ class QToolButton;
 namespace zolt {
 
 class DeviceLink;
+class Desktop;
+class ScalesPage;
 class SerialDevicePort;
 class EditSessionPage;
 struct SessionCommands;
@@ -35,6 +37,7 @@ struct SessionCommandsDeleter {
     void operator()(SessionCommands* s) const;
 };
 class ElementEditors;
+class SessionHistory;
 class TfEditSerial;
 class TfHelp;
 class UpDown;
@@ -43,7 +46,8 @@ class UpDown;
 struct StartOptions {
     QString programDir;   // empty: the program's own folder
     QString portOverride; // connect here for this run instead of the configured port
-    QString shippedDir;   // where "Sessions/Default.ses" ships; empty: beside the program
+    QString shippedDir;   // where "Sessions/Default.ses" ships; empty: ShippedDir(appDir)
+    QString appDir;       // the program's own folder; empty: the folder of the running program
 };
 
 class TfMain : public QWidget {
@@ -77,10 +81,14 @@ public:
 
     // ---- help ----
     void ShowHelp();
-    bool OpenHelpPdf(); // false when no viewer took the document (the message has been shown)
+    // Opens the first help document found in HelpPdfPlaces that a viewer takes; false (with the
+    // message shown) when none exists or none opens.
+    bool OpenHelpPdf();
     TfHelp* Help() const { return m_help; }
-    // How F2 opens the document; tests replace it.
+    // How F2 opens an existing document with the system's viewer; tests replace it.
     std::function<bool(const QString& path)> openDocument;
+    // The program's own folder (StartOptions::appDir).
+    QString AppDir() const;
 
     // ---- file commands ----
     void bSaveZOLTSessionClick();
@@ -96,6 +104,13 @@ public:
     bool DeviceSessionUnsaved() const;
     void MarkDeviceSessionSaved();   // what the device session holds now is what its file holds
     void MarkDeviceSessionFetched(); // fetched and not yet saved
+
+    // ---- undo history of the device session ----
+    SessionHistory& History() { return *m_history; }
+    // One user change (already in the session) becomes one step named what.
+    void RecordChange(const QString& what);
+    void UndoClick(); // Ctrl+Z
+    void RedoClick(); // Ctrl+Shift+Z, Ctrl+Y
 
     // ---- settings page ----
     void cbAutoChange(QObject* sender);
@@ -115,6 +130,19 @@ public:
     // ---- configuration ----
     void WriteConfig();
     void ReadConfig();
+
+    // ---- Share Session page ----
+    // The file the sharing commands work on; nullopt (after saying so) when that session has none.
+    std::optional<QString> ShareFileName();
+    void bbEmailClick();
+    void bbCopyFileMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    void bbZOLTForumClick();
+    void sbDonateClick();
+    // Where links, the file browser and the clipboard go; null: the system's own. Tests script it.
+    Desktop* desktop = nullptr;
+
+    // ---- Scales page ----
+    ScalesPage* Scales() const { return m_scales; }
 
     // ---- Data Received page ----
     void bClearDispClick();
@@ -161,6 +189,7 @@ protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void pcMainChange(int index);
+    static constexpr int SetupPageIndex = 3; // the main page that holds the settings and the port list
 
 private:
     std::unique_ptr<ElementEditors> MakeEditors();
@@ -170,6 +199,8 @@ private:
     void SyncSessionSettings();
     void ShowConsole();
     template <class F> void RunDeviceCommand(F&& f);
+    // True (and the user told where to connect the device) when no device is connected.
+    bool DeviceMissing();
     void BuildPages();
     QWidget* BuildBackupPage();
     QWidget* BuildEditPage();
@@ -182,7 +213,9 @@ private:
     void KeyUp(QKeyEvent* e);
     void SetStoreCaptions(const QStringList& captions);
     void ShowBadFile(const QString& path, int check);
-    bool LoadInto(const QString& path, TSession& session);
+    // False when the file was not loaded (the user has been told); complete: nothing was missing.
+    bool LoadInto(const QString& path, TSession& session, bool& complete);
+    void ParseLoaded(TSession& session, const QString& path);
     DeviceIdentity Identity() const;
     Settings CollectSettings() const;
     void ApplySettings(const Settings& s);
@@ -192,6 +225,9 @@ private:
     void SelectFirstElements();
     QString FingerprintNow() const;
     QCheckBox* box(const char* name) const;
+    Desktop& TheDesktop();
+    void ShowInClipLabel(const QString& text);
+    void CopyFileNameToClipboard(const QString& path);
 
     Dialogs& m_dialogs;
     StartOptions m_options;
@@ -223,7 +259,18 @@ private:
     // The fetch, the store runs, the element send and the request console.
     std::unique_ptr<SessionCommands, SessionCommandsDeleter> m_commands;
 
-    std::optional<QString> m_savedFingerprint; // empty: never saved since the last fetch
+    std::optional<QString> m_savedFingerprint; // what the file holds; empty: nothing saved yet
+    bool m_deviceLoadIncomplete = false; // the last file opened into the device session stopped early
+    std::unique_ptr<SessionHistory> m_history;
+    // A fetch not saved since counts as unsaved as long as the history stands at or after its step.
+    bool m_fetchPending = false;
+    std::optional<int> m_fetchedAt;
+    bool m_clearing = false;       // "Clear Session" loads the default file as an undoable step
+    bool m_reloadingSaved = false; // a saved file is read back: the history goes on
+    void ShowUndone(const std::vector<int>& positions);
+
+    std::unique_ptr<Desktop> m_systemDesktop; // made when first needed and no desktop is given
+    ScalesPage* m_scales = nullptr;
 };
 
 } // namespace zolt

@@ -62,7 +62,11 @@ void TfMain::SyncDeviceSettings() {
 void TfMain::ConnectAndIdentify() {
     SyncDeviceSettings();
     m_link->ComPort = EffectivePort();
+    const int listed = m_link->PortListings();
     m_link->ConnectAndIdentify();
+    // Connected from the Setup page and refused: its list shows the ports there are now.
+    if (!Connected() && m_pcMain->currentIndex() == SetupPageIndex && m_link->PortListings() == listed)
+        RefreshPortList();
 }
 
 void TfMain::RefreshPortList() { m_link->RefreshPortList(); }

@@ -41,7 +41,10 @@ void TfMain::pcMainChange(int index) {
     if (m_mainPage == 1 && index != 1)
         m_editPage->LeaveEditPage();
     m_mainPage = index;
-    RefreshPortList();
+    // The port list lives on the Setup page: it lists the ports present when that page comes to the
+    // front. Listing takes tens of milliseconds, which the other pages need not pay.
+    if (index == SetupPageIndex)
+        RefreshPortList();
 }
 
 } // namespace zolt

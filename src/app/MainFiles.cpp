@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/FitLabelText.h"
 #include "app/Main.h"
+#include "app/SessionHistory.h"
 
 #include "device/DeviceLink.h"
 #include "files/ProgramDir.h"
@@ -41,7 +42,10 @@ void TfMain::bSaveZOLTSessionClick() {
     // failed write the labels keep naming the file the session really came from.
     if (out.status != SaveOutcome::Written)
         return;
+    // The session is read back from what was written; that is no new session, so the history goes on.
+    m_reloadingSaved = true;
     OpenDeviceSessionFile(*path);
+    m_reloadingSaved = false;
     DeviceFileName = *path;
     UpdateDeviceFileLabels(*path);
     FillDeviceBoxes();
@@ -58,7 +62,7 @@ void TfMain::bOpenResourceFileClick() {
         OpenResourceSessionFile(*path);
 }
 
-bool TfMain::LoadInto(const QString& path, TSession& session) {
+bool TfMain::LoadInto(const QString& path, TSession& session, bool& complete) {
     const int check = CheckXMLFile(path);
     if (check != 0) {
         ShowBadFile(path, check);
@@ -70,6 +74,7 @@ bool TfMain::LoadInto(const QString& path, TSession& session) {
         m_dialogs.message(out.error);
         return false;
     }
+    complete = out.complete;
     // The receive buffer holds what the load read, as it holds what a device sent.
     Link().MemoBuf.clear();
     for (const QString& line : out.log)
@@ -93,25 +98,46 @@ bool TfMain::LoadInto(const QString& path, TSession& session) {
     return true;
 }
 
+void TfMain::ParseLoaded(TSession& session, const QString& path) {
+    const QStringList errors = ParseEachElement(session.Elements(), true);
+    if (!errors.isEmpty())
+        m_dialogs.message(at::ValuesNotConverted(QFileInfo(path).fileName(), errors));
+}
+
 void TfMain::OpenDeviceSessionFile(const QString& path) {
-    if (!LoadInto(path, *m_deviceSession))
+    bool complete = false;
+    if (!LoadInto(path, *m_deviceSession, complete))
         return;
     DeviceFileName = path;
-    m_deviceSession->ParseAll(true);
+    ParseLoaded(*m_deviceSession, path);
     FillDeviceBoxes();
-    UpdateDeviceFileLabels(path);
-    MarkDeviceSessionSaved();
+    // A load that stopped early left a mixture of the file and what the session held before: the
+    // labels say so, and the session counts as changed until it is saved.
+    UpdateDeviceFileLabels(complete ? path : at::IncompleteLoad(path));
+    m_deviceLoadIncomplete = !complete;
+    if (complete)
+        MarkDeviceSessionSaved();
+    else
+        MarkDeviceSessionFetched();
+    // Another file starts a new history; "Clear Session" is a step the user can take back.
+    if (m_clearing)
+        RecordChange(at::ChangeClear);
+    else if (m_reloadingSaved)
+        m_history->Resync();
+    else
+        m_history->Reset();
 }
 
 void TfMain::OpenResourceSessionFile(const QString& path) {
-    if (!LoadInto(path, *m_resourceSession))
+    bool complete = false;
+    if (!LoadInto(path, *m_resourceSession, complete))
         return;
     ResourceFileName = path;
     LastResourceFile = path;
     m_state.ResourceFileLoaded = true;
     WriteConfig();
-    UpdateResourceFileLabels(path);
-    m_resourceSession->ParseAll(true);
+    UpdateResourceFileLabels(complete ? path : at::IncompleteLoad(path));
+    ParseLoaded(*m_resourceSession, path);
     FillResourceLists();
 }
 
@@ -122,13 +148,15 @@ void TfMain::bEditClearZOLTSessionClick(QObject* sender) {
     if (!SessionDir().isEmpty()) {
         ProgramDir = zolt::ProgramDir(m_options.programDir);
         QString error;
-        const QString shipped = m_options.shippedDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.shippedDir;
+        const QString shipped = m_options.shippedDir.isEmpty() ? ShippedDir(AppDir()) : m_options.shippedDir;
         if (!InstallDefaultSession(ProgramDir, shipped, &error))
             m_dialogs.message(error);
     }
     const QString path = DefaultSessionPath(ProgramDir);
     if (QFileInfo::exists(path)) {
+        m_clearing = true;
         OpenDeviceSessionFile(QDir::toNativeSeparators(path));
+        m_clearing = false;
     } else {
         m_dialogs.message(at::DefaultSesMissing);
         FillDeviceBoxes();
@@ -138,9 +166,15 @@ void TfMain::bEditClearZOLTSessionClick(QObject* sender) {
 void TfMain::UpdateDeviceFileLabels(const QString& text) {
     for (const char* name : {"lEditZOLTFileName", "lShareZOLTFileName", "lBackupZOLTFileName"})
         FitLabelText(findChild<QLabel*>(QString::fromLatin1(name)), text);
-    m_deviceSession->ParsePatterns(false);
-    m_deviceSession->ParseRhythms(false);
-    m_deviceSession->ParseChordSeqs(false);
+    // Lines that do not convert were reported where they came in (the file that was opened).
+    std::vector<TElement*> elements;
+    for (auto& e : m_deviceSession->Patterns)
+        elements.push_back(e.get());
+    for (auto& e : m_deviceSession->Rhythms)
+        elements.push_back(e.get());
+    for (auto& e : m_deviceSession->ChordSeqs)
+        elements.push_back(e.get());
+    ParseEachElement(elements, false);
 }
 
 void TfMain::UpdateResourceFileLabels(const QString& text) {

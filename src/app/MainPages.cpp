@@ -3,6 +3,8 @@
 
 #include "app/AppTexts.h"
 #include "app/Main.h"
+#include "app/ScalesPage.h"
+#include "app/Sharing.h"
 #include "app/UpDown.h"
 #include "device/RequestConsole.h"
 #include "editors/EditSessionPage.h"
@@ -16,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -52,10 +55,11 @@ void colours(QWidget* w, const QString& fg, const QString& bg = {}) {
     w->setStyleSheet(css);
 }
 
-QToolButton* pictureButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon, const QString& hint,
-                           const QString& under, int x, int y) {
-    auto* b = named(new QToolButton(parent), name);
-    b->setIcon(parent->style()->standardIcon(icon));
+template <class Button = QToolButton>
+Button* pictureButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& hint,
+                      const QString& under, int x, int y) {
+    auto* b = named(new Button(parent), name);
+    b->setIcon(icon);
     b->setIconSize(QSize(56, 56));
     b->setGeometry(x, y, 96, 80);
     b->setToolTip(hint);
@@ -64,6 +68,27 @@ QToolButton* pictureButton(QWidget* parent, const QString& name, QStyle::Standar
     l->setGeometry(x - 20, y + 84, 136, 20);
     return b;
 }
+
+QToolButton* pictureButton(QWidget* parent, const QString& name, QStyle::StandardPixmap icon, const QString& hint,
+                           const QString& under, int x, int y) {
+    return pictureButton(parent, name, parent->style()->standardIcon(icon), hint, under, x, y);
+}
+
+// A picture button that acts as soon as a mouse button goes down on it, whichever button it is, and
+// tells which button and keys. It does not stay pressed: the action may open another window that
+// takes the button's release.
+class MouseDownButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers)> onMouseDown;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        e->accept();
+        if (onMouseDown)
+            onMouseDown(e->button(), e->modifiers());
+    }
+};
 
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text, const QString& hint, bool green,
                     int x, int y) {
@@ -89,6 +114,40 @@ QIcon HeartIcon() {
     heart.cubicTo(17, 7, 19, 4.5, 23, 5);
     heart.cubicTo(30, 6, 30, 18, 16, 28);
     p.fillPath(heart, QColor(0xD0, 0x10, 0x30));
+    return QIcon(pm);
+}
+
+// Pictures of the Share page's buttons: an envelope, a clipboard and a speech bubble.
+QIcon ShareIcon(int which) {
+    QPixmap pm(56, 56);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x20, 0x30, 0x60), 2.5));
+    if (which == 0) {
+        p.setBrush(QColor(0xF4, 0xF0, 0xE0));
+        p.drawRect(QRectF(6, 14, 44, 30));
+        p.drawPolyline(QPolygonF({QPointF(6, 14), QPointF(28, 32), QPointF(50, 14)}));
+    } else if (which == 1) {
+        p.setBrush(QColor(0xC8, 0x96, 0x5A));
+        p.drawRoundedRect(QRectF(10, 8, 36, 44), 3, 3);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(15, 15, 26, 32));
+        p.setBrush(QColor(0x90, 0x90, 0x90));
+        p.drawRoundedRect(QRectF(20, 4, 16, 8), 2, 2);
+        for (int y = 22; y <= 40; y += 6)
+            p.drawLine(QPointF(19, y), QPointF(37, y));
+    } else {
+        p.setBrush(QColor(0xD8, 0xE8, 0xFF));
+        QPainterPath bubble;
+        bubble.addRoundedRect(QRectF(4, 8, 48, 30), 8, 8);
+        bubble.moveTo(16, 37);
+        bubble.lineTo(12, 50);
+        bubble.lineTo(28, 37);
+        p.drawPath(bubble.simplified());
+        for (int x = 18; x <= 38; x += 10)
+            p.drawEllipse(QPointF(x, 23), 2.5, 2.5);
+    }
     return QIcon(pm);
 }
 
@@ -164,8 +223,6 @@ QWidget* TfMain::BuildEditPage() {
     QAbstractButton* clear = button("bEditClearZOLTSession");
     connect(clear, &QAbstractButton::clicked, this, [this, clear] { bEditClearZOLTSessionClick(clear); });
     connect(button("bEditOpenResourceFile"), &QAbstractButton::clicked, this, [this] { bOpenResourceFileClick(); });
-    // After a sub-page change the window's own page-change handling runs as well.
-    connect(m_editPage, &EditSessionPage::subPageChanged, this, [this] { RefreshPortList(); });
     return m_editPage;
 }
 
@@ -184,6 +241,44 @@ QWidget* TfMain::BuildSharePage() {
     resFile->hide(); // until the first resource file is loaded
     connect(openZolt, &QPushButton::clicked, this, [this] { bOpenZOLTSessionClick(); });
     connect(openRes, &QPushButton::clicked, this, [this] { bOpenResourceFileClick(); });
+
+    // Which session's file the commands use.
+    auto* use = named(new QGroupBox(at::RgFileType, page), QStringLiteral("rgFileType"));
+    use->setToolTip(at::HintFileType);
+    use->setGeometry(20, 110, 330, 78);
+    auto* useLay = new QVBoxLayout(use);
+    for (int i = 0; i < at::FileTypeItems.size(); ++i)
+        useLay->addWidget(named(new QRadioButton(at::FileTypeItems[i], use), QStringLiteral("rgFileType%1").arg(i)));
+    use->findChild<QRadioButton*>(QStringLiteral("rgFileType0"))->setChecked(true);
+
+    // The commands, each with the lines that explain it below its caption.
+    auto lines = [page](const QStringList& texts, int x, int y) {
+        for (const QString& t : texts) {
+            auto* l = new QLabel(t, page);
+            l->setAlignment(Qt::AlignHCenter);
+            l->setGeometry(x - 100, y, 296, 18);
+            y += 18;
+        }
+    };
+    const int by = 240;
+    auto* email = pictureButton(page, QStringLiteral("bbEmail"), ShareIcon(0), at::HintEmail, at::UnderEmail, 150, by);
+    lines(at::EmailLines, 150, by + 106);
+    auto* copy = pictureButton<MouseDownButton>(page, QStringLiteral("bbCopyFile"), ShareIcon(1), at::HintCopyFile,
+                                                at::UnderCopyFile, 446, by);
+    lines(at::CopyFileLines, 446, by + 106);
+    auto* forum = pictureButton(page, QStringLiteral("bbZOLTForum"), ShareIcon(2), at::HintForum, at::UnderForum, 742, by);
+    connect(email, &QToolButton::clicked, this, [this] { bbEmailClick(); });
+    copy->onMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m) { bbCopyFileMouseDown(b, m); };
+    connect(forum, &QToolButton::clicked, this, [this] { bbZOLTForumClick(); });
+    // The captions under the buttons are wider than the buttons.
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->text() == at::UnderCopyFile)
+            l->setGeometry(446 - 100, by + 84, 296, 20);
+
+    auto* inClip = label(page, QStringLiteral("lFileInClip"), at::FileInClipForm, QRect(8, 484, 965, 62));
+    colours(inClip, QStringLiteral("#FFFFFF"), QStringLiteral("#000080"));
+    inClip->setIndent(4);
+    inClip->hide(); // until a command has put something in the clipboard
     return page;
 }
 
@@ -195,7 +290,8 @@ QWidget* TfMain::BuildSetupPage() {
     m_pcSetup->setTabPosition(QTabWidget::West);
     m_pcSetup->addTab(named(BuildSettingsPage(), QStringLiteral("tsSettings")), at::SubSettings);
     m_pcSetup->addTab(named(BuildDataReceivedPage(), QStringLiteral("tsDataReceived")), at::SubDataReceived);
-    m_pcSetup->addTab(named(new QWidget, QStringLiteral("tsScales")), at::SubScales);
+    m_scales = new ScalesPage;
+    m_pcSetup->addTab(m_scales, at::SubScales);
     lay->addWidget(m_pcSetup);
     return page;
 }
@@ -291,7 +387,9 @@ QWidget* TfMain::BuildSettingsPage() {
     donate->setIconSize(QSize(32, 32));
     donate->setToolTip(at::HintDonate);
     donate->setGeometry(rx + 60, 270, 48, 48);
-    donate->setEnabled(false);
+    // Without a donation address built in there is nowhere to go.
+    donate->setVisible(!DonateAddress().isEmpty());
+    connect(donate, &QToolButton::clicked, this, [this] { sbDonateClick(); });
 
     // Credits
     int cy = 500;

@@ -94,7 +94,29 @@ template <class F> void TfMain::RunDeviceCommand(F&& f) {
     f();
 }
 
+bool TfMain::DeviceMissing() {
+    if (Connected())
+        return false;
+    m_dialogs.message(at::NoZoltConnected);
+    return true;
+}
+
 void TfMain::bFetchSessionClick() {
+    if (m_deviceBusy)
+        return;
+    // The fetch opens the configured port itself. Without a port to open, or when opening fails
+    // (which says why), the user is told once.
+    if (!Connected()) {
+        if (EffectivePort().isEmpty()) {
+            DeviceMissing();
+            return;
+        }
+        SyncDeviceSettings();
+        m_link->ComPort = EffectivePort();
+        m_link->ConnectPort();
+        if (!Connected())
+            return;
+    }
     RunDeviceCommand([this] {
         SessionFetch::Hooks h;
         h.ConnectPort = [this] {
@@ -105,6 +127,7 @@ void TfMain::bFetchSessionClick() {
             // Asked once the lines are in the session: from here on it holds what the device sent,
             // which no file holds yet.
             MarkDeviceSessionFetched();
+            RecordChange(at::ChangeFetch); // one step, before a save reads the file back
             return box("cbSessionAutoSave")->isChecked();
         };
         h.UpdateDeviceFileLabels = [this](const QString& t) { UpdateDeviceFileLabels(t); };
@@ -118,10 +141,14 @@ void TfMain::bFetchSessionClick() {
         };
         m_commands->Fetch.Progress = [this](int done, int total) { ShowProgress(at::ProgressFetch, done, total, true); };
         m_commands->Fetch.bFetchSessionClick(h);
+        RecordChange(at::ChangeFetch); // what a fetch that stopped early changed
+
     });
 }
 
 void TfMain::bSendZOLTSessionClick() {
+    if (m_deviceBusy || DeviceMissing())
+        return;
     RunDeviceCommand([this] {
         m_commands->Store.Progress = [this](int done, int total) { ShowProgress(at::ProgressSend, done, total, true); };
         m_commands->Store.bSendZOLTSessionClick(m_state.ShiftDown, m_state.CurrentPreset);
@@ -129,6 +156,8 @@ void TfMain::bSendZOLTSessionClick() {
 }
 
 void TfMain::bStoreClick(const QString& buttonName) {
+    if (m_deviceBusy || DeviceMissing())
+        return;
     RunDeviceCommand([this, buttonName] {
         m_commands->Store.Progress = [this](int done, int total) { ShowProgress(at::ProgressStore, done, total, true); };
         const DumpKind kind = SessionStore::KindOfButton(buttonName);
@@ -142,6 +171,11 @@ void TfMain::bStoreClick(const QString& buttonName) {
 void TfMain::SendElement(ElementKind kind, int slot, bool store) {
     static const char* const codes[] = {"Pre", "Pat", "Rhy", "Chd"};
     const QString boxName = QStringLiteral("le%1%2").arg(QLatin1String(codes[int(kind)])).arg(slot + 1, 2, 10, QLatin1Char('0'));
+    // Only a send that would reach the device needs one: the option must be on, and a chord sequence
+    // has no buffer to send to (the send itself says so).
+    const bool sends = box("cbClkShiftSend")->isChecked() && (kind != ElementKind::ChordSeq || store);
+    if (m_deviceBusy || (sends && DeviceMissing()))
+        return;
     RunDeviceCommand([&] {
         m_commands->Send.SubLabelAllMouseDown(boxName, store ? MouseButton::Right : MouseButton::Left, m_state.ShiftDown,
                                      m_state.CtrlDown, m_state.AltDown);
@@ -149,6 +183,8 @@ void TfMain::SendElement(ElementKind kind, int slot, bool store) {
 }
 
 void TfMain::rgComSendClick(int index) {
+    if (m_deviceBusy || DeviceMissing())
+        return;
     RunDeviceCommand([&] { m_commands->Requests.rgComSendClick(index); });
 }
 

@@ -3,6 +3,8 @@
 #include "app/AppTexts.h"
 #include "app/Application.h"
 #include "app/Main.h"
+#include "app/ScalesPage.h"
+#include "app/SessionHistory.h"
 #include "app/UpDown.h"
 
 #include "files/Config.h"
@@ -79,6 +81,10 @@ void TfMain::ReadConfig() {
     zolt::ReadConfig(ProgramDir, s, hooks);
     ConfigLoading = true;
     ApplySettings(s);
+    // The port field shows the port this run uses; a port from the command line is not written to
+    // the file, which keeps its own (ComPort).
+    if (!m_options.portOverride.isEmpty())
+        findChild<QLabel*>(QStringLiteral("lSerialPort"))->setText(m_options.portOverride);
     // The device is connected once the whole file has been read, so that the configured waits
     // already apply to the identification. A port given on the command line is used even when the
     // file names none.
@@ -126,12 +132,17 @@ void TfMain::RunStartUp() {
         SetEditMode(true);
         SelectFirstElements();
     });
+    // 12: the scales chart for the first scale
+    m_scales->cbScaleSelectChange();
     // 11, 13: modifier flags and current elements
     m_state.ShiftDown = m_state.CtrlDown = m_state.AltDown = false;
     m_state.CurrentPreset = m_state.CurrentPattern = m_state.CurrentRhythm = m_state.CurrentChordSeq = 0;
     UpdateCaption();
-    // Whatever the device session holds now came from the default file or the built-in defaults.
-    MarkDeviceSessionSaved();
+    // Whatever the device session holds now came from the default file or the built-in defaults,
+    // unless the default file stopped loading part-way.
+    if (!m_deviceLoadIncomplete)
+        MarkDeviceSessionSaved();
+    m_history->Reset();
     StartUpDone = true;
     emit startUpFinished();
 }

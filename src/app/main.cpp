@@ -1,22 +1,42 @@
 // zolt-librarian: the ZOLT session librarian's window.
 
+#include "app/AppTexts.h"
 #include "app/Application.h"
 #include "app/Main.h"
 #include "app/QtDialogs.h"
 #include "app/Screenshots.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 
-int main(int argc, char** argv) {
-    zolt::ZoltApplication app(argc, argv);
+namespace at = zolt::apptexts;
 
+namespace {
+
+// The options as read before any window exists, so that --help, --version and a mistake on the
+// command line need no display.
+struct Options {
+    QString programDir, port, screenshots;
+    bool quitAfterStartup = false;
+};
+
+// Returns the exit code when the program is done before its window (help, version, usage error).
+std::optional<int> ReadOptions(int argc, char** argv, Options& out) {
+    QCoreApplication pre(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zolt-librarian"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZOLT_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The ZOLT session librarian."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
+                                     QStringLiteral("Print the version and exit."));
+    parser.addOption(version);
     QCommandLineOption programDir(QStringLiteral("program-dir"),
                                   QStringLiteral("Keep the configuration, sessions and error log in DIR."),
                                   QStringLiteral("DIR"));
@@ -29,10 +49,68 @@ int main(int argc, char** argv) {
                              QStringLiteral("After start-up render every page to a PNG file in DIR and exit."),
                              QStringLiteral("DIR"));
     parser.addOptions({programDir, port, quitAfter, shots});
-    parser.process(app);
+    // Qt's own options (-platform, -style, ...) belong to QApplication, which reads them later.
+    QStringList args = pre.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i)
+        if (at::QtOptionsWithValue.contains(args[i]) && i + 1 < args.size())
+            args.remove(i--, 2);
+    if (!parser.parse(args)) {
+        std::fprintf(stderr, "zolt-librarian: %s\n%s\n", qPrintable(parser.errorText()),
+                     qPrintable(at::SeeHelp));
+        return 2;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        // Qt names the program by the path it was started with; the help names it as one types it.
+        QString text = parser.helpText();
+        text.replace(text.indexOf(pre.arguments().constFirst()), pre.arguments().constFirst().size(),
+                     QCoreApplication::applicationName());
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("zolt-librarian %s\n", ZOLT_VERSION);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "zolt-librarian: %s\n%s\n",
+                     qPrintable(at::UnexpectedArgument(parser.positionalArguments().first())),
+                     qPrintable(at::SeeHelp));
+        return 2;
+    }
+    out.programDir = parser.value(programDir);
+    out.port = parser.value(port);
+    out.screenshots = parser.value(shots);
+    out.quitAfterStartup = parser.isSet(quitAfter);
+    return std::nullopt;
+}
+
+// On Linux a window needs an X or Wayland display unless another platform plugin was chosen
+// (offscreen for tests and screenshots). Without one Qt would abort with a long plugin report.
+bool NoDisplay(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return false;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return false;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opts;
+    if (const std::optional<int> done = ReadOptions(argc, argv, opts))
+        return *done;
+    if (NoDisplay(argc, argv)) {
+        std::fprintf(stderr, "zolt-librarian: %s\n", qPrintable(at::NoDisplay));
+        return 1;
+    }
+
+    zolt::ZoltApplication app(argc, argv);
 
     // Runs that must not wait for a person answer every question No and print every message.
-    const bool unattended = parser.isSet(quitAfter) || parser.isSet(shots);
+    const bool unattended = opts.quitAfterStartup || !opts.screenshots.isEmpty();
     std::unique_ptr<zolt::Dialogs> dialogs;
     if (unattended)
         dialogs = std::make_unique<zolt::HeadlessDialogs>();
@@ -40,8 +118,8 @@ int main(int argc, char** argv) {
         dialogs = std::make_unique<zolt::QtDialogs>();
 
     zolt::StartOptions options;
-    options.programDir = parser.value(programDir);
-    options.portOverride = parser.value(port);
+    options.programDir = opts.programDir;
+    options.portOverride = opts.port;
     zolt::TfMain window(*dialogs, options);
     if (auto* qt = dynamic_cast<zolt::QtDialogs*>(dialogs.get()))
         qt->setParent(&window);
@@ -60,8 +138,8 @@ int main(int argc, char** argv) {
         auto finish = [&] {
             window.repaint();
             int rc = 0;
-            if (parser.isSet(shots))
-                rc = zolt::SaveScreenshots(window, parser.value(shots)) ? 0 : 1;
+            if (!opts.screenshots.isEmpty())
+                rc = zolt::SaveScreenshots(window, opts.screenshots) ? 0 : 1;
             window.hide();
             QCoreApplication::exit(rc);
         };

@@ -20,21 +20,49 @@
 namespace zolt::cli {
 
 enum Exit : int {
-    Ok = 0,          // done, nothing to report
-    Found = 1,       // a difference or a problem was found (or the work could not be done)
-    Usage = 2,       // the command line is wrong
-    DeviceError = 3, // the device or its port failed
-    BadFile = 4,     // an input file is missing, unreadable or not a session file
+    Ok = 0,            // done, nothing to report
+    Found = 1,         // a difference or a problem was found (or the work could not be done)
+    Usage = 2,         // the command line is wrong
+    DeviceError = 3,   // the port, the device or the connection failed; nothing was written
+    BadFile = 4,       // an input file is missing, unreadable or not a session file, or an output
+                       // cannot be written
+    Interrupted = 130, // SIGINT (Ctrl+C); 128 + the signal's number in general
+    Terminated = 143,  // SIGTERM
 };
 
 struct Context {
     QStringList args; // the command's own arguments, its name first
     QTextStream& out;
     QTextStream& err;
+    QIODevice* in = nullptr; // what "-" reads; standard input when null
+    bool quiet = false;      // -q: nothing on standard error but errors
+    bool verbose = false;    // -v: the device exchange on standard error as it happens
 
     // One line on standard error: "zoltctl: " + text (line breaks in text become blanks).
     void error(const QString& text);
+    // The same, unless quiet.
+    void info(const QString& text);
 };
+
+// The version of every program of the librarian, set once in the build.
+QString VersionText(const QString& program);
+
+// The signal that asked a device command to stop (SIGINT, SIGTERM), or 0. Every device command
+// installs the handlers with an Interruption and looks at this between two exchanges.
+int InterruptSignal();
+class Interruption {
+public:
+    Interruption();
+    ~Interruption();
+    Interruption(const Interruption&) = delete;
+    Interruption& operator=(const Interruption&) = delete;
+    bool requested() const { return InterruptSignal() != 0; }
+    // The exit code for the signal received (130, 143).
+    int exitCode() const { return 128 + InterruptSignal(); }
+};
+
+// A window text rewritten for a shell: no pages to go to, no mouse buttons, real paths.
+QString ForShell(const QString& text);
 
 struct Command {
     QString name;
@@ -42,9 +70,10 @@ struct Command {
     std::function<int(Context&)> run;
 };
 
-// Parses ctx.args. Adds --help; answers it (help on out, returns Ok) and reports a usage error (one
-// line on err, returns Usage). Returns nullopt when the command should go on. positional lists the
-// names of the required positional arguments, which are checked for count.
+// Parses ctx.args. Adds --help, -q/--quiet and -v/--verbose; answers --help (help on out, returns Ok)
+// and reports a usage error (one line on err, returns Usage), also for an option that takes a value
+// given twice. Returns nullopt when the command should go on. positional lists the names of the
+// required positional arguments, which are checked for count.
 std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, const QString& description,
                                   const QStringList& positional = {});
 
@@ -53,12 +82,15 @@ void AddFileCommands(std::vector<Command>& table);
 void AddDeviceCommands(std::vector<Command>& table); // ports, identify, request (DeviceCommands.cpp)
 // fetch, store, verify, send: whole sessions and single elements to and from the device.
 void AddSessionDeviceCommands(std::vector<Command>& table);
+void AddScalesCommands(std::vector<Command>& table); // scales (ScalesCommand.cpp)
 
-// Runs zoltctl with argv (program name first); returns the exit code.
-int Run(const QStringList& argv, QTextStream& out, QTextStream& err);
+// Runs zoltctl with argv (program name first); returns the exit code. "-" inputs read in (standard
+// input when null).
+int Run(const QStringList& argv, QTextStream& out, QTextStream& err, QIODevice* in = nullptr);
 
-// Dialogs for the command line: messages go to standard error as one line each; questions are
-// answered Yes when assumeYes, otherwise No (and said so); file dialogs are cancelled.
+// Dialogs for the command line: messages go to standard error as one line each, rewritten for a
+// shell (ForShell), informational ones only when not quiet; questions are answered Yes when
+// assumeYes, otherwise No (and said so); file dialogs are cancelled.
 class ConsoleDialogs : public Dialogs {
 public:
     ConsoleDialogs(Context& ctx, bool assumeYes) : m_ctx(ctx), m_yes(assumeYes) {}
@@ -71,7 +103,8 @@ public:
     std::optional<QString> directory(const QString&) override { return {}; }
     std::optional<QString> text(const QString&, const QString&, const QString&) override { return {}; }
 
-    bool echo = true; // print messages as they come
+    bool echo = true;     // print messages as they come
+    QString errorLogPath; // where ERROR.LOG really is, named in place of "the program directory"
 
 private:
     Context& m_ctx;

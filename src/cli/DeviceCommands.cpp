@@ -2,7 +2,28 @@
 
 #include "cli/DeviceCommands.h"
 
+#include <QFileInfo>
+
 namespace zolt::cli {
+
+CliDevice::CliDevice(Context& ctx, bool assumeYes) : dialogs(ctx, assumeYes), link(port, dialogs) {
+    if (!ctx.verbose) return;
+    QObject::connect(&link.mComIn, &Console::changed, &link, [this, &ctx] {
+        const QStringList& lines = link.mComIn.lines();
+        if (lines.size() < m_shown) m_shown = 0; // the console was replaced
+        for (; m_shown < lines.size(); ++m_shown)
+            ctx.err << "  " << lines[m_shown] << Qt::endl;
+    });
+}
+
+QString PortPath(const QString& typed, const QStringList& listed) {
+    if (typed.isEmpty() || typed.startsWith('/')) return typed;
+    for (const QString& p : listed)
+        if (p == typed || p.endsWith('/' + typed)) return p;
+    if (QFileInfo::exists(typed)) return typed; // a path from the current folder
+    const QString underDev = QStringLiteral("/dev/") + typed;
+    return QFileInfo::exists(underDev) ? underDev : typed;
+}
 
 std::optional<int> ApplyDeviceOptions(Context& ctx, const QCommandLineParser& parser,
                                       const DeviceOptions& options, DeviceLink& link) {
@@ -10,7 +31,8 @@ std::optional<int> ApplyDeviceOptions(Context& ctx, const QCommandLineParser& pa
         ctx.error(ctx.args.value(0) + ": --port is required (zoltctl ports lists the ports)");
         return Usage;
     }
-    link.ComPort = parser.value(options.port);
+    link.RefreshPortList();
+    link.ComPort = PortPath(parser.value(options.port), link.PortList);
     struct Time {
         const QCommandLineOption& option;
         int& value;
@@ -60,13 +82,22 @@ int IdentifyCommand(Context& ctx) {
                            "number.\nExit 3 when the port cannot be opened, the device does not answer, or it is not a "
                            "ZOLT."))
         return *done;
+    Interruption interruption;
     CliDevice device(ctx);
     DeviceLink& link = device.link;
     if (auto bad = ApplyDeviceOptions(ctx, parser, options, link)) return *bad;
     link.ConnectAndIdentify();
+    if (interruption.requested()) {
+        ctx.error("interrupted while identifying the device");
+        return interruption.exitCode();
+    }
     if (!link.Connected()) return DeviceError;
     if (!link.VersionAnswered) {
         ctx.error("the device on \"" + link.ComPort + "\" did not answer the version request: no ZOLT there?");
+        return DeviceError;
+    }
+    if (link.VersionLine.isEmpty()) {
+        ctx.error("the device on " + link.ComPort + " did not say what it is");
         return DeviceError;
     }
     ctx.out << "Version: " << link.VersionLine << '\n' << "Serial: " << link.SerialText << '\n';
@@ -87,6 +118,7 @@ int RequestCommand(Context& ctx) {
                            "of its answer.\nExit 3 when the port cannot be opened or nothing came back.",
                            {"text"}))
         return *done;
+    Interruption interruption;
     CliDevice device(ctx);
     DeviceLink& link = device.link;
     if (auto bad = ApplyDeviceOptions(ctx, parser, options, link)) return *bad;
@@ -105,6 +137,10 @@ int RequestCommand(Context& ctx) {
         wait = link.SleepTimeGSend;
     }
     const RequestExchange::Collected got = ex.Collect(text, wait, complete, read);
+    if (interruption.requested()) {
+        ctx.error("interrupted while waiting for the answer to " + text);
+        return interruption.exitCode();
+    }
     for (const QString& l : link.MemoBuf.lines())
         ctx.out << l << '\n';
     if (got == RequestExchange::Collected::Silent) {

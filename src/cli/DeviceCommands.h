@@ -29,14 +29,22 @@ struct DeviceOptions {
     }
 };
 
-// A device link on the serial port, its messages on standard error.
+// A device link on the serial port, its messages on standard error; with --verbose the console's
+// lines (what was sent and what came back) follow there as they come.
 struct CliDevice {
-    CliDevice(Context& ctx, bool assumeYes = false) : dialogs(ctx, assumeYes), link(port, dialogs) {}
+    CliDevice(Context& ctx, bool assumeYes = false);
     SerialDevicePort port;
     ConsoleDialogs dialogs;
     DeviceLink link;
     ~CliDevice() { link.Disconnect(); }
+
+private:
+    qsizetype m_shown = 0;
 };
+
+// A port as the user typed it, as the system names it: "ttyACM0" is the listed "/dev/ttyACM0", and a
+// relative name that is neither listed nor a path from the current folder is taken from "/dev/".
+QString PortPath(const QString& typed, const QStringList& listed);
 
 // Applies the options to the link. Returns a Usage exit (reason on err) when --port is missing or a
 // time is not a number of milliseconds.

@@ -1,6 +1,7 @@
 // The file commands: new, check, show, diff.
 
 #include "cli/Cli.h"
+#include "cli/Files.h"
 #include "cli/Report.h"
 #include "files/SessionFile.h"
 #include "files/Texts.h"
@@ -16,96 +17,43 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // How zoltctl names an element in its messages: "Preset 3", "Pattern 23", "Chord Sequence 2".
 QString Label(const TElement& e) { return Q(e.StandardName()); }
 
-QString CheckReason(int result) {
-    switch (result) {
-    case 1: return "line 1 lacks " + filetexts::XmlDeclaration;
-    case 2: return "line 2 lacks <" + filetexts::SessionRoot + ">";
-    case 3: return "line 3 lacks <" + filetexts::SessionInfo + ">";
-    default: return {};
-    }
-}
-
-
-// Checks and loads path into session. Returns an exit code when the file is not a usable session file
-// (the reason is on err); load messages go to dialogs.
+// Checks and loads path ("-": standard input) into session. Returns an exit code when the file is not
+// a usable session file (the reason is on err); load messages go to dialogs.
 std::optional<int> LoadChecked(Context& ctx, const QString& path, TSession& session, Dialogs* dialogs,
                                LoadOutcome* outcome = nullptr) {
-    const int check = CheckXMLFile(path);
-    if (check == -2) {
-        ctx.error("\"" + path + "\" does not exist (check result -2)");
-        return BadFile;
-    }
-    if (check != 0) {
-        ctx.error("\"" + path + "\" is not a session file (check result " + QString::number(check) + ": " +
-                  CheckReason(check) + ")");
-        return BadFile;
-    }
-    LoadOutcome loaded = LoadSessionFile(path, session, dialogs);
-    if (!loaded.ok) {
-        ctx.error(loaded.error);
-        return BadFile;
-    }
-    if (outcome)
-        *outcome = std::move(loaded);
-    return std::nullopt;
+    return LoadInput(ctx, path, session, dialogs, outcome);
 }
 
 // Parses every element; a line that does not convert is reported for its element and the others are
 // still parsed. Returns the conversion errors, one text per element.
-QStringList ParseEach(TSession& session, bool quiet) {
-    QStringList errors;
-    for (TElement* e : session.Elements()) {
-        try {
-            e->ParseLine(quiet);
-        } catch (const ConvertError& error) {
-            errors << Label(*e) + ": " + QString::fromStdString(error.what());
-        }
-    }
-    return errors;
-}
+QStringList ParseEach(TSession& session, bool quiet) { return ParseEachElement(session.Elements(), quiet); }
 
 // ---- new
 
 int NewCommand(Context& ctx) {
     QCommandLineParser parser;
-    const QCommandLineOption output({"o", "output"}, "Write the session file to <file>.", "file");
+    const QCommandLineOption output({"o", "output"}, "Write the session file to <file> (\"-\": standard output).",
+                                    "file");
     const QCommandLineOption savedAt("saved-at", "Record <text> as the time of saving (reproducible bytes).", "text");
     const QCommandLineOption yes("yes", "Replace an existing file; it becomes its backup (\"bak\").");
     parser.addOptions({output, savedAt, yes});
     if (auto code = ParseArguments(ctx, parser, "Write the built-in default session to a session file."))
         return *code;
     const QString path = parser.value(output);
-    if (path.isEmpty()) {
-        ctx.error("new: -o FILE is required (see zoltctl new --help)");
-        return Usage;
-    }
-    const QFileInfo target(path);
-    if (target.isDir()) {
-        ctx.error(filetexts::IsAFolder(path));
-        return Found;
-    }
-    if ((target.exists() || target.isSymLink()) && !parser.isSet(yes)) {
-        ctx.error("\"" + path + "\" exists; --yes replaces it and keeps the old file as \"" + BackupPath(path) + "\"");
-        return Found;
-    }
+    if (auto code = CheckOutput(ctx, path, parser.isSet(yes)))
+        return *code;
     TSession session;
     session.BuildAll();
     ConsoleDialogs dialogs(ctx, true);
-    const SaveOutcome saved = SaveSessionFile(path, session, {}, dialogs,
-                                              parser.isSet(savedAt) ? parser.value(savedAt) : TimeStampText());
-    if (saved.status != SaveOutcome::Written) {
-        if (!saved.error.isEmpty())
-            ctx.error(saved.error);
-        return Found;
-    }
-    return Ok;
+    return WriteOutput(ctx, path, session, {}, dialogs,
+                       parser.isSet(savedAt) ? parser.value(savedAt) : TimeStampText());
 }
 
 // ---- check
 
 int CheckCommand(Context& ctx) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("file", "The session file to check.");
+    parser.addPositionalArgument("file", "The session file to check (\"-\": standard input).");
     if (auto code = ParseArguments(ctx, parser,
                                    "Check a session file: load it and parse every element with range checking on,\n"
                                    "printing every message the load and the parse give.",
@@ -244,7 +192,7 @@ Value SessionValue(const TSession& s, const LoadOutcome& loaded) {
 
 int ShowCommand(Context& ctx) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("file", "The session file to show.");
+    parser.addPositionalArgument("file", "The session file to show (\"-\": standard input).");
     const QCommandLineOption json("json", "Print JSON instead of text.");
     const QCommandLineOption noRange("no-range-check", "Show the values as they stand, without range correction.");
     parser.addOptions({json, noRange});
@@ -302,8 +250,10 @@ void CompareElements(const TElement& a, const TElement& b, bool parsedA, bool pa
     }
 }
 
-// Parses quietly without range correction, so that what each file holds is compared.
-std::vector<bool> ParseForDiff(TSession& s) {
+// Parses quietly, with range correction unless rangeCheck is off (then what each file holds is
+// compared as it stands).
+std::vector<bool> ParseForDiff(TSession& s, bool rangeCheck) {
+    s.SetRangeCheck(rangeCheck);
     std::vector<bool> parsed;
     for (TElement* e : s.Elements()) {
         try {
@@ -324,23 +274,31 @@ QString Shown(const Value& v) {
 
 int DiffCommand(Context& ctx) {
     QCommandLineParser parser;
-    parser.addPositionalArgument("a", "The first session file.");
+    parser.addPositionalArgument("a", "The first session file (\"-\": standard input).");
     parser.addPositionalArgument("b", "The second session file.");
     const QCommandLineOption json("json", "Print JSON instead of text.");
-    parser.addOption(json);
+    const QCommandLineOption noRange("no-range-check",
+                                     "Compare the values as they stand, without range correction.");
+    parser.addOptions({json, noRange});
     if (auto code = ParseArguments(ctx, parser,
                                    "Compare two session files element by element: names, dump headers and\n"
-                                   "decoded values. Exit 0 when equal, 1 when not.",
+                                   "decoded values, after the same range-checked load as verify.\n"
+                                   "Exit 0 when equal, 1 when not.",
                                    {"a", "b"}))
         return *code;
     const QStringList files = parser.positionalArguments();
+    if (files[0] == QLatin1String("-") && files[1] == QLatin1String("-")) {
+        ctx.error("diff: standard input can stand for one of the files only");
+        return Usage;
+    }
     TSession a, b;
     ConsoleDialogs dialogs(ctx, false);
     if (auto code = LoadChecked(ctx, files[0], a, &dialogs))
         return *code;
     if (auto code = LoadChecked(ctx, files[1], b, &dialogs))
         return *code;
-    const std::vector<bool> parsedA = ParseForDiff(a), parsedB = ParseForDiff(b);
+    const bool rangeCheck = !parser.isSet(noRange);
+    const std::vector<bool> parsedA = ParseForDiff(a, rangeCheck), parsedB = ParseForDiff(b, rangeCheck);
     const auto ea = a.Elements(), eb = b.Elements();
     std::vector<Difference> diffs;
     for (size_t i = 0; i < ea.size(); ++i)

@@ -2,9 +2,10 @@
 
 #include "cli/Cli.h"
 #include "cli/DeviceCommands.h"
+#include "cli/Files.h"
+#include "device/ErrorLog.h"
 #include "device/DeviceSessionLink.h"
 #include "device/ElementSend.h"
-#include "device/ErrorLog.h"
 #include "device/SessionFetch.h"
 #include "device/SessionStore.h"
 #include "device/SessionTexts.h"
@@ -13,6 +14,7 @@
 #include "files/TimeStamp.h"
 #include "model/Session.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <csignal>
@@ -24,23 +26,10 @@ namespace {
 
 namespace T = sessiontexts;
 
-// What the session commands take beside the shared device options.
-struct SessionOptions {
-    DeviceOptions device;
-    QCommandLineOption programDir{"program-dir", "Program folder: where ERROR.LOG is written.", "DIR"};
-    QCommandLineOption breakOnError{"break-on-error", "Stop a store run at its first failed element."};
-    QCommandLineOption quiet{"quiet", "No progress or status lines."};
-
-    void addTo(QCommandLineParser& parser) const {
-        device.addTo(parser);
-        parser.addOptions({programDir, breakOnError, quiet});
-    }
-};
-
 // A status line that rewrites itself on a terminal; silent otherwise (scripts read the result).
 class ProgressLine {
 public:
-    ProgressLine(Context& ctx, bool quiet) : m_ctx(ctx), m_on(!quiet && isatty(fileno(stderr))) {}
+    ProgressLine(Context& ctx) : m_ctx(ctx), m_on(!ctx.quiet && !ctx.verbose && isatty(fileno(stderr))) {}
     ~ProgressLine() { done(); }
     void status(const QString& text) {
         m_status = text;
@@ -55,6 +44,7 @@ public:
         if (m_shown) m_ctx.err << "\r\033[K" << Qt::flush;
         m_shown = false;
     }
+    const QString& lastStatus() const { return m_status; }
 
 private:
     void show() {
@@ -79,8 +69,8 @@ struct Device : CliDevice {
 };
 
 // Applies the options and opens the port. Returns an exit code when the device cannot be used.
-std::optional<int> Open(Context& ctx, const QCommandLineParser& parser, const SessionOptions& o, Device& d) {
-    if (auto code = ApplyDeviceOptions(ctx, parser, o.device, d.link)) return code;
+std::optional<int> Open(Context& ctx, const QCommandLineParser& parser, const DeviceOptions& o, Device& d) {
+    if (auto code = ApplyDeviceOptions(ctx, parser, o, d.link)) return code;
     d.link.ConnectPort();
     if (!d.link.Connected()) {
         ctx.error("cannot open the port \"" + d.link.ComPort + "\"");
@@ -89,22 +79,16 @@ std::optional<int> Open(Context& ctx, const QCommandLineParser& parser, const Se
     return std::nullopt;
 }
 
-// Checks and loads a session file, then parses it the way the window opens one.
-std::optional<int> Load(Context& ctx, const QString& path, TSession& session, Dialogs& dialogs) {
-    const int check = CheckXMLFile(path);
-    if (check != 0) {
-        ctx.error("\"" + path + "\" " + (check == -2 ? "does not exist" : "is not a session file"));
-        return BadFile;
-    }
-    const LoadOutcome loaded = LoadSessionFile(path, session, &dialogs);
-    if (!loaded.ok) {
-        ctx.error(loaded.error);
-        return BadFile;
-    }
+// Loads a session file ("-": standard input) whole, then parses it the way the window opens one:
+// with range checking on unless rangeCheck is off.
+std::optional<int> Load(Context& ctx, const QString& path, TSession& session, Dialogs& dialogs,
+                        bool rangeCheck = true) {
+    LoadOutcome loaded;
+    if (auto code = LoadInput(ctx, path, session, &dialogs, &loaded)) return code;
     if (!loaded.complete) return BadFile; // the loader has said what is missing
-    // As the window opens a file with range checking on (its default): out-of-range values are
-    // corrected silently, so a store sends, and a verify expects, what the window would.
-    session.SetRangeCheck(true);
+    // Out-of-range values are corrected silently, so a store sends, and a verify expects, what the
+    // window would.
+    session.SetRangeCheck(rangeCheck);
     try {
         session.ParseAll(true);
     } catch (const ConvertError& e) {
@@ -114,15 +98,26 @@ std::optional<int> Load(Context& ctx, const QString& path, TSession& session, Di
     return std::nullopt;
 }
 
+// What a stop by a signal says: where it stopped and that nothing partial was kept.
+int Stopped(Context& ctx, const Interruption& interruption, const QString& where, const QString& what) {
+    ctx.error("interrupted" + (where.isEmpty() ? QString() : " at \"" + where.trimmed() + "\"") + ": " + what);
+    return interruption.exitCode();
+}
+
 // Fetches the whole session into `session` (standard names, parsed with range messages).
 // Returns an exit code when the fetch could not be finished.
-std::optional<int> Fetch(Context& ctx, TSession& session, ProgressLine& progress, SessionFetch& fetch) {
+std::optional<int> Fetch(Context& ctx, TSession& session, ProgressLine& progress, SessionFetch& fetch,
+                         const Interruption& interruption, bool rangeCheck = true) {
     fetch.ShowStatus = [&](const QString& s) { progress.status(s); };
     fetch.Progress = [&](int done, int total) { progress.progress(done, total); };
+    fetch.CancelRequested = [&] { return interruption.requested(); };
     session.SetMessageSink([&](const std::string& m) { ctx.error(QString::fromStdString(m)); });
-    session.SetRangeCheck(true);
+    session.SetRangeCheck(rangeCheck);
     try {
-        fetch.FetchSession();
+        if (!fetch.FetchSession() && interruption.requested()) {
+            progress.done();
+            return Stopped(ctx, interruption, progress.lastStatus(), "the fetch stopped there; nothing was written");
+        }
         session.SetNames();
         session.ParseAll(false);
     } catch (const ConvertError& e) {
@@ -134,28 +129,9 @@ std::optional<int> Fetch(Context& ctx, TSession& session, ProgressLine& progress
     return std::nullopt;
 }
 
-// A device that went away or never answered is a device error (exit 3), whatever the command got
-// done before.
-std::optional<int> DeviceGone(Context& ctx, Device& d, const QString& what) {
-    if (!d.link.Connected()) {
-        ctx.error("the connection to the ZOLT on \"" + d.link.ComPort + "\" was lost during " + what);
-        return DeviceError;
-    }
-    if (what == "the version request" && !d.link.VersionAnswered) {
-        ctx.error("the device on \"" + d.link.ComPort + "\" did not answer the version request: no ZOLT there?");
-        return DeviceError;
-    }
-    return std::nullopt;
-}
-
-// After a fetch: lost, or not one dump answered -> nothing worth writing came from a ZOLT.
-std::optional<int> FetchGone(Context& ctx, Device& d, const SessionFetch& fetch) {
-    if (auto code = DeviceGone(ctx, d, "the fetch")) return code;
-    if (fetch.AnsweredDumps() == 0) {
-        ctx.error("the device on \"" + d.link.ComPort + "\" answered none of the dumps: nothing was fetched");
-        return DeviceError;
-    }
-    return std::nullopt;
+// "Presets: 4 (layers 5-10); Patterns: 24" from the fetch's list of what did not come.
+QString MissingText(const SessionFetch& fetch) {
+    return QString(fetch.Filing().MissingText()).replace("\r\n", "; ");
 }
 
 QString ElementLabel(const TElement& e) {
@@ -170,64 +146,71 @@ QString ElementLabel(const TElement& e) {
 
 int FetchCommand(Context& ctx) {
     QCommandLineParser parser;
-    SessionOptions o;
+    DeviceOptions o;
     o.addTo(parser);
-    const QCommandLineOption output({"o", "output"}, "Write the session to <file>.", "file");
-    const QCommandLineOption yes("yes", "Replace an existing file; it becomes its backup (\"bak\").");
+    const QCommandLineOption output({"o", "output"}, "Write the session to <file> (\"-\": standard output).",
+                                    "file");
+    const QCommandLineOption yes("yes", "Replace an existing file; it becomes its backup (\"Session.bak\" for "
+                                        "\"Session.ses\").");
     const QCommandLineOption identify("identify",
                                       "Ask the device for its version and serial number first and "
                                       "record them in the file (the version answer has no end mark: "
                                       "about 0.1 s more).");
-    parser.addOptions({output, yes, identify});
+    const QCommandLineOption partial("partial", "Write what came even when the device left out elements "
+                                                "(they hold the built-in defaults); exits 1.");
+    parser.addOptions({output, yes, identify, partial});
     if (auto code =
             ParseArguments(ctx, parser,
                            "Fetch the device's whole session and write it to a session file.\n"
-                           "Exits 1 when the device left out elements (the file is written all the same, "
-                           "those elements holding the built-in defaults)."))
+                           "When the device left out elements nothing is written and the exit code is 3, "
+                           "naming what is missing; --partial writes what came and exits 1.\n"
+                           "Interrupt (Ctrl+C) stops between two dumps and writes nothing."))
         return *code;
     const QString path = parser.value(output);
-    if (path.isEmpty()) {
-        ctx.error("fetch: -o FILE is required (see zoltctl fetch --help)");
-        return Usage;
-    }
-    if (QFileInfo::exists(path) && !parser.isSet(yes)) {
-        ctx.error("\"" + path + "\" exists; --yes replaces it and keeps the old file as \"" +
-                  BackupPath(path) + "\"");
-        return Found;
-    }
+    if (auto code = CheckOutput(ctx, path, parser.isSet(yes))) return *code;
 
+    Interruption interruption;
     Device d(ctx, parser.isSet(yes));
     if (auto code = Open(ctx, parser, o, d)) return *code;
-    ProgressLine progress(ctx, parser.isSet(o.quiet));
+    ProgressLine progress(ctx);
     // Like the window's fetch button, the port is only opened: the window identified the device when
     // it connected, zoltctl only when asked.
     if (parser.isSet(identify)) {
         if (d.link.IdentifyDevice() != 0) return DeviceError;
-        if (auto code = DeviceGone(ctx, d, "the version request")) return *code;
+        if (d.link.VersionLine.isEmpty()) {
+            ctx.error("the device did not say what it is: nothing was written");
+            return DeviceError;
+        }
     }
     TSession session;
     SessionFetch fetch(d.session, session, d.dialogs);
-    if (auto code = Fetch(ctx, session, progress, fetch)) return *code;
-    if (auto code = FetchGone(ctx, d, fetch)) return *code;
+    d.dialogs.echo = false; // what is missing is said once, below
+    if (auto code = Fetch(ctx, session, progress, fetch, interruption)) return *code;
+    d.dialogs.echo = true;
 
-    session.BuildAll();
-    const SaveOutcome saved =
-        SaveSessionFile(path, session, {d.link.VersionLine, d.link.SerialText}, d.dialogs, TimeStampText());
-    if (saved.status != SaveOutcome::Written) {
-        if (!saved.error.isEmpty()) ctx.error(saved.error);
-        return BadFile;
+    const bool complete = fetch.Filing().Complete();
+    const bool nothing = fetch.SilentDumps().size() == 4 || d.link.Exchange().BytesReceived == 0;
+    if (!complete && (nothing || !parser.isSet(partial))) {
+        ctx.error((nothing ? QString("the device sent nothing") : "the fetch is incomplete (missing " + MissingText(fetch) + ")") +
+                  (!d.link.Connected() ? ": the connection was lost" : QString()) + "; nothing was written" +
+                  (nothing ? QString() : QString(" (--partial writes what came)")));
+        return DeviceError;
     }
-    if (!fetch.Filing().Complete()) {
-        ctx.error("written, but incomplete: " + QString(fetch.Filing().MissingText()).replace("\r\n", "; "));
+    session.BuildAll();
+    if (const int code = WriteOutput(ctx, path, session, {d.link.VersionLine, d.link.SerialText}, d.dialogs,
+                                     TimeStampText()))
+        return code;
+    if (!complete) {
+        ctx.error("written, but incomplete: " + MissingText(fetch));
         return Found;
     }
-    if (!parser.isSet(o.quiet)) ctx.err << "zoltctl: fetched the whole session into " << path << Qt::endl;
+    if (path != QLatin1String("-")) ctx.info("fetched the whole session into " + path);
     return Ok;
 }
 
 // ---- store
 
-// "Presets 1-8; Patterns 21-24": what the device confirmed as stored.
+// "Presets 1-8; Patterns 21, 22": what the device confirmed as stored.
 QString StoredText(const StoreReport& report) {
     QStringList parts;
     for (int k = 0; k < DumpKindCount; ++k)
@@ -235,28 +218,32 @@ QString StoredText(const StoreReport& report) {
     return parts.join("; ");
 }
 
-volatile std::sig_atomic_t g_interrupted = 0;
-extern "C" void OnInterrupt(int) {
-    g_interrupted = 1;
-    std::signal(SIGINT, SIG_DFL); // a second interrupt ends the program at once
+// The program folder and its ERROR.LOG as the store runs use them.
+QCommandLineOption ProgramDirOption() {
+    return {"program-dir", "Program folder: where ERROR.LOG is written (default: beside the program, or the "
+                           "per-user folder when that is not writable).",
+            "DIR"};
 }
 
 int StoreCommand(Context& ctx) {
     QCommandLineParser parser;
-    SessionOptions o;
+    DeviceOptions o;
     o.addTo(parser);
+    const QCommandLineOption programDir = ProgramDirOption();
+    const QCommandLineOption breakOnError("break-on-error", "Stop the run at its first failed element.");
     const QCommandLineOption only("only", "Store one kind only: presets, patterns, rhythms or sequences.",
                                   "kind");
     const QCommandLineOption buffer("buffer", "Send the lines to the device's buffers without storing them "
                                               "(presets: preset 1 only, the device has one preset buffer; "
                                               "chord sequences have no buffer and are kept at once).");
-    parser.addOptions({only, buffer});
-    parser.addPositionalArgument("FILE.ses", "The session file to send.");
+    parser.addOptions({programDir, breakOnError, only, buffer});
+    parser.addPositionalArgument("FILE.ses", "The session file to send (\"-\": standard input).");
     if (auto code =
             ParseArguments(ctx, parser,
                            "Send a session file to the device and store it, overwriting what the device "
                            "holds.\nInterrupt (Ctrl+C) stops before the next request and says where. "
-                           "Exits 1 when an element was not confirmed by the device.",
+                           "Exits 1 when an element was not confirmed by the device, 3 when the "
+                           "connection was lost.",
                            {"FILE.ses"}))
         return *code;
     const QString kindName = parser.value(only);
@@ -267,23 +254,24 @@ int StoreCommand(Context& ctx) {
     }
     const QString path = parser.positionalArguments().first();
 
+    Interruption interruption;
     Device d(ctx, false);
     TSession session;
     if (auto code = Load(ctx, path, session, d.dialogs)) return *code;
     if (auto code = Open(ctx, parser, o, d)) return *code;
 
-    ProgressLine progress(ctx, parser.isSet(o.quiet));
+    ProgressLine progress(ctx);
     SessionStore store(d.session, session, d.dialogs);
-    store.ShowErrors = parser.isSet(o.device.showErrors);
-    store.BreakOnSendError = parser.isSet(o.breakOnError);
-    store.ProgramDir = ProgramDir(parser.value(o.programDir));
-    store.DeviceFileName = QFileInfo(path).absoluteFilePath();
+    store.ShowErrors = parser.isSet(o.showErrors);
+    store.BreakOnSendError = parser.isSet(breakOnError);
+    store.ProgramDir = ProgramDir(parser.value(programDir));
+    d.dialogs.errorLogPath = QDir(store.ProgramDir).filePath(QString::fromLatin1(ErrorLog::FileName));
+    store.DeviceFileName = path == QLatin1String("-") ? QStringLiteral("standard input")
+                                                      : QFileInfo(path).absoluteFilePath();
     store.TimeStamp = [] { return TimeStampText(); };
     store.ShowStatus = [&](const QString& s) { progress.status(s); };
     store.Progress = [&](int done, int total) { progress.progress(done, total); };
-    store.CancelRequested = [] { return g_interrupted != 0; };
-    g_interrupted = 0;
-    std::signal(SIGINT, OnInterrupt);
+    store.CancelRequested = [&] { return interruption.requested(); };
 
     const bool toBuffer = parser.isSet(buffer);
     // The whole session in one run, as the window's Send Session does; otherwise kind by kind (the
@@ -307,33 +295,36 @@ int StoreCommand(Context& ctx) {
         }
     } catch (const ErrorLogError& e) {
         // The run ends where its error log could not be written: an output that failed.
-        std::signal(SIGINT, SIG_DFL);
         progress.done();
+        const QString stored = StoredText(store.Report());
         ctx.error(QString::fromUtf8(e.what()) + "; the store run stopped there" +
-                  (store.Report().Stored[0].empty() && store.Report().Stored[1].empty() &&
-                           store.Report().Stored[2].empty() && store.Report().Stored[3].empty()
-                       ? QString()
-                       : "; stored before it: " + StoredText(store.Report())));
+                  (stored.isEmpty() ? QString() : "; stored before it: " + stored));
         return BadFile;
     } catch (const std::exception& e) {
-        std::signal(SIGINT, SIG_DFL);
         progress.done();
         ctx.error(QString::fromUtf8(e.what()));
         return Found;
     }
-    std::signal(SIGINT, SIG_DFL);
     progress.done();
+
+    if (interruption.requested()) {
+        if (runs.isEmpty()) stoppedAt = store.Report().StoppedAt;
+        return Stopped(ctx, interruption, stoppedAt,
+                       "it and the elements after it were not stored" +
+                           (notConfirmed.isEmpty() ? QString() : "; not confirmed: " + notConfirmed.join("; ")));
+    }
     if (!d.link.Connected()) {
+        // Exactly what the device confirmed before it went away.
+        const QString stored = StoredText(store.Report());
         ctx.error("the connection to the ZOLT on \"" + d.link.ComPort + "\" was lost; " +
-                  (StoredText(store.Report()).isEmpty() ? QString("nothing was stored")
-                                                        : "stored before that: " + StoredText(store.Report())));
+                  (stored.isEmpty() ? QString("nothing was stored") : "stored before that: " + stored));
+        if (!runs.isEmpty() && !notConfirmed.isEmpty()) ctx.error("Not confirmed: " + notConfirmed.join("; "));
         return DeviceError;
     }
     if (d.link.Exchange().BytesReceived == 0) {
         ctx.error("the device on \"" + d.link.ComPort + "\" never answered: nothing was stored");
         return DeviceError;
     }
-
     if (runs.isEmpty())
         // The whole-session run has said what was not saved in its final message.
         return store.Report().AllConfirmed() ? Ok : Found;
@@ -349,31 +340,38 @@ int StoreCommand(Context& ctx) {
 
 int VerifyCommand(Context& ctx) {
     QCommandLineParser parser;
-    SessionOptions o;
+    DeviceOptions o;
     o.addTo(parser);
-    parser.addPositionalArgument("FILE.ses", "The session file the device should hold.");
+    const QCommandLineOption noRange("no-range-check",
+                                     "Compare the lines as stored, without the range-checked load.");
+    parser.addOption(noRange);
+    parser.addPositionalArgument("FILE.ses", "The session file the device should hold (\"-\": standard input).");
     if (auto code =
             ParseArguments(ctx, parser,
                            "Fetch the device's session and compare it with a session file, element by "
-                           "element (names are not compared: the device keeps none).\n"
-                           "Exits 1 listing the elements that differ or that the device left out.",
+                           "element (names are not compared: the device keeps none), after the same "
+                           "range-checked load as diff.\n"
+                           "Exits 1 listing the elements that differ, 3 naming those the device left out.",
                            {"FILE.ses"}))
         return *code;
     const QString path = parser.positionalArguments().first();
+    const bool rangeCheck = !parser.isSet(noRange);
+    Interruption interruption;
     Device d(ctx, false);
     TSession expected;
-    if (auto code = Load(ctx, path, expected, d.dialogs)) return *code;
+    if (auto code = Load(ctx, path, expected, d.dialogs, rangeCheck)) return *code;
     if (auto code = Open(ctx, parser, o, d)) return *code;
-    ProgressLine progress(ctx, parser.isSet(o.quiet));
+    ProgressLine progress(ctx);
     TSession fetched;
     SessionFetch fetch(d.session, fetched, d.dialogs);
     d.dialogs.echo = false; // the missing elements are listed below with the differences
-    if (auto code = Fetch(ctx, fetched, progress, fetch)) return *code;
-    if (auto code = FetchGone(ctx, d, fetch)) return *code;
+    if (auto code = Fetch(ctx, fetched, progress, fetch, interruption, rangeCheck)) return *code;
 
-    // Both sides as the device gets them: every line rebuilt from its values.
-    expected.BuildAll();
-    fetched.BuildAll();
+    // Both sides as the device gets them: every line rebuilt from its values (or as stored).
+    if (rangeCheck) {
+        expected.BuildAll();
+        fetched.BuildAll();
+    }
     QStringList differing;
     const auto want = expected.Elements();
     const auto got = fetched.Elements();
@@ -392,8 +390,13 @@ int VerifyCommand(Context& ctx) {
     if (!missing.isEmpty())
         for (const QString& m : missing.split("\r\n"))
             ctx.out << "not sent by the device: " << m << '\n';
-    if (differing.isEmpty() && missing.isEmpty()) {
-        ctx.out << "The device holds " << path << " (" << SessionElementCount << " elements)\n";
+    if (!missing.isEmpty()) {
+        ctx.error("the device left out elements" +
+                  QString(d.link.Connected() ? "" : ": the connection was lost"));
+        return DeviceError;
+    }
+    if (differing.isEmpty()) {
+        if (!ctx.quiet) ctx.out << "The device holds " << path << " (" << SessionElementCount << " elements)\n";
         return Ok;
     }
     return Found;
@@ -403,8 +406,10 @@ int VerifyCommand(Context& ctx) {
 
 int SendCommand(Context& ctx) {
     QCommandLineParser parser;
-    SessionOptions o;
+    DeviceOptions o;
     o.addTo(parser);
+    const QCommandLineOption programDir = ProgramDirOption();
+    parser.addOption(programDir);
     const QCommandLineOption element("element",
                                      "The element: preset:N (1-8), pattern:N or rhythm:N (21-40), "
                                      "sequence:N (1-5).",
@@ -412,12 +417,13 @@ int SendCommand(Context& ctx) {
     const QCommandLineOption storeIt("store", "Store it in the device's flash memory as well.");
     const QCommandLineOption as("as", "Send it as element number N of its kind (not for presets).", "N");
     parser.addOptions({element, storeIt, as});
-    parser.addPositionalArgument("FILE.ses", "The session file that holds the element.");
+    parser.addPositionalArgument("FILE.ses", "The session file that holds the element (\"-\": standard input).");
     if (auto code =
             ParseArguments(ctx, parser,
                            "Send one element of a session file to the device's buffer, or with --store "
-                           "into its flash memory.\nExits 3 when the device did not accept it (or, with "
-                           "--store, did not store it: a line it refused is never stored).",
+                           "into its flash memory.\nExits 3 when the device did not accept it (or, with --store, "
+                           "did not store it: a line it refused is never stored) or the connection was "
+                           "lost. Interrupt (Ctrl+C) stops before the next line.",
                            {"FILE.ses"}))
         return *code;
 
@@ -457,18 +463,38 @@ int SendCommand(Context& ctx) {
         outNumber = QString::number(n);
     }
     if (QLatin1String(kind->name) == QLatin1String("sequence") && !parser.isSet(storeIt)) {
-        ctx.error(T::NoChordSeqBuffer + " (use --store)");
+        ctx.error(ForShell(T::NoChordSeqBuffer));
         return Usage;
     }
 
     const QString path = parser.positionalArguments().first();
+    Interruption interruption;
     Device d(ctx, false);
     TSession session;
     if (auto code = Load(ctx, path, session, d.dialogs)) return *code;
     if (auto code = Open(ctx, parser, o, d)) return *code;
 
-    SessionStore store(d.session, session, d.dialogs);
-    ElementSend send(d.session, session, store);
+    // Counts the answers the element send itself does not look at; after an interrupt nothing more
+    // goes out.
+    struct Counting : DeviceSessionLink {
+        Counting(DeviceLink& l, const Interruption& i) : DeviceSessionLink(l), interruption(i) {}
+        const Interruption& interruption;
+        QStringList refused;
+        QString notSent;
+        int SendRequest(const QString& text) override {
+            if (interruption.requested()) {
+                if (notSent.isEmpty()) notSent = text;
+                return -1;
+            }
+            const int r = DeviceSessionLink::SendRequest(text);
+            if (r != 0) refused << text;
+            return r;
+        }
+    } link(d.link, interruption);
+    SessionStore store(link, session, d.dialogs);
+    store.ProgramDir = ProgramDir(parser.value(programDir));
+    d.dialogs.errorLogPath = QDir(store.ProgramDir).filePath(QString::fromLatin1(ErrorLog::FileName));
+    ElementSend send(link, session, store);
     send.ClkShiftSend = true;
     send.PatOutNum = send.RhyOutNum = send.SeqOutNum = outNumber;
     QString lastStatus;
@@ -477,13 +503,19 @@ int SendCommand(Context& ctx) {
     send.SubLabelAllMouseDown(kind->box + QString("%1").arg(slot, 2, 10, QChar('0')),
                               parser.isSet(storeIt) ? MouseButton::Right : MouseButton::Left, true, false,
                               false);
-    // Not stored (or, without --store, not taken into the buffer): the device did not do it.
+    if (interruption.requested())
+        return Stopped(ctx, interruption, link.notSent.section('-', 0, 0),
+                       link.notSent.isEmpty() ? QString("after the last line") : "it and what follows were not sent");
+    // Not stored (or, without --store, not taken into the buffer): the device did not do it, and a
+    // line it did not take is never stored. The status says what and why.
     const ElementSend::Result& result = send.Last();
-    if (!(parser.isSet(storeIt) ? result.stored : result.accepted)) {
-        ctx.error(result.failure.isEmpty() ? lastStatus : result.failure);
+    if (!d.link.Connected() || !(parser.isSet(storeIt) ? result.stored : result.accepted)) {
+        ctx.error(!result.failure.isEmpty() ? result.failure
+                  : !d.link.Connected()     ? QString("the connection was lost")
+                                            : "the device did not accept " + link.refused.join(", "));
         return DeviceError;
     }
-    if (!parser.isSet(o.quiet)) ctx.err << "zoltctl: " << lastStatus << Qt::endl;
+    ctx.info(lastStatus);
     return Ok;
 }
 

@@ -69,6 +69,7 @@ QStringList DeviceLink::PortsFromSystemText(const QString& names) {
 }
 
 void DeviceLink::RefreshPortList() {
+    ++m_portListings;
     const QStringList system = m_lister ? m_lister() : QStringList();
 #ifdef Q_OS_WIN
     PortList = PortsFromSystemText(system.join(','));
@@ -84,12 +85,18 @@ void DeviceLink::ConnectPort() {
         m_dialogs.message(T::NotSelected);
         return;
     }
-    RefreshPortList();
-    bool known = PortList.contains(ComPort);
+    bool known = false;
 #ifndef Q_OS_WIN
-    // A port the system does not list (a pseudo-terminal, a symbolic link) is taken when it exists.
-    if (!known && !ComPort.isEmpty() && QFileInfo::exists(ComPort)) known = true;
+    // A port given as a path that exists is opened as it is: asking the system for its ports takes
+    // tens of milliseconds and is needed only to find a name the system lists. This also takes a
+    // port the system does not list (a pseudo-terminal, a symbolic link).
+    known = !ComPort.isEmpty() && QFileInfo::exists(ComPort);
 #endif
+    // No name matches an empty one: nothing to look up.
+    if (!known && !ComPort.isEmpty()) {
+        RefreshPortList();
+        known = PortList.contains(ComPort);
+    }
     if (!known) {
         m_dialogs.message(T::NoDeviceMatch(ComPort));
         return;
@@ -103,8 +110,7 @@ void DeviceLink::ConnectPort() {
         QString text = T::FailedToConnect(ComPort);
 #ifdef Q_OS_LINUX
         if (result == DevicePort::OpenResult::PermissionDenied) {
-            QString group = QFileInfo(QFileInfo(ComPort).canonicalFilePath()).group();
-            text += T::CRLF + T::NeedsGroup(group.isEmpty() ? QStringLiteral("dialout") : group);
+            text += T::CRLF + T::NeedsGroup(QFileInfo(QFileInfo(ComPort).canonicalFilePath()).group());
         }
 #else
         Q_UNUSED(result);
@@ -184,7 +190,8 @@ void DeviceLink::ConnectAndIdentify() {
             emit connectionAccepted();
         }
     }
-    if (!m_connected) RefreshPortList();
+    // The ports there are, for a user who has to choose another, are listed by whoever shows them
+    // (the window's Setup page when it is in front).
 }
 
 void DeviceLink::Disconnect() {

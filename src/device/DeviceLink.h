@@ -61,7 +61,8 @@ public:
     // Asks for the version: 0 accepted (also when the device did not answer), 1 a BRIQ, 2 not a ZOLT.
     int IdentifyDevice();
     void RequestSerialNumber();
-    // The full connection: (re)open ComPort, identify, keep the port only for a ZOLT.
+    // The full connection: (re)open ComPort, identify, keep the port only for a ZOLT. The system's
+    // ports are listed only when ComPort is a name that is not an existing path.
     void ConnectAndIdentify();
     // Closes the port (program end, zoltctl).
     void Disconnect();
@@ -75,6 +76,8 @@ public:
     qint64 LastArrival() const { return m_lastArrival; }
     // Where the system's port list comes from (tests list made-up ports).
     void SetPortLister(PortLister lister) { m_lister = std::move(lister); }
+    // How often the system's ports were listed in this run.
+    int PortListings() const { return m_portListings; }
 
     // "COM3,COM7," style text as the system gives it -> the names that contain "COM", in order.
     static QStringList PortsFromSystemText(const QString& names);
@@ -105,6 +108,7 @@ private:
     PortLister m_lister;
     bool m_connected = false;
     qint64 m_lastArrival = 0;
+    int m_portListings = 0;
 };
 
 } // namespace zolt

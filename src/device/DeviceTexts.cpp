@@ -20,8 +20,12 @@ QString FailedToConnect(const QString& port) {
 }
 
 QString NeedsGroup(const QString& group) {
+    // Joining root's group would give a user far more than the port: advise a rule for the port instead.
+    if (group.isEmpty() || group == QLatin1String("root"))
+        return QStringLiteral("You may not have permission to use the port: only root may open it. Add a udev "
+                              "rule that gives it to the dialout group (and join that group), or run with sudo.");
     return "You may not have permission to use the port: your user needs to be in the port's group " + group +
-           " (usually dialout). Run: sudo usermod -aG " + group + " $USER and log in again.";
+           ". Run: sudo usermod -aG " + group + " $USER and log in again.";
 }
 
 QString ConnectedTo(const QString& port) {

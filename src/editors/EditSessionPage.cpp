@@ -431,6 +431,8 @@ void EditSessionPage::leAllChange(QLineEdit* box) {
         return;
     element(*m_state.DeviceSession, kind, slot).Name = box->text().toStdString();
     ShowNameComment(box->text());
+    if (m_state.ElementChanged)
+        m_state.ElementChanged(kind, slot, QLatin1String(tx::ChangeRename));
 }
 
 void EditSessionPage::FillBoxes(ElementKind kind) {
@@ -523,8 +525,10 @@ void EditSessionPage::dropOnBox(QLineEdit* target, QObject* source, bool copy) {
         !parseBoxName(target->objectName(), kind, t))
         return;
     const int k = idx(kind);
+    const int targetSlot = t;
     TSession& device = *m_state.DeviceSession;
     QListWidget* list = m_lists[k];
+    const QString what = QLatin1String(source == list ? tx::ChangeDrop : copy ? tx::ChangeCopy : tx::ChangeSwap);
     if (source == list) {
         if (!m_state.ResourceSession) return;
         // Selected items land packed, in list order, from the target on; what passes the last slot is
@@ -558,7 +562,12 @@ void EditSessionPage::dropOnBox(QLineEdit* target, QObject* source, bool copy) {
         }
         if (kind != ElementKind::Preset) list->clearSelection();
     }
+    // The marked box takes the keyboard focus, so that typing renames the element shown selected
+    // (after a drag the focus would otherwise stay on the box the drag started from).
+    target->setFocus(Qt::OtherFocusReason);
     leAllClick(target);
+    if (m_state.ElementChanged)
+        m_state.ElementChanged(kind, targetSlot, what);
     if (kind == ElementKind::Preset) {
         // Refilling with the same names clears the selection.
         QStringList names;

@@ -34,6 +34,11 @@ struct EditorState {
 
     Dialogs* dialogs = nullptr;
     std::function<void(const QString&)> ShowStatus; // the window's status strip
+
+    // Every accepted user change to a device element goes through here once its lines are rebuilt:
+    // what names the change for the user ("Randomise", "Gate"). The window marks the session changed
+    // and keeps its history from this one stream; editors never mark anything themselves.
+    std::function<void(ElementKind kind, int slot, const QString& what)> ElementChanged;
 };
 
 } // namespace zolt

@@ -35,4 +35,10 @@ inline constexpr const char* SendSessionHint =
 inline constexpr const char* OpenResourceFile = "Open File";
 inline constexpr const char* FileLabel = "File";
 
+// Names of the box changes in the undo history ("Undo: Drop Pattern 23").
+inline constexpr const char* ChangeRename = "Rename";
+inline constexpr const char* ChangeDrop = "Drop";
+inline constexpr const char* ChangeCopy = "Copy";
+inline constexpr const char* ChangeSwap = "Swap";
+
 } // namespace zolt::editortexts

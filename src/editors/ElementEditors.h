@@ -2,6 +2,7 @@
 // How the element boxes reach the four element editors. The edit page owns no editor: the window
 // plugs them in, and until it does the page works with none (selections still update the state).
 
+#include "editors/EditorState.h"
 #include "model/Session.h"
 
 namespace zolt {
@@ -20,6 +21,9 @@ public:
     // Editing a device element (true) or viewing a resource element (false): grids enabled, out-number
     // labels visible, the extra tools' cascade, and the step and beat selections reset to "All".
     virtual void SetEditable(bool editable) = 0;
+    // The device element changed without being sent (an undo or redo): editors that mark unsent
+    // changes show their mark for it.
+    virtual void MarkChanged(ElementKind /*kind*/, int /*slot*/) {}
 };
 
 } // namespace zolt

@@ -1,5 +1,6 @@
 #include "files/Config.h"
 
+#include "files/FileAccess.h"
 #include "files/ProgramDir.h"
 #include "files/Texts.h"
 #include "files/Xml.h"
@@ -51,6 +52,27 @@ std::optional<int> ToNumber(const QString& text, int min, int max) {
     } catch (const ConvertError&) {
     }
     return std::nullopt;
+}
+
+const char* const TextElements[] = {"CfgVersion", "TimeSaved", "ComPort", "SessionDir", "LastResourceFile"};
+
+// Keeps the root with the first element of every name the reader looks at, as values.
+XmlKeep ConfigFilter(const XmlElement* parent, int depth, QStringView name) {
+    if (depth == 0)
+        return XmlKeep::Tree;
+    bool known = false;
+    for (const char* n : TextElements)
+        known = known || name == QLatin1String(n);
+    for (const Flag& f : Flags)
+        known = known || name == QLatin1String(f.element);
+    for (const Number& n : Numbers)
+        known = known || name == QLatin1String(n.element);
+    if (!known || depth > 1)
+        return XmlKeep::Skip;
+    for (const XmlElement& c : parent->children)
+        if (c.name == name)
+            return XmlKeep::Skip;
+    return XmlKeep::Value;
 }
 
 struct LoadingFlag {
@@ -170,7 +192,7 @@ std::optional<QString> WriteConfig(const QString& programDir, const Settings& se
 ConfigReadOutcome ReadConfigBytes(const QByteArray& bytes, const QString& programDir, Settings& settings,
                                   const ConfigReadHooks& hooks) {
     LoadingFlag loading(hooks.ConfigLoading);
-    return Read(ReadXml(bytes), programDir, settings, hooks);
+    return Read(ReadXml(bytes, ConfigFilter), programDir, settings, hooks);
 }
 
 ConfigReadOutcome ReadConfig(const QString& programDir, Settings& settings, const ConfigReadHooks& hooks) {
@@ -178,7 +200,12 @@ ConfigReadOutcome ReadConfig(const QString& programDir, Settings& settings, cons
     QFile file(ConfigPath(programDir));
     if (!file.open(QIODevice::ReadOnly))
         return Finish(file.fileName(), {file.errorString()}, settings, hooks);
-    return Read(ReadXml(file), programDir, settings, hooks);
+    // Refused from its size alone: reading a huge file whole would stall the start-up.
+    const QByteArray bytes = file.size() > MaxFileBytes ? QByteArray() : file.read(MaxFileBytes + 1);
+    if (file.size() > MaxFileBytes || bytes.size() > MaxFileBytes)
+        return Finish(file.fileName(), {filetexts::ConfigTooLarge(std::max(file.size(), qint64(bytes.size())), MaxFileBytes)},
+                      settings, hooks);
+    return Read(ReadXml(bytes, ConfigFilter), programDir, settings, hooks);
 }
 
 } // namespace zolt

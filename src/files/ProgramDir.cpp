@@ -25,12 +25,27 @@ bool CanCreateFileIn(const QString& dir) {
     return probe.open();
 }
 
+// A program installed with its shared data (bin/ beside share/) keeps the user's files in the user's
+// data folder even where it could write beside itself (run by root, or installed into a writable
+// prefix): settings and logs do not belong among the programs.
+bool IsInstalled(const QString& appDir) { return QFileInfo::exists(DefaultSessionPath(InstalledDataDir(appDir))); }
+
 } // namespace
+
+QString InstalledDataDir(const QString& appDir) { return WithSlash(WithSlash(appDir) + QStringLiteral(ZOLT_BIN_TO_DATA)); }
+
+QString InstalledDocDir(const QString& appDir) { return WithSlash(WithSlash(appDir) + QStringLiteral(ZOLT_BIN_TO_DOC)); }
+
+QString ShippedDir(const QString& appDir) {
+    if (!QFileInfo::exists(DefaultSessionPath(appDir)) && IsInstalled(appDir))
+        return InstalledDataDir(appDir);
+    return WithSlash(appDir);
+}
 
 QString ResolveProgramDir(const QString& overrideDir, const QString& appDir, const QString& dataDir) {
     if (!overrideDir.isEmpty())
         return WithSlash(overrideDir);
-    if (CanCreateFileIn(appDir))
+    if (CanCreateFileIn(appDir) && !IsInstalled(appDir))
         return WithSlash(appDir);
     QDir().mkpath(dataDir);
     return WithSlash(dataDir);
@@ -48,9 +63,15 @@ QString ProgramDirArgument(const QStringList& arguments) {
     return dir;
 }
 
+QString UserDataDir() {
+    // Not the running program's own data folder: the librarian and zoltctl must find one another's
+    // configuration and error log there.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(filetexts::UserFolderName);
+}
+
 QString ProgramDir(const QString& overrideDir) {
-    return ResolveProgramDir(overrideDir, QCoreApplication::applicationDirPath(),
-                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return ResolveProgramDir(overrideDir, QCoreApplication::applicationDirPath(), UserDataDir());
 }
 
 QString SessionsDir(const QString& programDir) { return WithSlash(programDir) + filetexts::SessionsFolder + '/'; }

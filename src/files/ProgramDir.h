@@ -7,14 +7,30 @@
 namespace zolt {
 
 // Chooses the program folder, with a trailing '/': overrideDir when given (--program-dir), otherwise
-// appDir when a file can be created in it, otherwise dataDir (created when missing).
+// appDir when a file can be created in it and it is not an installed program's folder (see
+// InstalledDataDir), otherwise dataDir (created when missing).
 QString ResolveProgramDir(const QString& overrideDir, const QString& appDir, const QString& dataDir);
 
 // The folder given on the command line as "--program-dir DIR" or "--program-dir=DIR" (the last one
 // wins); empty when there is none.
 QString ProgramDirArgument(const QStringList& arguments);
 
-// ResolveProgramDir with the running program's folder and the per-user data folder.
+// Where an installed program (appDir is its bin/ folder) finds what ships with it, with a trailing
+// '/': the shared data ("Sessions/Default.ses"; share/zolt-librarian/) and the documentation (the
+// help document and the guide; share/doc/zolt-librarian/). The paths are relative to appDir, so an
+// installed tree can be moved or unpacked anywhere.
+QString InstalledDataDir(const QString& appDir);
+QString InstalledDocDir(const QString& appDir);
+
+// The folder whose "Sessions/Default.ses" is the default session that ships with the program:
+// appDir in a build (it is written beside the programs), InstalledDataDir(appDir) when installed.
+QString ShippedDir(const QString& appDir);
+
+// The user's data folder shared by the librarian and zoltctl: $XDG_DATA_HOME/ZOLT Library
+// (~/.local/share/ZOLT Library), without a trailing '/'.
+QString UserDataDir();
+
+// ResolveProgramDir with the running program's folder and the user's data folder.
 QString ProgramDir(const QString& overrideDir = {});
 
 // ProgramDir + "Sessions/" and ProgramDir + "Sessions/Default.ses".

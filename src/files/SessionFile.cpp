@@ -1,11 +1,14 @@
 #include "files/SessionFile.h"
 
+#include "files/FileAccess.h"
 #include "files/Texts.h"
 #include "files/Xml.h"
 #include "model/Session.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
 
 namespace zolt {
 namespace {
@@ -57,6 +60,46 @@ void AddGroup(XmlElement& root, const QString& group, const QString& tag,
         g.add({ElementName, SavedName(*elements[k])});
         g.add({tag + '_' + QString::number(k + 1), Q(elements[k]->StrLine.Line)});
     }
+}
+
+constexpr int InfoChildren = 3; // version, serial, date
+
+// How many children of a top-level element the loader reads by position (0: it does not read it). The
+// first child of the root is the information block whatever its name; the presets and groups are found
+// by name, the first of each name.
+int ChildrenRead(const XmlElement& root, QStringView name) {
+    const int asInfo = root.children.empty() ? InfoChildren : 0;
+    int asNamed = 0;
+    if (name == GroupPatterns)
+        asNamed = 1 + 2 * PatternSlots;
+    else if (name == GroupRhythms)
+        asNamed = 1 + 2 * RhythmSlots;
+    else if (name == GroupChordSeqs)
+        asNamed = 1 + 2 * ChordSeqSlots;
+    else if (name.startsWith(QLatin1String("Preset_")))
+        for (int n = 1; n <= PresetSlots; ++n)
+            if (name.mid(7) == QString::number(n))
+                asNamed = PresetChildren;
+    if (asNamed > 0)
+        for (const XmlElement& c : root.children)
+            if (c.name == name)
+                asNamed = 0; // a later element of the same name is never looked at
+    return std::max(asInfo, asNamed);
+}
+
+// Keeps what the loader reads: the top-level elements above with their first children as values.
+// Everything else (unknown elements, children past the ones read) is read past without being kept.
+XmlFilter SessionFileFilter() {
+    auto read = std::make_shared<int>(0); // children read of the top-level element open now
+    return [read](const XmlElement* parent, int depth, QStringView name) {
+        if (depth == 0)
+            return XmlKeep::Tree;
+        if (depth == 1) {
+            *read = ChildrenRead(*parent, name);
+            return *read > 0 ? XmlKeep::Tree : XmlKeep::Skip;
+        }
+        return int(parent->children.size()) < *read ? XmlKeep::Value : XmlKeep::Skip;
+    };
 }
 
 // Walks a loaded tree into a session, keeping the log and telling the user what is missing.
@@ -212,48 +255,54 @@ QByteArray SessionFileBytes(TSession& session, const DeviceIdentity& device, con
 std::optional<QString> WriteSessionFile(const QString& path, TSession& session, const DeviceIdentity& device,
                                         const QString& dateSaved) {
     const QByteArray bytes = SessionFileBytes(session, device, dateSaved);
-    if (QFileInfo(path).isDir())
-        return filetexts::IsAFolder(path);
     return WriteFileAtomically(path, bytes);
 }
 
 QString BackupPath(const QString& path) {
-    const QString backup = path.left(std::max<qsizetype>(0, path.size() - 3)) + "bak";
+    // Only a three-character extension is replaced ("Session.ses" -> "Session.bak"); any other name
+    // gets ".bak" added, so that names like "ab" and "x.s" never share one backup.
+    const QString name = QFileInfo(path).fileName();
+    const bool extension = name.size() > 4 && name[name.size() - 4] == '.' &&
+                           !name.right(3).contains('.');
+    const QString backup = extension ? path.left(path.size() - 3) + "bak" : path + ".bak";
     return backup == path ? path + ".bak" : backup;
 }
 
 SaveOutcome SaveSessionFile(const QString& path, TSession& session, const DeviceIdentity& device, Dialogs& dialogs,
                             const QString& dateSaved) {
     SaveOutcome out;
-    const QFileInfo target(path);
-    if (target.isDir()) {
+    if (auto problem = OutputProblem(path)) {
         out.status = SaveOutcome::Refused;
-        out.error = filetexts::IsAFolder(path);
+        out.error = *problem;
         return out;
     }
+    // A link to a session file saves into the file it points to, and the backup lies beside that file.
+    const QString target = WriteThrough(path);
+    const QFileInfo existing(target);
     QString backup;
-    if (target.exists() || target.isSymLink()) {
-        if (!dialogs.question(filetexts::FileExistsTitle, filetexts::FileExists(target.fileName())))
+    if (existing.exists()) {
+        if (!dialogs.question(filetexts::FileExistsTitle, filetexts::FileExists(QFileInfo(path).fileName())))
             return out;
-        backup = BackupPath(path);
+        backup = BackupPath(target);
         const QFileInfo old(backup);
-        if (old.exists() || old.isSymLink()) {
-            if (!dialogs.question(filetexts::BackupExistsTitle, filetexts::BackupExists(backup)))
-                return out;
-            QFile::remove(backup); // when this fails, so does the rename below, and the user is told
-        }
-        if (!QFile::rename(path, backup)) {
-            dialogs.message(filetexts::RenameFailed());
-            out.status = SaveOutcome::RenameFailed;
+        if ((old.exists() || old.isSymLink()) &&
+            !dialogs.question(filetexts::BackupExistsTitle, filetexts::BackupExists(backup)))
             return out;
-        }
     }
-    if (auto error = WriteSessionFile(path, session, device, dateSaved)) {
+    const ReplaceOutcome replaced = ReplaceFile(target, SessionFileBytes(session, device, dateSaved), backup);
+    switch (replaced.status) {
+    case ReplaceOutcome::Replaced:
+        out.status = SaveOutcome::Written;
+        break;
+    case ReplaceOutcome::BackupFailed:
+        dialogs.message(filetexts::RenameFailed());
+        out.status = SaveOutcome::RenameFailed;
+        break;
+    case ReplaceOutcome::WriteFailed:
         out.status = SaveOutcome::WriteFailed;
-        out.error = *error + (backup.isEmpty() ? QString() : filetexts::WriteFailedBackupKept(backup));
-        return out;
+        out.error = replaced.error + (backup.isEmpty() ? QString() : filetexts::WriteFailedNothingChanged(path));
+        break;
     }
-    out.status = SaveOutcome::Written;
     return out;
 }
 
@@ -303,27 +352,31 @@ int CheckXMLFile(const QString& path, QString* readError) {
     return CheckXMLBytes(head);
 }
 
+QStringList ParseEachElement(const std::vector<TElement*>& elements, bool quiet) {
+    QStringList errors;
+    for (TElement* e : elements) {
+        try {
+            e->ParseLine(quiet);
+        } catch (const ConvertError& error) {
+            errors << Q(e->StandardName()) + ": " + QString::fromStdString(error.what());
+        }
+    }
+    return errors;
+}
+
 LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session, Dialogs* dialogs) {
-    return Load(ReadXml(bytes), path, session, dialogs);
+    return Load(ReadXml(bytes, SessionFileFilter()), path, session, dialogs);
 }
 
 LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dialogs) {
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    if (auto error = ReadWholeFile(path, bytes)) {
         LoadOutcome out;
         out.labels.FileName = filetexts::LabelFileName(path);
-        out.error = filetexts::CannotRead(
-            path, QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file.errorString());
+        out.error = *error;
         return out;
     }
-    const XmlReadResult read = ReadXml(file);
-    if (file.error() != QFileDevice::NoError) {
-        LoadOutcome out;
-        out.labels.FileName = filetexts::LabelFileName(path);
-        out.error = filetexts::CannotRead(path, file.errorString());
-        return out;
-    }
-    return Load(read, path, session, dialogs);
+    return Load(ReadXml(bytes, SessionFileFilter()), path, session, dialogs);
 }
 
 } // namespace zolt

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace zolt {
 
@@ -31,30 +32,32 @@ QString DefaultElementName(const TElement& element);
 QByteArray SessionFileBytes(TSession& session, const DeviceIdentity& device, const QString& dateSaved);
 
 // Writes the file atomically: either the whole new file is at path, or what was there before stays.
-// No backup, no questions. Returns the reason on failure.
+// No backup, no questions; a folder or other non-regular file is refused. Returns the reason on failure.
 std::optional<QString> WriteSessionFile(const QString& path, TSession& session, const DeviceIdentity& device,
                                         const QString& dateSaved = TimeStampText());
 
-// path with its last three characters replaced by "bak"; path + ".bak" when that would name path itself.
+// For a name ending in a three-character extension, path with those three characters replaced by
+// "bak" ("Session.ses" -> "Session.bak"); otherwise, or when that would name path itself, path + ".bak".
 QString BackupPath(const QString& path);
 
 struct SaveOutcome {
     enum Status {
         Written,      // the file is at path; an earlier file there became the backup
         Declined,     // the user answered No: nothing on disk changed
-        RenameFailed, // the old file could not become the backup (the user was told): nothing written
-        WriteFailed,  // error holds the text for the general error report; nothing is at path
-        Refused,      // path names a folder (error says so): nothing asked, nothing changed
+        RenameFailed, // the old file could not become the backup (the user was told): nothing changed
+        WriteFailed,  // error holds the text for the general error report; the old file is still at path
+        Refused,      // path is a folder or not a regular file (error says so): nothing asked, nothing changed
     };
     Status status = Declined;
     QString error;
-    // The save got past the backup questions: the caller makes path the device file and re-opens it
-    // (a failed write left nothing there, so the re-open changes nothing).
+    // The save got past the backup questions.
     bool pastQuestions() const { return status == Written || status == WriteFailed; }
 };
 
 // The save of the device session with the backup of a replaced file: asks before replacing a file and
-// before deleting an older backup, renames the existing file to BackupPath(path), then writes.
+// before deleting an older backup, writes the new file completely beside it, then renames the
+// existing file to BackupPath(path) and the new one to path. A link to a regular file is saved
+// through (the backup beside its target); a folder or other non-regular file is refused unasked.
 SaveOutcome SaveSessionFile(const QString& path, TSession& session, const DeviceIdentity& device, Dialogs& dialogs,
                             const QString& dateSaved = TimeStampText());
 
@@ -88,5 +91,10 @@ LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dia
 // The same from bytes already in memory; path only names the file in the labels, log and messages.
 LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session,
                              Dialogs* dialogs = nullptr);
+
+// Parses the elements' lines into values one element at a time. An element whose line does not convert
+// keeps its line text and its previous values, and the others are still parsed. Returns one text per
+// such element: its standard name and the conversion error ("Pattern 23: \"x20\" is an invalid integer").
+QStringList ParseEachElement(const std::vector<TElement*>& elements, bool quiet);
 
 } // namespace zolt

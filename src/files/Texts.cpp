@@ -40,11 +40,20 @@ QString CannotWrite(const QString& path, const QString& reason) {
     return "Cannot write the file \"" + path + "\": " + reason;
 }
 
-QString WriteFailedBackupKept(const QString& backupPath) {
-    return CRLF + "The previous file is kept as \"" + backupPath + "\".";
+QString WriteFailedNothingChanged(const QString& path) {
+    return CRLF + "\"" + path + "\" and its backup are as they were.";
 }
 
 QString IsAFolder(const QString& path) { return "\"" + path + "\" is a folder, not a file."; }
+
+QString NotARegularFile(const QString& path) {
+    return "\"" + path + "\" is not a regular file (a device, a pipe or a link to nothing): it is left as it is.";
+}
+
+QString TooLarge(const QString& path, qint64 size, qint64 limit) {
+    return "The file \"" + path + "\" is too large to be read: " + QString::number(size) + " bytes, more than " +
+           QString::number(limit >> 20) + " MiB.";
+}
 
 QString LabelFileName(const QString& path) {
     if (path.size() > 100)
@@ -66,6 +75,11 @@ QString ConfigNotXml(const QString& reason) { return "it is not well-formed XML:
 
 QString ConfigWrongRoot(const QString& root) {
     return "its root element is \"" + root + "\" instead of \"" + ConfigRoot + "\"";
+}
+
+QString ConfigTooLarge(qint64 size, qint64 limit) {
+    return "it is too large to be a settings file: " + QString::number(size) + " bytes, more than " +
+           QString::number(limit >> 20) + " MiB";
 }
 
 QString ConfigNotANumber(const QString& element, const QString& value, int kept) {

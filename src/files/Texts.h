@@ -25,8 +25,11 @@ QString IncompleteElement(const QString& fileName, const QString& element, int f
 QString NotXml(const QString& path, const QString& reason, qint64 line, qint64 column);
 QString CannotRead(const QString& path, const QString& reason);
 QString CannotWrite(const QString& path, const QString& reason);
-QString WriteFailedBackupKept(const QString& backupPath);
+QString WriteFailedNothingChanged(const QString& path);
 QString IsAFolder(const QString& path);
+// path exists but is neither a regular file nor a folder (a device, a FIFO, a socket, a dangling link).
+QString NotARegularFile(const QString& path);
+QString TooLarge(const QString& path, qint64 size, qint64 limit);
 inline const QString TooDeep = QStringLiteral("elements are nested too deeply");
 inline const QString UnknownEntity = QStringLiteral("unknown entity reference");
 
@@ -47,9 +50,13 @@ inline const QString NoFile = QStringLiteral("No_File");
 inline const QString SessionDirAtStart = QStringLiteral("AppDir/Session"); // the form's text of the folder label
 inline const QString SessionsFolder = QStringLiteral("Sessions");
 inline const QString DefaultSessionFile = QStringLiteral("Default.ses");
+// The folder in the user's data folder that stands in for a program folder that is installed or
+// cannot be written (the librarian's application name, so its files stay where they always were).
+inline const QString UserFolderName = QStringLiteral("ZOLT Library");
 QString ConfigProblems(const QString& path, const QStringList& problems);
 QString ConfigNotXml(const QString& reason);
 QString ConfigWrongRoot(const QString& root);
+QString ConfigTooLarge(qint64 size, qint64 limit);
 QString ConfigNotANumber(const QString& element, const QString& value, int kept);
 
 } // namespace zolt::filetexts

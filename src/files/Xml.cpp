@@ -1,9 +1,9 @@
 #include "files/Xml.h"
 
+#include "files/FileAccess.h"
 #include "files/Texts.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 namespace zolt {
@@ -59,15 +59,20 @@ bool IsXmlWhitespace(QStringView s) {
     return true;
 }
 
-struct Open {
-    XmlElement element;
-    QString direct;  // every piece of its own text, for a leaf
-    QString content; // non-blank own text and the children's text, in order, for an element with children
+// An element open inside the value being read (the value's own element first).
+struct ValueLevel {
+    QString direct;         // its own text so far, while it has no child element
+    QString directNonBlank; // the same without whitespace-only pieces
+    bool hasChild = false;
 };
 
-XmlReadResult Read(QXmlStreamReader& reader) {
+XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
     XmlReadResult result;
-    std::vector<Open> stack;
+    std::vector<XmlElement> tree;    // the elements kept with their children that are open now, root first
+    XmlElement value;                // the value being read, while levels is not empty
+    QString valueText;               // its text content so far
+    std::vector<ValueLevel> levels;  // the elements open inside it
+    int skipping = 0;                // the depth inside a skipped element
     auto fail = [&](const QString& why) {
         result.root.reset();
         result.error = why;
@@ -75,35 +80,85 @@ XmlReadResult Read(QXmlStreamReader& reader) {
         result.column = reader.columnNumber();
         return result;
     };
+    auto keep = [&](XmlElement&& done) {
+        if (tree.empty())
+            result.root = std::move(done);
+        else
+            tree.back().children.push_back(std::move(done));
+    };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (int(stack.size()) >= MaxXmlDepth)
+        case QXmlStreamReader::StartElement: {
+            if (int(tree.size() + levels.size()) + skipping >= MaxXmlDepth)
                 return fail(filetexts::TooDeep);
-            stack.push_back(Open{XmlElement(reader.name().toString()), {}, {}});
+            if (skipping > 0) {
+                ++skipping;
+                break;
+            }
+            if (!levels.empty()) {
+                ValueLevel& l = levels.back();
+                if (!l.hasChild) {
+                    // Now the element has children: its blank text between them carries no meaning.
+                    l.hasChild = true;
+                    valueText += l.directNonBlank;
+                    l.direct.clear();
+                    l.directNonBlank.clear();
+                }
+                levels.emplace_back();
+                break;
+            }
+            const XmlKeep how = filter ? filter(tree.empty() ? nullptr : &tree.back(), int(tree.size()), reader.name())
+                                       : XmlKeep::Tree;
+            if (how == XmlKeep::Skip) {
+                skipping = 1;
+            } else if (how == XmlKeep::Value) {
+                value = XmlElement(reader.name().toString());
+                valueText.clear();
+                levels.emplace_back();
+            } else {
+                tree.emplace_back(reader.name().toString());
+            }
             break;
+        }
         case QXmlStreamReader::Characters:
-            if (!stack.empty()) {
+            if (skipping == 0 && !levels.empty()) {
                 const QStringView text = reader.text();
-                stack.back().direct += text;
-                if (reader.isCDATA() || !IsXmlWhitespace(text))
-                    stack.back().content += text;
+                const bool blank = !reader.isCDATA() && IsXmlWhitespace(text);
+                ValueLevel& l = levels.back();
+                if (!l.hasChild) {
+                    l.direct += text;
+                    if (!blank)
+                        l.directNonBlank += text;
+                } else if (!blank) {
+                    valueText += text;
+                }
             }
             break;
         case QXmlStreamReader::EntityReference:
             return fail(filetexts::UnknownEntity);
-        case QXmlStreamReader::EndElement: {
-            Open done = std::move(stack.back());
-            stack.pop_back();
-            done.element.text = done.element.children.empty() ? done.direct : done.content;
-            if (stack.empty()) {
-                result.root = std::move(done.element);
-            } else {
-                stack.back().content += done.element.text;
-                stack.back().element.children.push_back(std::move(done.element));
+        case QXmlStreamReader::EndElement:
+            if (skipping > 0) {
+                --skipping;
+            } else if (!levels.empty()) {
+                ValueLevel& l = levels.back();
+                if (!l.hasChild) {
+                    if (valueText.isEmpty())
+                        valueText = std::move(l.direct);
+                    else
+                        valueText += l.direct;
+                }
+                levels.pop_back();
+                if (levels.empty()) {
+                    value.text = std::move(valueText);
+                    valueText = QString();
+                    keep(std::move(value));
+                }
+            } else if (!tree.empty()) {
+                XmlElement done = std::move(tree.back());
+                tree.pop_back();
+                keep(std::move(done));
             }
             break;
-        }
         default:
             break;
         }
@@ -123,14 +178,18 @@ QByteArray WriteXml(const XmlElement& root) {
     return out.toUtf8();
 }
 
-XmlReadResult ReadXml(QIODevice& device) {
-    QXmlStreamReader reader(&device);
-    return Read(reader);
+XmlKeep KeepRootAndValues(const XmlElement*, int depth, QStringView) {
+    return depth == 0 ? XmlKeep::Tree : XmlKeep::Value;
 }
 
-XmlReadResult ReadXml(const QByteArray& bytes) {
+XmlReadResult ReadXml(QIODevice& device, const XmlFilter& filter) {
+    QXmlStreamReader reader(&device);
+    return Read(reader, filter);
+}
+
+XmlReadResult ReadXml(const QByteArray& bytes, const XmlFilter& filter) {
     QXmlStreamReader reader(bytes);
-    return Read(reader);
+    return Read(reader, filter);
 }
 
 } // namespace zolt
@@ -138,11 +197,11 @@ XmlReadResult ReadXml(const QByteArray& bytes) {
 namespace zolt {
 
 std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return filetexts::CannotWrite(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return filetexts::CannotWrite(path, file.errorString());
+    if (auto problem = OutputProblem(path))
+        return problem;
+    const ReplaceOutcome out = ReplaceFile(WriteThrough(path), bytes);
+    if (out.status != ReplaceOutcome::Replaced)
+        return out.error;
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,8 +17,9 @@ namespace zolt {
 struct XmlElement {
     QString name;
     // Writing: the value of a leaf (an element without children).
-    // Reading: the element's text content, that is all text inside it in document order; whitespace-only
-    // text between child elements is dropped, the text of a leaf is kept as it stands.
+    // Reading, for an element kept as a value: its text content, that is all text inside it in document
+    // order; whitespace-only text between child elements is dropped, the text of a leaf is kept as it
+    // stands. An element kept with its children has no text.
     QString text;
     std::vector<XmlElement> children;
 
@@ -40,7 +42,8 @@ struct XmlElement {
 // survives a round trip and stays on its line; characters XML cannot carry at all are left out.
 QByteArray WriteXml(const XmlElement& root);
 // Replaces path with bytes through a temporary file, so a failed write never leaves half a file
-// behind. Returns the error text, or nothing on success.
+// behind; a link to a regular file is written through, a folder or other non-regular file refused.
+// Returns the error text, or nothing on success.
 std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
 struct XmlReadResult {
@@ -52,7 +55,21 @@ struct XmlReadResult {
 // Files nest three levels deep; anything much deeper is refused rather than followed.
 constexpr int MaxXmlDepth = 64;
 
-XmlReadResult ReadXml(QIODevice& device);
-XmlReadResult ReadXml(const QByteArray& bytes);
+// What the reader keeps of an element it meets.
+enum class XmlKeep {
+    Skip,  // nothing: the element and all inside it are read past (still checked to be well-formed)
+    Value, // the element with its text content; the elements inside it are not kept
+    Tree,  // the element with the children the filter keeps; its own text is not kept
+};
+// Decides for each element as its start tag is read. parent is the kept element it would become a
+// child of (nullptr for the root), whose children so far are the ones kept before it; depth is 0 for
+// the root. Each piece of text is thus copied once, into the one value that holds it, and whatever
+// a file's reader does not look at costs no memory.
+using XmlFilter = std::function<XmlKeep(const XmlElement* parent, int depth, QStringView name)>;
+// Without a filter the root is kept with every child as a value.
+XmlKeep KeepRootAndValues(const XmlElement* parent, int depth, QStringView name);
+
+XmlReadResult ReadXml(QIODevice& device, const XmlFilter& filter = KeepRootAndValues);
+XmlReadResult ReadXml(const QByteArray& bytes, const XmlFilter& filter = KeepRootAndValues);
 
 } // namespace zolt

@@ -6,9 +6,15 @@
 #include "files/Config.h"
 #include "files/SessionFile.h"
 
+#include "device/DeviceLink.h"
+#include "device/RequestConsole.h"
+#include "editors/EditSessionPage.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTest>
@@ -94,11 +100,89 @@ TEST_F(DeviceTest, WithoutADeviceTheConnectionSaysSoAndTheWindowIsFullyUsable) {
     w->bSaveZOLTSessionClick();
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    // A fetch tries the port once more, then says it is not connected and changes nothing.
+    // A fetch tries the port once more, says once why it cannot and where to choose another, and
+    // changes nothing.
     w->bFetchSessionClick();
-    ASSERT_FALSE(dialogs.messages.isEmpty());
-    EXPECT_EQ(dialogs.messages.last(), "Error Serial port not connected.\r\nGo to Setup and select the ZOLT Port.");
+    EXPECT_EQ(dialogs.messages, QStringList{"No Serial Devices match " + port + "\r\nGo to Setup and select an new port."});
     EXPECT_FALSE(w->DeviceSessionUnsaved());
+}
+
+TEST_F(DeviceTest, APortThatExistsAndOpensIsNotLookedUpInTheSystemsPortList) {
+    StartSim();
+    WriteSession(DefaultSes());
+    Settings s;
+    s.SleepTimeGet = 300;
+    s.SleepTimeGSend = 300;
+    ASSERT_FALSE(WriteConfig(programDir.path(), s, {}).has_value());
+    MakeWindow(port, true);
+    int listed = 0;
+    w->Link().SetPortLister([&] {
+        ++listed;
+        return QStringList{};
+    });
+    w->FormActivate();
+    EXPECT_TRUE(w->Connected());
+    EXPECT_EQ(listed, 0);
+    // The Setup page lists the ports present when it comes to the front; the other pages do not.
+    auto* tabs = Find<QTabWidget>("pcMain");
+    tabs->setCurrentIndex(1);
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(listed, 0);
+    tabs->setCurrentIndex(3);
+    EXPECT_EQ(listed, 1);
+}
+
+class NoDeviceTest : public WindowFixture {};
+
+TEST_F(NoDeviceTest, EveryCommandThatNeedsTheDeviceSaysOnceThatNoneIsConnectedAndWhere) {
+    WriteSession(DefaultSes());
+    MakeWindow();
+    w->FormActivate();
+    Find<QCheckBox>("cbClkShiftSend")->setChecked(true);
+    ASSERT_TRUE(dialogs.messages.isEmpty());
+    const struct {
+        const char* command;
+        std::function<void(TfMain&)> run;
+    } commands[] = {
+        {"fetch", [](TfMain& m) { m.bFetchSessionClick(); }},
+        {"send session", [](TfMain& m) { m.bSendZOLTSessionClick(); }},
+        {"store presets", [](TfMain& m) { m.bStoreClick("bStorePresets"); }},
+        {"store patterns", [](TfMain& m) { m.bStoreClick("bStorePatterns"); }},
+        {"store rhythms", [](TfMain& m) { m.bStoreClick("bStoreRhythms"); }},
+        {"store sequences", [](TfMain& m) { m.bStoreClick("bStoreSequences"); }},
+        {"send pattern", [](TfMain& m) { m.SendElement(ElementKind::Pattern, 2, false); }},
+        {"store preset", [](TfMain& m) { m.SendElement(ElementKind::Preset, 0, true); }},
+        {"store chord sequence", [](TfMain& m) { m.SendElement(ElementKind::ChordSeq, 1, true); }},
+        {"console: version", [](TfMain& m) { m.rgComSendClick(0); }},
+        {"console: last request", [](TfMain& m) { m.rgComSendClick(int(RequestConsole::Items().size()) - 1); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        dialogs.messages.clear();
+        c.run(*w);
+        EXPECT_EQ(dialogs.messages, QStringList{"No ZOLT is connected.\r\nConnect it on the Setup page: pick its port "
+                                                "from \"List available ports\" under \"ZOLT Com Port\"."});
+    }
+    EXPECT_FALSE(w->DeviceSessionUnsaved());
+}
+
+TEST_F(NoDeviceTest, AfterACtrlDragCopyTheMarkedBoxHasTheKeyboardFocus) {
+    WriteSession(DefaultSes());
+    MakeWindow();
+    w->FormActivate();
+    w->show();
+    w->activateWindow();
+    Find<QTabWidget>("pcMain")->setCurrentIndex(1);
+    Find<QTabWidget>("pcEdit")->setCurrentIndex(1);
+    auto* from = Find<QLineEdit>("lePat02");
+    auto* onto = Find<QLineEdit>("lePat05");
+    from->setFocus(); // where a drag starts
+    w->State().CtrlDown = true;
+    w->EditPage()->leAllDragDrop(onto, from);
+    w->State().CtrlDown = false;
+    EXPECT_EQ(w->DeviceSession().Patterns[4]->Name, w->DeviceSession().Patterns[1]->Name);
+    EXPECT_EQ(w->State().CurrentPattern, 4);
+    EXPECT_EQ(w->focusWidget(), onto);
 }
 
 TEST_F(DeviceTest, FetchBringsTheDeviceSessionInWithProgressAndAutoSave) {
@@ -127,12 +211,25 @@ TEST_F(DeviceTest, FetchBringsTheDeviceSessionInWithProgressAndAutoSave) {
 }
 
 TEST_F(DeviceTest, AFetchedSessionNotSavedIsUnsavedAndClosingAsks) {
-    StartSim();
+    StartSim([](TSession& s) {
+        s.Patterns[2]->Steps[0] = 9;
+        s.Patterns[2]->BuildLine();
+    });
     StartWindow();
+    const std::string before = w->DeviceSession().Patterns[2]->StrLine.Line;
     Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
     w->bFetchSessionClick();
     EXPECT_EQ(Find<QLabel>("lBackupZOLTFileName")->text(),
               " ZOLT Session fetched, but file not saved. Auto Save is OFF. ");
+    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    // The whole fetch is one step of the history.
+    const std::string fetched = w->DeviceSession().Patterns[2]->StrLine.Line;
+    ASSERT_NE(fetched, before);
+    w->UndoClick();
+    EXPECT_EQ(Find<QLabel>("stInfo")->text(), "Undo: Fetch Pattern 23");
+    EXPECT_EQ(w->DeviceSession().Patterns[2]->StrLine.Line, before);
+    w->RedoClick();
+    EXPECT_EQ(w->DeviceSession().Patterns[2]->StrLine.Line, fetched);
     EXPECT_TRUE(w->DeviceSessionUnsaved());
     dialogs.threeWayAnswers.push_back(Dialogs::Answer::Cancel);
     EXPECT_FALSE(w->close());

@@ -6,12 +6,16 @@
 #include "files/Config.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 
 namespace zolt::test {
 namespace {
+
+namespace at = apptexts;
 
 class FileCommandsTest : public WindowFixture {
 protected:
@@ -178,6 +182,84 @@ TEST_F(FileCommandsTest, AFetchedSessionNeverSavedCountsAsUnsaved) {
     dialogs.threeWayAnswers.push_back(Answer::Cancel);
     EXPECT_FALSE(w->close());
     EXPECT_EQ(dialogs.questions.size(), 1);
+}
+
+// A session file with its bytes edited: the golden layout, then before -> after.
+QString EditedSession(const QString& path, const QByteArray& before, const QByteArray& after) {
+    TSession s;
+    s.Presets[0]->Name = "From the file 1";
+    s.Presets[1]->Name = "From the file 2";
+    s.Presets[3]->Name = "From the file 4";
+    s.BuildAll();
+    QByteArray bytes = SessionFileBytes(s, {}, QStringLiteral("01 January 2026 10:00:00"));
+    EXPECT_TRUE(bytes.contains(before));
+    bytes.replace(before, after);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+TEST_F(FileCommandsTest, ALoadThatStopsEarlyKeepsWhatWasReadSaysSoInTheLabelsAndCountsAsChanged) {
+    const QString path = EditedSession(NewPath("Broken.ses"), "Preset_3>", "Preset_x>");
+    w->OpenDeviceSessionFile(path);
+    EXPECT_EQ(dialogs.messages, QStringList{"Error in getting Preset_3"});
+    // The presets before the gap come from the file; the rest is what the session held.
+    EXPECT_EQ(w->DeviceSession().Presets[1]->Name, "From the file 2");
+    EXPECT_EQ(w->DeviceSession().Presets[3]->Name, TSession().Presets[3]->Name);
+    for (const char* label : {"lEditZOLTFileName", "lShareZOLTFileName", "lBackupZOLTFileName"})
+        EXPECT_TRUE(Label(label).endsWith("Broken.ses (incomplete load)")) << label << ": " << Label(label).toStdString();
+    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    dialogs.threeWayAnswers.push_back(Answer::Cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(dialogs.questions, QStringList{at::UnsavedQuestion});
+
+    // Saved, the session is the file's again; and a whole file loads as the file.
+    dialogs.saveNames.push_back(NewPath("Mended.ses"));
+    w->bSaveZOLTSessionClick();
+    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_TRUE(Label("lBackupZOLTFileName").endsWith("Mended.ses"));
+
+    // The resource session's labels say the same of an incomplete resource file.
+    dialogs.messages.clear();
+    w->OpenResourceSessionFile(EditedSession(NewPath("Lib.ses"), "Rhythms>", "Rhythmz>"));
+    EXPECT_EQ(dialogs.messages, QStringList{"Error in getting Rhythms"});
+    EXPECT_TRUE(Label("lShareResourceFileName").endsWith("Lib.ses (incomplete load)"));
+}
+
+TEST_F(FileCommandsTest, AValueThatDoesNotConvertIsReportedWithItsElementAndFileAndTheRestLoads) {
+    // Pattern 23's first value is no number.
+    const QString path = NewPath("Typo.ses");
+    EditedSession(path, "&lt;Patt23-", "&lt;Patt23-x");
+    w->OpenDeviceSessionFile(path);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QString text = dialogs.messages[0];
+    EXPECT_TRUE(text.startsWith("Pattern 23: \"x")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\" is an invalid integer\r\n(in the file \"Typo.ses\")")) << text.toStdString();
+    // The open went on: the other elements, the boxes and the labels are the file's.
+    EXPECT_EQ(Find<QLineEdit>("lePre02")->text(), "From the file 2");
+    EXPECT_TRUE(Label("lBackupZOLTFileName").endsWith("Typo.ses"));
+    EXPECT_EQ(w->DeviceFileName, path);
+}
+
+TEST_F(FileCommandsTest, AReopenedResourceFileIsFittedToItsLabelAsWhenOpenedByHand) {
+    QString folder = programDir.filePath("a-folder-with-a-rather-long-name/and-another-one-below-it/and-a-third");
+    const QString path = folder + "/The Library of Sessions.ses";
+    WriteSession(path);
+    w->OpenResourceSessionFile(path); // recorded as the last resource file
+    // The next run reopens it at start-up, before its page was ever laid out.
+    MakeWindow();
+    w->FormActivate();
+    w->show();
+    auto* tabs = Find<QTabWidget>("pcMain");
+    tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto* label = Find<QLabel>("lEditResourceFileName");
+    const QString afterRestart = label->text();
+    ASSERT_NE(afterRestart, path) << "the label is too wide to show the fitting";
+    w->OpenResourceSessionFile(path);
+    EXPECT_EQ(label->text(), afterRestart);
+    EXPECT_TRUE(afterRestart.endsWith("Sessions.ses"));
 }
 
 } // namespace

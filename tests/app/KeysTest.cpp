@@ -7,6 +7,10 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace zolt::test {
 namespace {
@@ -97,19 +101,89 @@ TEST_F(KeysTest, F1ShowsTheHelpChartOnceAndF1ReleasedInsideItHidesIt) {
     EXPECT_FALSE(help->isVisible());
 }
 
-TEST_F(KeysTest, F2OpensTheHelpDocumentOrSaysItCouldNot) {
+// F2 looks in the current folder, beside the program, then in the installed documentation folder
+// (share/doc/zolt-librarian beside bin/), and opens the first document a viewer takes.
+class HelpPdfTest : public KeysTest {
+protected:
+    QTemporaryDir root;
+    QString cwd, saved = QDir::currentPath();
     QStringList opened;
-    w->openDocument = [&](const QString& p) {
-        opened << p;
-        return false;
+    bool viewerTakes = true;
+
+    QString Cwd() const { return root.filePath("cwd/ZOLT LIbrary.pdf"); }
+    QString BesideProgram() const { return root.filePath("usr/bin/ZOLT LIbrary.pdf"); }
+    QString Installed() const { return root.filePath("usr/share/doc/zolt-librarian/ZOLT LIbrary.pdf"); }
+    void SetUp() override {
+        for (const char* d : {"cwd", "usr/bin", "usr/share/doc/zolt-librarian"})
+            QDir().mkpath(root.filePath(d));
+        QDir::setCurrent(root.filePath("cwd"));
+        StartOptions o;
+        o.programDir = programDir.path();
+        o.shippedDir = shippedDir.path();
+        o.appDir = root.filePath("usr/bin");
+        w = std::make_unique<TfMain>(dialogs, o);
+        w->connectAndIdentify = [] {};
+        target = Find<QWidget>("lbListSerialPort");
+        w->openDocument = [this](const QString& p) {
+            opened << QFileInfo(p).absoluteFilePath();
+            return viewerTakes;
+        };
+    }
+    void TearDown() override { QDir::setCurrent(saved); }
+    static void Put(const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+};
+
+TEST_F(HelpPdfTest, F2OpensTheDocumentFromTheFirstPlaceThatHasIt) {
+    struct Case {
+        QStringList present;
+        QString expected;
     };
+    const QList<Case> cases = {
+        {{Cwd(), BesideProgram(), Installed()}, Cwd()},
+        {{BesideProgram(), Installed()}, BesideProgram()},
+        {{Installed()}, Installed()},
+    };
+    for (const Case& c : cases) {
+        for (const QString& p : {Cwd(), BesideProgram(), Installed()})
+            QFile::remove(p);
+        for (const QString& p : c.present)
+            Put(p);
+        opened.clear();
+        Press(target, Qt::Key_F2);
+        EXPECT_EQ(opened, QStringList{QFileInfo(c.expected).absoluteFilePath()}) << c.expected.toStdString();
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(HelpPdfTest, F2SaysItCouldNotOnlyWhenNoDocumentExistsOrNoneOpens) {
     Press(target, Qt::Key_F2);
-    EXPECT_EQ(opened, QStringList{"ZOLT LIbrary.pdf"});
+    EXPECT_TRUE(opened.isEmpty()) << "nothing is handed to a viewer that is not there";
     EXPECT_EQ(dialogs.messages, QStringList{"Could not open help pdf"});
 
-    w->openDocument = [&](const QString&) { return true; };
+    // A document the viewer refuses is passed over for the next one.
+    Put(BesideProgram());
+    Put(Installed());
+    int calls = 0;
+    w->openDocument = [&](const QString& p) {
+        opened << QFileInfo(p).absoluteFilePath();
+        return ++calls > 1;
+    };
+    dialogs.messages.clear();
     Press(target, Qt::Key_F2);
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(opened, QStringList({QFileInfo(BesideProgram()).absoluteFilePath(), QFileInfo(Installed()).absoluteFilePath()}));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+
+    viewerTakes = false;
+    w->openDocument = [this](const QString& p) {
+        opened << p;
+        return viewerTakes;
+    };
+    Press(target, Qt::Key_F2);
+    EXPECT_EQ(dialogs.messages, QStringList{"Could not open help pdf"});
 }
 
 } // namespace

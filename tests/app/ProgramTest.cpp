@@ -13,13 +13,25 @@ namespace {
 
 struct Outcome {
     int exitCode = -1;
-    QString err;
+    QString err, out;
 };
 
-Outcome Librarian(const QStringList& args) {
-    QProcess p;
+QProcessEnvironment Offscreen() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+// A session without any display: no X, no Wayland, no platform chosen.
+QProcessEnvironment NoDisplay() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(v);
+    return env;
+}
+
+Outcome Librarian(const QStringList& args, const QProcessEnvironment& env = Offscreen()) {
+    QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZOLT_LIBRARIAN), args);
     Outcome r;
@@ -30,7 +42,34 @@ Outcome Librarian(const QStringList& args) {
     }
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     return r;
+}
+
+TEST(Program, HelpVersionAndUsageErrorsNeedNoDisplay) {
+    const Outcome help = Librarian({"--help"}, NoDisplay());
+    EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
+    for (const char* option : {"--program-dir", "--port", "--quit-after-startup", "--screenshots", "--version"})
+        EXPECT_TRUE(help.out.contains(option)) << option;
+
+    const Outcome version = Librarian({"--version"}, NoDisplay());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QStringLiteral("zolt-librarian " ZOLT_VERSION "\n"));
+
+    for (const QStringList& wrong : {QStringList{"--frobnicate"}, QStringList{"stray-argument"}, QStringList{"--port"}}) {
+        const Outcome r = Librarian(wrong, NoDisplay());
+        EXPECT_EQ(r.exitCode, 2) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("zolt-librarian --help")) << r.err.toStdString();
+    }
+}
+
+TEST(Program, WithoutADisplayTheWindowSaysSoInOneLineAndExitsOne) {
+    QTemporaryDir dir;
+    const Outcome r = Librarian({"--program-dir", dir.path()}, NoDisplay());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("no display")) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("Config.xml"))) << "nothing started";
 }
 
 TEST(Program, QuitAfterStartupRunsTheStartUpWithoutWaitingForAnyoneAndExitsZero) {

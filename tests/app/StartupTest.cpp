@@ -85,7 +85,10 @@ TEST_F(StartupTest, ABadNumberInTheDefaultSessionIsReportedAndTheStartUpGoesOn) 
     MakeWindow();
     w->FormActivate();
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].contains("is an invalid integer")) << dialogs.messages[0].toStdString();
+    // The conversion's text, with the element and the file it is in.
+    EXPECT_TRUE(dialogs.messages[0].startsWith("Pattern 21: \"x")) << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].endsWith("\" is an invalid integer\r\n(in the file \"Default.ses\")"))
+        << dialogs.messages[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(InProgramDir("Config.xml")));
     EXPECT_EQ(w->windowTitle(), "The ZOLT Session Librarian - Version 1.0.4");
     EXPECT_FALSE(w->ConfigLoading);
@@ -159,6 +162,8 @@ TEST_F(StartupTest, AConfiguredPortIsConnectedWithTheConfiguredWaitsAndACommandL
         w->FormActivate();
         EXPECT_EQ(ports, QStringList{override.isEmpty() ? s.ComPort : override});
         EXPECT_EQ(w->ComPort, "/dev/ttyACM3");
+        // The Setup page shows the port in use.
+        EXPECT_EQ(Find<QLabel>("lSerialPort")->text(), ports.value(0));
         // The override is not written into the configuration.
         w->WriteConfig();
         Settings back;

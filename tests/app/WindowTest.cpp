@@ -8,6 +8,9 @@
 #include "app/HelpKey.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -126,6 +129,17 @@ TEST(GeneralErrorReport, ShowsTheTextOfAnEscapedExceptionOnceAndGoesOn) {
     EXPECT_EQ(shown, QStringList({"\"1x\" is an invalid integer", "\"1x\" is an invalid integer"}));
 }
 
+TEST(Titles, NoApplicationNameIsAppendedToWindowOrDialogTitles) {
+    // The platform appends the display name to every title when one is set; with none set the display
+    // name follows the application name.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    const QString display = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    EXPECT_EQ(display, "probe");
+    EXPECT_EQ(name, "ZOLT Library");
+}
+
 TEST(FitLabelText, ShortensALongPathToItsHeadAndAsMuchOfItsEndAsFits) {
     QLabel label;
     label.setFixedWidth(408);
@@ -154,6 +168,15 @@ TEST(FitLabelText, LeavesATextThatFitsUnchanged) {
     label.setFixedWidth(408);
     FitLabelText(&label, "/tmp/a.ses");
     EXPECT_EQ(label.text(), "/tmp/a.ses");
+}
+
+TEST(AppIcon, TheWindowIconIsTheDrawingTheDesktopEntryInstalls) {
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull()) << "the SVG icon engine (libqt6svg6) or the resource is missing";
+    const QImage img = icon.pixmap(QSize(64, 64)).toImage();
+    ASSERT_EQ(img.size(), QSize(64, 64));
+    EXPECT_EQ(QColor(img.pixel(4, 20)), QColor(0x00, 0x00, 0x80)) << "the navy ground";
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << "the rounded corner";
 }
 
 TEST(HelpChart, IsDrawnAtItsSizeFromTheTable) {

@@ -4,6 +4,9 @@
 #include "files/SessionFile.h"
 #include "model/Session.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace zolt;
 using zolt::test::Fixture;
@@ -25,14 +30,19 @@ struct Result {
     QString out, err;
 };
 
-Result Zoltctl(const QStringList& args) {
+Result Zoltctl(const QStringList& args, const QByteArray& input = {}) {
     Result r;
     {
+        QBuffer in;
+        in.setData(input);
+        in.open(QIODevice::ReadOnly);
         QTextStream out(&r.out), err(&r.err);
-        r.code = cli::Run(QStringList{"zoltctl"} + args, out, err);
+        r.code = cli::Run(QStringList{"zoltctl"} + args, out, err, &in);
     }
     return r;
 }
+
+QByteArray Sha(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
 
 const QString FixedDate = QStringLiteral("05 March 2021 14:07:09");
 
@@ -80,11 +90,6 @@ TEST_F(CliTest, NewReplacesAFileOnlyWithYesAndKeepsTheBackup) {
     EXPECT_EQ(ReadAll(path("d.bak")), "mine");
     EXPECT_EQ(CheckXMLFile(path("d.ses")), 0);
 
-    EXPECT_EQ(Zoltctl({"new"}).code, 2);
-    const Result folder = Zoltctl({"new", "-o", dir.path(), "--yes"});
-    EXPECT_EQ(folder.code, 1);
-    EXPECT_TRUE(folder.err.contains("is a folder")) << folder.err.toStdString();
-    EXPECT_EQ(Zoltctl({"new", "-o", path("no/such/folder/x.ses")}).code, 1);
 }
 
 TEST_F(CliTest, CheckIsQuietForAGoodFile) {
@@ -119,7 +124,7 @@ TEST_F(CliTest, FilesThatAreNotSessionFilesExitWithFour) {
         QStringList args;
         const char* says;
     } cases[] = {
-        {{"check", path("upper.ses")}, "check result 1: line 1 lacks"},
+        {{"check", path("upper.ses")}, "\" is not a session file: line 1 lacks <?xml version=\"1.0\" encoding=\"utf-8\"?>"},
         {{"check", path("missing.ses")}, "does not exist"},
         {{"show", path("broken.ses")}, "is not a readable session file"},
         {{"diff", Fixture("default-session.ses"), path("missing.ses")}, "does not exist"},
@@ -244,5 +249,150 @@ TEST_F(CliTest, TheProgramReportsOnStandardErrorWithItsExitCode) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 4);
     EXPECT_EQ(p.readAllStandardOutput(), "");
-    EXPECT_EQ(p.readAllStandardError(), "zoltctl: \"" + path("missing.ses").toUtf8() + "\" does not exist (check result -2)\n");
+    EXPECT_EQ(p.readAllStandardError(), "zoltctl: \"" + path("missing.ses").toUtf8() + "\" does not exist\n");
+}
+
+// Every exit code of the file commands, with the message and the files on disk before and after.
+TEST_F(CliTest, EveryExitCodeOfTheFileCommandsWithItsMessageAndTheFilesOnDisk) {
+    WriteAll(path("mine.ses"), "mine");
+    WriteAll(path("mine.bak"), "my backup");
+    QDir(dir.path()).mkpath("folder");
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    QFile::link(path("folder"), path("link-to-folder"));
+    QFile::link("/dev/full", path("link-to-device"));
+    WriteAll(path("big.ses"), ReadAll(Fixture("default-session.ses")));
+    QFile(path("big.ses")).resize((qint64(16) << 20) + 1);
+    const QString good = Fixture("default-session.ses");
+    const struct {
+        QStringList args;
+        int code;
+        QString err; // the whole of standard error
+    } cases[] = {
+        {{"new", "-o", path("mine.ses")}, 1,
+         "zoltctl: \"" + path("mine.ses") + "\" exists: nothing was written; --yes replaces it and keeps the old "
+         "file as \"" + path("mine.bak") + "\"\n"},
+        {{"new"}, 2, "zoltctl: new: -o FILE is required (see zoltctl help new)\n"},
+        {{"new", "-o", path("a.ses"), "-o", path("b.ses")}, 2, "zoltctl: new: -o is given more than once\n"},
+        {{"new", "-o", path("folder"), "--yes"}, 4,
+         "zoltctl: \"" + path("folder") + "\" is a folder, not a file. Nothing was written or renamed.\n"},
+        {{"new", "-o", path("link-to-folder"), "--yes"}, 4,
+         "zoltctl: \"" + path("link-to-folder") + "\" is a folder, not a file. Nothing was written or renamed.\n"},
+        {{"new", "-o", path("fifo"), "--yes"}, 4,
+         "zoltctl: \"" + path("fifo") + "\" is not a regular file (a device, a pipe or a link to nothing): it is "
+         "left as it is. Nothing was written or renamed.\n"},
+        {{"new", "-o", path("link-to-device"), "--yes"}, 4,
+         "zoltctl: \"" + path("link-to-device") + "\" is not a regular file (a device, a pipe or a link to "
+         "nothing): it is left as it is. Nothing was written or renamed.\n"},
+        {{"new", "-o", "/dev/full", "--yes"}, 4,
+         "zoltctl: \"/dev/full\" is not a regular file (a device, a pipe or a link to nothing): it is left as it "
+         "is. Nothing was written or renamed.\n"},
+        {{"new", "-o", path("no/such/x.ses")}, 4, ""}, // the reason is the system's; checked below
+        {{"check", path("missing.ses")}, 4, "zoltctl: \"" + path("missing.ses") + "\" does not exist\n"},
+        {{"check", path("big.ses")}, 4,
+         "zoltctl: The file \"" + path("big.ses") + "\" is too large to be read: 16777217 bytes, more than 16 MiB.\n"},
+        {{"show", path("mine.ses")}, 4,
+         "zoltctl: \"" + path("mine.ses") + "\" is not a session file: line 1 lacks <?xml version=\"1.0\" encoding=\"utf-8\"?>\n"},
+        {{"diff", "-", "-"}, 2, "zoltctl: diff: standard input can stand for one of the files only\n"},
+        {{"diff", good, good}, 0, ""},
+        {{"check", good}, 0, ""},
+        {{"frobnicate"}, 2, "zoltctl: unknown command \"frobnicate\" (zoltctl --help lists the commands)\n"},
+        {{"--colour", "check", good}, 2, "zoltctl: unknown global option \"--colour\" (zoltctl --help lists them)\n"},
+        {{"--port", "/dev/ttyACM0", "check", good}, 2, "zoltctl: check: Unknown option 'port'.\n"},
+        {{"--program-dir", dir.path(), "fetch", "-o", path("x.ses")}, 2, "zoltctl: fetch: Unknown option 'program-dir'.\n"},
+    };
+    const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = Zoltctl(c.args);
+        EXPECT_EQ(r.code, c.code);
+        if (!c.err.isEmpty() || c.code == 0) {
+            EXPECT_EQ(r.err, c.err);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), entries)
+            << "nothing written, nothing renamed, nothing left behind";
+        EXPECT_EQ(Sha(ReadAll(path("mine.ses"))), Sha("mine"));
+        EXPECT_EQ(Sha(ReadAll(path("mine.bak"))), Sha("my backup"));
+    }
+    const Result noFolder = Zoltctl({"new", "-o", path("no/such/x.ses")});
+    EXPECT_TRUE(noFolder.err.startsWith("zoltctl: Cannot write the file \"" + path("no/such/x.ses") + "\": "))
+        << noFolder.err.toStdString();
+    EXPECT_TRUE(QFileInfo("/dev/full").exists() && !QFileInfo::exists("/dev/full.bak"));
+
+    // With --yes the old file becomes the backup; an older backup makes way.
+    const Result replaced = Zoltctl({"new", "-o", path("mine.ses"), "--yes", "--saved-at", FixedDate});
+    EXPECT_EQ(replaced.code, 0);
+    EXPECT_EQ(replaced.err, "");
+    EXPECT_EQ(ReadAll(path("mine.bak")), "mine");
+    EXPECT_EQ(ReadAll(path("mine.ses")), ReadAll(good));
+}
+
+TEST_F(CliTest, ALinkToASessionFileIsWrittenThroughAndDashIsStandardOutput) {
+    WriteAll(path("real.ses"), "mine");
+    QFile::link(path("real.ses"), path("link.ses"));
+    const Result r = Zoltctl({"new", "-o", path("link.ses"), "--yes", "--saved-at", FixedDate});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(path("link.ses")).isSymLink());
+    EXPECT_EQ(ReadAll(path("real.ses")), ReadAll(Fixture("default-session.ses")));
+    EXPECT_EQ(ReadAll(path("real.bak")), "mine");
+
+    const Result out = Zoltctl({"new", "-o", "-", "--saved-at", FixedDate});
+    EXPECT_EQ(out.code, 0);
+    EXPECT_EQ(out.out.toUtf8(), ReadAll(Fixture("default-session.ses")));
+}
+
+TEST_F(CliTest, DashReadsStandardInputForTheFileCommands) {
+    const QByteArray file = ReadAll(Fixture("default-session.ses"));
+    EXPECT_EQ(Zoltctl({"check", "-"}, file).code, 0);
+    EXPECT_EQ(Zoltctl({"show", "-"}, file).out, Zoltctl({"show", Fixture("default-session.ses")}).out);
+    const QString b = sessionFile("b.ses", [](TSession& s) { s.Presets[0]->Name = "Lead"; });
+    const Result diff = Zoltctl({"diff", "-", b}, file);
+    EXPECT_EQ(diff.code, 1);
+    EXPECT_EQ(diff.out, "Preset 1, name: \"Preset 1\" -> \"Lead\"\n");
+    const Result bad = Zoltctl({"check", "-"}, "not xml");
+    EXPECT_EQ(bad.code, 4);
+    EXPECT_EQ(bad.err, "zoltctl: standard input is not a session file: line 1 lacks <?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+}
+
+TEST_F(CliTest, DiffComparesAfterTheRangeCheckedLoadUnlessTold) {
+    const QString a = Fixture("default-session.ses");
+    // A step at 55 is held to the pattern's range, 40, by the range check; the default holds 20 there.
+    const QString b = sessionFile("b.ses", [](TSession& s) {
+        s.Patterns[0]->StrLine.Line = "<Patt21-40,1,2,3,5,7,9,10,12,14,17,18,8,10,9,55,0>";
+    });
+    const Result checked = Zoltctl({"diff", a, b});
+    EXPECT_EQ(checked.out, "Pattern 21, line value 1: 20 -> 40\nPattern 21, line value 16: 20 -> 40\n");
+    const Result raw = Zoltctl({"diff", "--no-range-check", a, b});
+    EXPECT_EQ(raw.out, "Pattern 21, line value 1: 20 -> 40\nPattern 21, line value 16: 20 -> 55\n");
+}
+
+TEST_F(CliTest, GlobalOptionsVersionAndHelpForACommand) {
+    const Result version = Zoltctl({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "zoltctl " ZOLT_VERSION "\n");
+    EXPECT_EQ(Zoltctl({"-V"}).out, version.out);
+    EXPECT_EQ(Zoltctl({"help", "fetch"}).out, Zoltctl({"fetch", "--help"}).out);
+    EXPECT_TRUE(Zoltctl({"help", "fetch"}).out.startsWith("Usage: zoltctl fetch [options]"));
+    EXPECT_EQ(Zoltctl({"help"}).out, Zoltctl({"--help"}).out);
+    // -q and -v before the command are the command's own.
+    EXPECT_EQ(Zoltctl({"-q", "new", "-o", path("q.ses")}).code, 0);
+    EXPECT_EQ(Zoltctl({"--quiet", "-v", "check", Fixture("default-session.ses")}).code, 0);
+    const Result ports = Zoltctl({"ports", "-q"});
+    EXPECT_EQ(ports.code, 0);
+    EXPECT_EQ(ports.err, "");
+}
+
+TEST_F(CliTest, MessagesAreWrittenForAShell) {
+    const QStringList windowTexts = {
+        "No Serial Devices match ttyX\r\nGo to Setup and select an new port.",
+        "Error Serial port not connected.\r\nGo to Setup and select the ZOLT Port.",
+        "ZOLT failed to connect to P\r\nYou might have the wrong serial port \r\n Check in Settings\r\nDo you have",
+        "There is no buffer for the Chord Seq. SHIFT + Right Mouse button will save to Flash",
+        "The connection to the ZOLT on P was lost.\r\nCheck the cable and the power, then connect again from Setup.",
+    };
+    for (const QString& t : windowTexts) {
+        const QString shell = cli::ForShell(t);
+        for (const char* word : {"Setup", "Settings", "Mouse", "SHIFT"})
+            EXPECT_FALSE(shell.contains(QLatin1String(word))) << shell.toStdString();
+    }
+    EXPECT_EQ(cli::ForShell(windowTexts[0]), "No Serial Devices match ttyX (zoltctl ports lists the ports).");
 }

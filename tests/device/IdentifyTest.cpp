@@ -1,6 +1,12 @@
 // Port choice, opening and identification against a scripted device.
 #include "LinkFixture.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
 using namespace zolt;
 using namespace zolt::test;
 namespace T = zolt::devtexts;
@@ -134,13 +140,57 @@ TEST_F(Identify, PortsThatCannotBeUsedAreReportedAndNothingIsOpened) {
 }
 
 #ifdef Q_OS_LINUX
-TEST_F(Identify, APermissionErrorNamesThePortsGroup) {
-    link.ComPort = "/dev/null"; // exists on every Linux system, group root
-    port.openResult = DevicePort::OpenResult::PermissionDenied;
-    link.ConnectPort();
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith(T::FailedToConnect("/dev/null") + "\r\n"));
-    EXPECT_TRUE(dialogs.messages[0].contains("group root (usually dialout)"));
+TEST_F(Identify, APermissionErrorGivesAdviceThatFitsThePortsOwner) {
+    // A port of the dialout group: join it. A port of root alone: never "join root", a rule or sudo.
+    QTemporaryDir dir;
+    const QString dialoutPort = dir.filePath("ttyACM9");
+    QFile f(dialoutPort);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const bool haveDialout = chown(QFile::encodeName(dialoutPort).constData(), -1, 20) == 0 &&
+                             QFileInfo(dialoutPort).group() == "dialout";
+    const struct {
+        QString port;
+        QString advice;
+    } cases[] = {
+        {"/dev/null", "You may not have permission to use the port: only root may open it. Add a udev rule that "
+                      "gives it to the dialout group (and join that group), or run with sudo."},
+        {dialoutPort, "You may not have permission to use the port: your user needs to be in the port's group "
+                      "dialout. Run: sudo usermod -aG dialout $USER and log in again."},
+    };
+    for (const auto& c : cases) {
+        if (c.port == dialoutPort && !haveDialout) continue; // no dialout group with id 20 here
+        dialogs.messages.clear();
+        link.ComPort = c.port;
+        port.openResult = DevicePort::OpenResult::PermissionDenied;
+        link.ConnectPort();
+        ASSERT_EQ(dialogs.messages.size(), 1);
+        EXPECT_EQ(dialogs.messages[0], T::FailedToConnect(c.port) + "\r\n" + c.advice);
+    }
+}
+#endif
+
+#ifndef Q_OS_WIN
+TEST_F(Identify, TheSystemsPortsAreListedOnlyToFindANameThatIsNoPath) {
+    // /dev/null exists: it is opened as it is, the system is not asked for its ports.
+    link.ComPort = "/dev/null";
+    port.expect("a", Reply::lines(ZoltVersion));
+    port.expect("<n>", Reply::lines({"<SN>Serial#:ZS2A-00417-XY>"}));
+    link.ConnectAndIdentify();
+    EXPECT_TRUE(link.Connected());
+    EXPECT_EQ(port.openedName, "/dev/null");
+    EXPECT_EQ(link.PortListings(), 0);
+    // A path that is not there: one listing, to find it among the system's names.
+    link.ComPort = "/dev/no-such-zolt";
+    link.ConnectAndIdentify();
+    EXPECT_FALSE(link.Connected());
+    EXPECT_EQ(link.PortListings(), 1);
+    EXPECT_EQ(link.PortList, QStringList{FakePortName});
+    // No port at all: nothing to look up.
+    link.ComPort.clear();
+    link.ConnectAndIdentify();
+    EXPECT_EQ(link.PortListings(), 1);
+    EXPECT_EQ(dialogs.messages.last(), T::NoDeviceMatch(""));
 }
 #endif
 

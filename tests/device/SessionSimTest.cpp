@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -63,6 +68,8 @@ protected:
     SimProcess sim;
     QTemporaryDir dir;
     QString simLog;
+    QString sleepGet = "3000"; // a test about silence waits less
+    QByteArray input;          // what "-" reads
 
     void SetUp() override { simLog = dir.filePath("sim.log"); }
     void TearDown() override { sim.stop(); }
@@ -77,21 +84,23 @@ protected:
         const QString error = sim.start(args);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    CtlResult Ctl(const QStringList& args) {
+    // zoltctl with the port and waits given before the command, as global options.
+    CtlResult Ctl(const QStringList& args, const QStringList& globals = {"--quiet"}) {
         QString out, err;
         QTextStream o(&out), e(&err);
-        QStringList argv = QStringList{"zoltctl"} + args;
-        if (argv.size() > 1 && args.first() != "--help")
-            // Generous waits: a loaded machine may be slow to schedule the simulator, and a try
-            // that times out would be sent again. Answers with a known end never wait them out.
-            argv << "--port" << sim.port << "--program-dir" << dir.path() << "--quiet"
-                 << "--sleep-get"
-                 << "3000"
-                 << "--sleep-send"
-                 << "3000"
-                 << "--idle-gap"
-                 << "400";
-        const int code = cli::Run(argv, o, e);
+        QBuffer in(&input);
+        in.open(QIODevice::ReadOnly);
+        QStringList argv = QStringList{"zoltctl", "--port", sim.port} + globals;
+        if (args.first() == "store" || args.first() == "send") argv << "--program-dir" << dir.path();
+        // Generous waits: a loaded machine may be slow to schedule the simulator, and a try that
+        // times out would be sent again. Answers with a known end never wait them out.
+        argv << args << "--sleep-get" << sleepGet << "--sleep-send"
+             << "3000"
+             << "--idle-gap"
+             << "400";
+        const int code = cli::Run(argv, o, e, &in);
+        o.flush();
+        e.flush();
         return {code, out, err};
     }
     // A session unlike the defaults in every element, written to a file.
@@ -140,9 +149,10 @@ TEST_F(SessionSim, ChunkedAnswersAndOtherLineEndsFetchTheSameSession) {
     StartSim({"--session", source});
     ASSERT_EQ(Ctl({"fetch", "-o", dir.filePath("plain.ses")}).code, 0);
     const QString plain = WithoutDate(ReadText(dir.filePath("plain.ses")));
-    // Seven-byte pieces split CR LF pairs and markers alike; the gaps make this run take ~40 s.
+    // Seven-byte pieces split CR LF pairs and markers alike; a short gap still gives the reader
+    // every piece apart.
     const QList<QStringList> variants = {
-        {"--chunk", "7", "--chunk-gap-ms", "30"}, {"--eol", "lf"}, {"--eol", "cr"}};
+        {"--chunk", "7", "--chunk-gap-ms", "2"}, {"--eol", "lf"}, {"--eol", "cr"}};
     for (const QStringList& v : variants) {
         SCOPED_TRACE(v.join(' ').toStdString());
         StartSim(QStringList{"--session", source} + v);
@@ -183,8 +193,7 @@ TEST_F(SessionSim, RefusedPattern23IsLoggedAndNothingAfterItIsStored) {
     const QString file = DistinctFile("s.ses");
     const CtlResult r = Ctl({"store", file, "--only", "patterns"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("1 Errors have occured. Please check the ERROR.LOG in the program directory"))
-        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("1 Errors have occured. See " + dir.filePath("ERROR.LOG"))) << r.err.toStdString();
     const QString log = ReadText(dir.filePath("ERROR.LOG"));
     EXPECT_TRUE(log.startsWith("ERROR: Pattern23 returned ERR 5 times Pattern NOT saved \r\nSent <Patt23-"));
     EXPECT_EQ(log.count(QString(75, '=')), 2);
@@ -211,32 +220,142 @@ TEST_F(SessionSim, BufferRunSendsEveryLineAndNoStoreCommand) {
     EXPECT_TRUE(commands[0].startsWith("<PreL01-"));
 }
 
-TEST_F(SessionSim, SilenceOnTheRhythmsDumpStillFetchesChordSequencesAndWritesTheFile) {
+QByteArray Sha(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
+                                       : QByteArray("missing");
+}
+
+TEST_F(SessionSim, AnIncompleteFetchWritesNothingUnlessPartialIsAsked) {
     const QString source = DistinctFile("source.ses");
     StartSim({"--session", source, "--fault", "silent:^<c>$"});
+    sleepGet = "300"; // only the silent dump waits this out
     const QString path = dir.filePath("fetched.ses");
-    const CtlResult r = Ctl({"fetch", "-o", path});
+    const CtlResult refused = Ctl({"fetch", "-o", path});
+    EXPECT_EQ(refused.code, 3);
+    EXPECT_EQ(refused.err, "zoltctl: the fetch is incomplete (missing Rhythms: 21-40); nothing was written "
+                           "(--partial writes what came)\n");
+    EXPECT_FALSE(QFile::exists(path));
+
+    const CtlResult r = Ctl({"fetch", "-o", path, "--partial"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("There has been an error trying to get the Rhythms")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("Rhythms: 21-40"));
+    EXPECT_EQ(r.err, "zoltctl: written, but incomplete: Rhythms: 21-40\n");
     const QStringList got = FileLines(path), want = FileLines(source);
     const int rhythms = 80 + 20;
     ExpectSameLines(got.mid(rhythms + 20), want.mid(rhythms + 20));
     ExpectSameLines(got.mid(0, rhythms), want.mid(0, rhythms));
-    EXPECT_NE(got.mid(rhythms, 20), want.mid(rhythms, 20));
+    TSession defaults;
+    EXPECT_EQ(got.mid(rhythms, 20), AllLines(defaults).mid(rhythms, 20)) << "the missing rhythms hold the defaults";
 }
 
-TEST_F(SessionSim, ExistingFileIsOnlyReplacedWithYesAndThenBackedUp) {
-    StartSim({});
+// Nothing a user keeps is replaced by less: every way a device run can end, with the files after it.
+TEST_F(SessionSim, EveryDeviceExitCodeLeavesTheUsersFilesAsTheyWere) {
+    const QString mine = dir.filePath("mine.ses"), backup = dir.filePath("mine.bak");
+    const QString source = DistinctFile("source.ses");
+    QFile::copy(source, mine);
+    QFile::copy(DistinctFile("older.ses", [](TSession& s) { s.Presets[0]->Name = "older"; }), backup);
+    const QByteArray mineSha = Sha(mine), backupSha = Sha(backup);
+    const struct {
+        const char* name;
+        QStringList sim;
+        QStringList args;
+        int code;
+        QString err;
+    } cases[] = {
+        {"hang-up at once", {"--fault", "hangup-after:0"}, {"fetch", "-o", mine, "--yes"}, 3, ""},
+        {"hang-up at once, again", {"--fault", "hangup-after:0"}, {"fetch", "-o", mine, "--yes", "--partial"}, 3, ""},
+        {"lost after the presets", {"--fault", "hangup-after:1"}, {"fetch", "-o", mine, "--yes"}, 3, ""},
+        {"not a ZOLT", {"--identity", "briq"}, {"fetch", "-o", mine, "--yes", "--identify"}, 3, ""},
+        {"file exists", {}, {"fetch", "-o", mine}, 1,
+         "zoltctl: \"" + mine + "\" exists: nothing was written; --yes replaces it and keeps the old file as \"" +
+             backup + "\"\n"},
+        {"a folder", {}, {"fetch", "-o", dir.path(), "--yes"}, 4,
+         "zoltctl: \"" + dir.path() + "\" is a folder, not a file. Nothing was written or renamed.\n"},
+        {"repeated option", {}, {"fetch", "-o", mine, "-o", mine}, 2, "zoltctl: fetch: -o is given more than once\n"},
+        {"break-on-error is for store", {}, {"fetch", "-o", mine, "--break-on-error"}, 2,
+         "zoltctl: fetch: Unknown option 'break-on-error'.\n"},
+        {"store of a missing file", {}, {"store", dir.filePath("none.ses")}, 4,
+         "zoltctl: \"" + dir.filePath("none.ses") + "\" does not exist\n"},
+        {"verify, device lost", {"--fault", "hangup-after:0"}, {"verify", source}, 3, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartSim(c.sim);
+        const CtlResult r = Ctl(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        if (!c.err.isEmpty()) {
+            EXPECT_EQ(r.err, c.err);
+        } else {
+            EXPECT_FALSE(r.err.isEmpty()) << "a device error is said";
+        }
+        EXPECT_EQ(Sha(mine), mineSha);
+        EXPECT_EQ(Sha(backup), backupSha);
+    }
+}
+
+TEST_F(SessionSim, FetchToStandardOutputAndFromAPortNamedWithoutDev) {
+    const QString source = DistinctFile("source.ses");
+    StartSim({"--session", source});
+    ASSERT_TRUE(sim.port.startsWith("/dev/"));
+    const QString port = sim.port;
+    sim.port = port.mid(5); // "pts/3", as a user might type it
+    const CtlResult r = Ctl({"fetch", "-o", "-"});
+    sim.port = port;
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "") << "quiet: nothing but errors";
     const QString path = dir.filePath("out.ses");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("old");
+    f.write(r.out.toUtf8());
     f.close();
-    EXPECT_EQ(Ctl({"fetch", "-o", path}).code, 1);
-    EXPECT_EQ(ReadText(path), "old");
-    EXPECT_EQ(Ctl({"fetch", "-o", path, "--yes"}).code, 0);
-    EXPECT_EQ(ReadText(dir.filePath("out.bak")), "old");
+    ExpectSameLines(FileLines(path), FileLines(source));
+}
+
+TEST_F(SessionSim, StoreAndVerifyReadStandardInput) {
+    const QString state = dir.filePath("state.ses");
+    StartSim({"--state", state});
+    const QString file = DistinctFile("s.ses");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    input = f.readAll();
+    const CtlResult stored = Ctl({"store", "-"});
+    EXPECT_EQ(stored.code, 0) << stored.err.toStdString();
+    ExpectSameLines(FileLines(state), FileLines(file));
+    const CtlResult verified = Ctl({"verify", "-"}, {});
+    EXPECT_EQ(verified.code, 0) << verified.err.toStdString();
+    EXPECT_EQ(verified.out, "The device holds - (53 elements)\n");
+}
+
+// A signal stops a device command between two exchanges: it says where, and writes nothing partial.
+TEST_F(SessionSim, InterruptsStopBetweenExchangesAndWriteNothing) {
+    const QString source = DistinctFile("source.ses");
+    const QString mine = dir.filePath("mine.ses");
+    QFile::copy(source, mine);
+    const QByteArray before = Sha(mine);
+    const struct {
+        int signal;
+        QStringList args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {SIGINT, {"fetch", "-o", mine, "--yes"}, 130, ": the fetch stopped there; nothing was written"},
+        {SIGTERM, {"fetch", "-o", mine, "--yes"}, 143, ": the fetch stopped there; nothing was written"},
+        {SIGTERM, {"store", source, "--only", "patterns"}, 143, ": it and the elements after it were not stored"},
+        {SIGINT, {"send", source, "--element", "preset:2", "--store"}, 130, ": it and what follows were not sent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        StartSim({"--session", source});
+        // Arrives while the first exchange is waiting: the handlers are in place by then.
+        const int signal = c.signal;
+        QTimer::singleShot(0, [signal] { std::raise(signal); });
+        const CtlResult r = Ctl(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("zoltctl: interrupted at \"")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+        EXPECT_EQ(Sha(mine), before);
+        EXPECT_FALSE(QFile::exists(dir.filePath("mine.bak")));
+    }
 }
 
 TEST_F(SessionSim, SendReaddressesAndStoresUnderTheOtherNumber) {
@@ -251,8 +370,7 @@ TEST_F(SessionSim, SendReaddressesAndStoresUnderTheOtherNumber) {
 
     r = Ctl({"send", file, "--element", "sequence:2"});
     EXPECT_EQ(r.code, 2);
-    EXPECT_TRUE(r.err.contains(
-        "There is no buffer for the Chord Seq. SHIFT + Right Mouse button will save to Flash"));
+    EXPECT_EQ(r.err, "zoltctl: A chord sequence has no buffer: --store saves it into the device's flash memory.\n");
 }
 
 // The store logic through the real link: a cancel while pattern 27's line is awaited.

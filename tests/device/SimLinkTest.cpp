@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(SimLink, AZoltIsIdentifiedWithItsVersionAndSerialTexts) {
+TEST_F(SimLink, AZoltIsIdentifiedWithItsVersionAndSerialTextsOverTheRealPort) {
     startSim({"--serial", "ZS-TEST-00007", "--version-line", "ZOLT ver 3.1.4 test"});
     link.ConnectAndIdentify();
     EXPECT_TRUE(link.Connected());
@@ -54,54 +54,8 @@ TEST_F(SimLink, AZoltIsIdentifiedWithItsVersionAndSerialTexts) {
     EXPECT_EQ(link.SerialText, "The ZOLT serial# = ZS-TEST-00007");
 }
 
-TEST_F(SimLink, DevicesThatAreNoZoltAreRejectedAndThePortClosed) {
-    struct Case {
-        const char* identity;
-        QString (*message)(const QString&);
-    } cases[] = {{"briq", &T::BriqFound}, {"other", &T::NotZolt}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.identity);
-        SimProcess one;
-        ASSERT_TRUE(one.start({"--identity", c.identity}).isEmpty());
-        link.ComPort = one.port;
-        link.SleepTimeGet = 3000;
-        link.IdleGapMs = 400;
-        dialogs.messages.clear();
-        link.ConnectAndIdentify();
-        EXPECT_FALSE(link.Connected());
-        EXPECT_FALSE(port.isOpen());
-        EXPECT_EQ(dialogs.messages, QStringList({c.message(one.port)}));
-    }
-}
-
-TEST_F(SimLink, ASilentDeviceIsReportedAndStillConnected) {
-    startSim({"--identity", "silent"});
-    link.SleepTimeGet = 300;
-    link.ConnectAndIdentify();
-    EXPECT_TRUE(link.Connected());
-    EXPECT_EQ(dialogs.messages, QStringList({T::VersionInfoError, "You are connected to " + sim.port}));
-    EXPECT_TRUE(link.VersionLine.isEmpty());
-    EXPECT_TRUE(link.SerialText.isEmpty());
-}
-
-TEST_F(SimLink, SerialNumbersFromLongAndShortLines) {
-    struct Case {
-        const char* line;
-        QString serial;
-    } cases[] = {{"<SN> number:0123456789ABCDEFG>", "0123456789ABC"}, {"<SN> number:01234567", "01234567"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        ASSERT_EQ(QString(c.line).size(), c.serial.size() == 13 ? 30 : 20);
-        SimProcess one;
-        ASSERT_TRUE(one.start({"--serial-line", c.line}).isEmpty());
-        link.ComPort = one.port;
-        link.SleepTimeGet = 3000;
-        link.IdleGapMs = 400;
-        link.ConnectAndIdentify();
-        EXPECT_EQ(link.SerialText, T::SerialPrefix + c.serial);
-        link.Disconnect();
-    }
-}
+// Refused, silent and short-serial devices are told apart in the identification tests on virtual
+// time; over the real port one identification is enough.
 
 TEST_F(SimLink, ElementLinesStoresAndDumpsInPiecesWithOtherLineEnds) {
     QTemporaryDir dir;

@@ -1,10 +1,13 @@
 #include "files/Config.h"
 
+#include "files/FileAccess.h"
+
 #include "FileTestSupport.h"
 #include "model/Session.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -258,4 +261,40 @@ TEST_F(ConfigTest, AMissingOrForeignFileIsReportedToo) {
     WriteAll(ConfigPath(programDir()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Other><AutoSave>No</AutoSave></Other>");
     EXPECT_TRUE(ReadConfig(programDir(), s, hooks()).message.contains("root element is \"Other\""));
     EXPECT_TRUE(s.AutoSave);
+}
+
+TEST_F(ConfigTest, AConfigurationThatCannotBeWrittenIsReportedAndTheOldOneStays) {
+    Settings changed;
+    changed.AutoSave = false;
+    // A folder in the file's place makes the write fail even for root.
+    QDir(dir.path()).mkpath("Config.xml/inside");
+    EXPECT_EQ(WriteConfig(programDir(), changed, {}, Morning),
+              "\"" + ConfigPath(programDir()) + "\" is a folder, not a file.");
+    EXPECT_TRUE(QFileInfo(ConfigPath(programDir()) + "/inside").isDir());
+    QDir(ConfigPath(programDir())).removeRecursively();
+
+    ASSERT_FALSE(WriteConfig(programDir(), Settings{}, {}, Morning));
+    const QByteArray before = ReadAll(ConfigPath(programDir()));
+    const QString missingFolder = dir.filePath("gone/");
+    const std::optional<QString> error = WriteConfig(missingFolder, changed, {}, Morning);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->startsWith("Cannot write the file \"" + ConfigPath(missingFolder) + "\": ")) << error->toStdString();
+    EXPECT_EQ(ReadAll(ConfigPath(programDir())), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Config.xml"})
+        << "no temporary file is left";
+}
+
+TEST_F(ConfigTest, AConfigurationOverSixteenMiBIsRefusedUnread) {
+    writeConfig("  <AutoSave>No</AutoSave>\r\n");
+    QFile file(ConfigPath(programDir()));
+    ASSERT_TRUE(file.resize(MaxFileBytes + 1));
+    Settings s;
+    const ConfigReadOutcome out = ReadConfig(programDir(), s, hooks());
+    EXPECT_TRUE(s.AutoSave) << "nothing of it is taken";
+    EXPECT_EQ(out.message, "The settings file \"" + ConfigPath(programDir()) +
+                               "\" could not be read completely:\r\nit is too large to be a settings file: 16777217 "
+                               "bytes, more than 16 MiB\r\nThe program goes on with the default for every setting it "
+                               "could not read.");
+    EXPECT_EQ(dialogs.messages, QStringList{out.message});
 }

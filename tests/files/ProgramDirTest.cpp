@@ -3,7 +3,9 @@
 
 #include "FileTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -59,4 +61,42 @@ TEST(ProgramDir, TheShippedDefaultSessionIsCopiedOnlyWhenMissing) {
     EXPECT_TRUE(InstallDefaultSession(tmp.filePath("other/"), tmp.filePath("nothing-shipped/"), &error));
     EXPECT_TRUE(QFileInfo(tmp.filePath("other/Sessions")).isDir());
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("other/Sessions/Default.ses")));
+}
+
+TEST(ProgramDir, EveryProgramSharesOnePerUserFolder) {
+    const QString before = QCoreApplication::applicationName();
+    QStringList dirs;
+    for (const char* name : {"zoltctl", "ZOLT Library", "zolt-sim"}) {
+        QCoreApplication::setApplicationName(QString::fromLatin1(name));
+        dirs << UserDataDir();
+    }
+    QCoreApplication::setApplicationName(before);
+    EXPECT_EQ(dirs.value(0), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/ZOLT Library");
+    EXPECT_EQ(dirs.value(1), dirs.value(0));
+    EXPECT_EQ(dirs.value(2), dirs.value(0));
+}
+
+// An installed program (bin/ beside share/zolt-librarian/Sessions/Default.ses) keeps the user's files
+// in the user's data folder even where it could write beside itself, and takes its default session
+// from share/.
+TEST(ProgramDir, AnInstalledProgramKeepsItsFilesInTheUserDataFolder) {
+    QTemporaryDir tmp;
+    const QString bin = tmp.filePath("usr/bin"), data = tmp.filePath("home/.local/share/ZOLT Library");
+    QDir().mkpath(bin);
+    EXPECT_EQ(ShippedDir(bin), bin + '/') << "a build ships its default session beside the programs";
+    EXPECT_EQ(ResolveProgramDir({}, bin, data), bin + '/');
+
+    const QString share = tmp.filePath("usr/share/zolt-librarian/");
+    EXPECT_EQ(InstalledDataDir(bin), share);
+    EXPECT_EQ(InstalledDocDir(bin), tmp.filePath("usr/share/doc/zolt-librarian/"));
+    QDir().mkpath(share + "Sessions");
+    WriteAll(share + "Sessions/Default.ses", "installed");
+
+    EXPECT_EQ(ShippedDir(bin), share);
+    EXPECT_EQ(ResolveProgramDir({}, bin, data), data + '/');
+    EXPECT_EQ(ResolveProgramDir(tmp.filePath("stick"), bin, data), tmp.filePath("stick") + '/');
+
+    QString error;
+    ASSERT_TRUE(InstallDefaultSession(data, ShippedDir(bin), &error)) << error.toStdString();
+    EXPECT_EQ(ReadAll(DefaultSessionPath(data)), "installed");
 }

@@ -1,5 +1,7 @@
 #include "files/SessionFile.h"
 
+#include "files/FileAccess.h"
+
 #include "FileTestSupport.h"
 #include "model/Session.h"
 #include "support/ScriptedDialogs.h"
@@ -9,6 +11,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace zolt;
 using zolt::test::Fixture;
@@ -222,6 +228,19 @@ TEST_F(SessionFileTest, ChildrenAreTakenByPositionAndGroupsByName) {
     }
 }
 
+TEST_F(SessionFileTest, TheFirstElementOfANameCountsAndAValueIsTheTextInsideIt) {
+    QByteArray bytes = DefaultFileWith("<Name>Preset 1</Name>", "<Name>Pre<b>set <i>o</i>ne</b></Name>");
+    bytes.replace("</ZOLT_Session_v1.0>", "  <Preset_1><Name>a second Preset_1</Name></Preset_1>\r\n"
+                                          "  <Patterns><Patn_0>a second group</Patn_0></Patterns>\r\n"
+                                          "</ZOLT_Session_v1.0>");
+    TSession s, expected;
+    expected.BuildAll();
+    expected.Presets[0]->Name = "Preset one";
+    const LoadOutcome out = LoadSessionBytes(bytes, "twice.ses", s);
+    EXPECT_TRUE(out.complete);
+    EXPECT_EQ(Contents(s), Contents(expected));
+}
+
 TEST_F(SessionFileTest, AMissingPresetOrGroupStopsTheLoadThere) {
     QByteArray noPreset3 = DefaultFileBytes();
     const qsizetype from = noPreset3.indexOf("  <Preset_3>");
@@ -364,12 +383,23 @@ TEST_F(SessionFileTest, ABackupThatCannotBeMadeStopsTheSave) {
     EXPECT_EQ(ReadAll(path("s.ses")), "current");
 }
 
-TEST_F(SessionFileTest, AFileWhoseNameEndsInBakIsNotItsOwnBackup) {
-    EXPECT_EQ(BackupPath("/d/Session.ses"), "/d/Session.bak");
-    EXPECT_EQ(BackupPath("/d/Session.xml"), "/d/Session.bak");
-    EXPECT_EQ(BackupPath("/d/Session"), "/d/Sessbak");
-    EXPECT_EQ(BackupPath("ab"), "bak");
-    EXPECT_EQ(BackupPath("/d/old.bak"), "/d/old.bak.bak");
+TEST_F(SessionFileTest, OnlyAThreeCharacterExtensionBecomesBak) {
+    const struct {
+        const char* path;
+        const char* backup;
+    } cases[] = {
+        {"/d/Session.ses", "/d/Session.bak"},
+        {"/d/Session.xml", "/d/Session.bak"},
+        {"/d/Session", "/d/Session.bak"},
+        {"ab", "ab.bak"},
+        {"x.s", "x.s.bak"},
+        {"/d/x.sess", "/d/x.sess.bak"},
+        {"/d/.ses", "/d/.ses.bak"},
+        {"/d.ses/Session", "/d.ses/Session.bak"},
+        {"/d/old.bak", "/d/old.bak.bak"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BackupPath(c.path), c.backup) << c.path;
 
     WriteAll(path("old.bak"), "precious");
     TSession s;
@@ -379,15 +409,134 @@ TEST_F(SessionFileTest, AFileWhoseNameEndsInBakIsNotItsOwnBackup) {
     EXPECT_EQ(CheckXMLFile(path("old.bak")), 0);
 }
 
-TEST_F(SessionFileTest, AFailedWriteReportsAndLeavesNoHalfFile) {
-    TSession s;
-    const SaveOutcome noFolder = SaveSessionFile(path("no/such/folder/s.ses"), s, {}, dialogs, FixedDate);
-    EXPECT_EQ(noFolder.status, SaveOutcome::WriteFailed);
-    EXPECT_TRUE(noFolder.pastQuestions());
-    EXPECT_TRUE(noFolder.error.startsWith("Cannot write the file")) << noFolder.error.toStdString();
+// Every name in dir, hidden ones too: a failed save must leave no temporary file behind.
+QStringList Entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
 
-    const SaveOutcome folder = SaveSessionFile(dir.path(), s, {}, dialogs, FixedDate);
-    EXPECT_EQ(folder.status, SaveOutcome::Refused);
-    EXPECT_TRUE(QFileInfo(dir.path()).isDir());
-    EXPECT_TRUE(dialogs.questions.isEmpty());
+// Writes beyond limit bytes fail with EFBIG, even as root; restored when it goes away.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t limit) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = saved;
+        l.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    rlimit saved{};
+    void (*previous)(int) = nullptr;
+};
+
+TEST_F(SessionFileTest, AFailedWriteKeepsTheOldFileAndItsBackupAndLeavesNoHalfFile) {
+    WriteAll(path("s.ses"), "current");
+    WriteAll(path("s.bak"), "older");
+    TSession s;
+    dialogs.answers = {true, true};
+    SaveOutcome out;
+    {
+        const FileSizeLimit full(1000); // the disk is full after 1000 bytes of the new file
+        out = SaveSessionFile(path("s.ses"), s, {}, dialogs, FixedDate);
+    }
+    EXPECT_EQ(out.status, SaveOutcome::WriteFailed);
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_TRUE(out.error.startsWith("Cannot write the file \"" + path("s.ses") + "\": ")) << out.error.toStdString();
+    EXPECT_TRUE(out.error.endsWith("\r\n\"" + path("s.ses") + "\" and its backup are as they were."))
+        << out.error.toStdString();
+    EXPECT_EQ(ReadAll(path("s.ses")), "current");
+    EXPECT_EQ(ReadAll(path("s.bak")), "older");
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"s.bak", "s.ses"}));
+
+    TSession t;
+    const SaveOutcome noFolder = SaveSessionFile(path("no/such/folder/s.ses"), t, {}, dialogs, FixedDate);
+    EXPECT_EQ(noFolder.status, SaveOutcome::WriteFailed);
+    EXPECT_TRUE(noFolder.error.startsWith("Cannot write the file \"" + path("no/such/folder/s.ses") + "\": "))
+        << noFolder.error.toStdString();
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"s.bak", "s.ses"}));
+}
+
+TEST_F(SessionFileTest, ASuccessfulSaveKeepsTheReplacedFilesPermissions) {
+    WriteAll(path("s.ses"), "current");
+    QFile::setPermissions(path("s.ses"), QFile::ReadOwner | QFile::WriteOwner);
+    TSession s;
+    dialogs.answers = {true};
+    ASSERT_EQ(SaveSessionFile(path("s.ses"), s, {}, dialogs, FixedDate).status, SaveOutcome::Written);
+    EXPECT_EQ(ReadAll(path("s.ses")), SessionFileBytes(s, {}, FixedDate));
+    EXPECT_EQ(QFile::permissions(path("s.ses")) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"s.bak", "s.ses"}));
+
+    const mode_t mask = umask(022);
+    EXPECT_EQ(SaveSessionFile(path("new.ses"), s, {}, dialogs, FixedDate).status, SaveOutcome::Written);
+    umask(mask);
+    EXPECT_EQ(QFile::permissions(path("new.ses")) & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+TEST_F(SessionFileTest, OnlyARegularFileOrALinkToOneIsSavedOver) {
+    QDir(dir.path()).mkpath("folder");
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    QFile::link(path("folder"), path("link-to-folder"));
+    QFile::link(path("nothing"), path("dangling"));
+    QFile::link("/dev/null", path("link-to-device"));
+    const struct {
+        QString path;
+        const char* says;
+    } cases[] = {
+        {path("folder"), "\" is a folder, not a file."},
+        {path("link-to-folder"), "\" is a folder, not a file."},
+        {path("fifo"), "\" is not a regular file (a device, a pipe or a link to nothing): it is left as it is."},
+        {path("dangling"), "\" is not a regular file"},
+        {path("link-to-device"), "\" is not a regular file"},
+        {"/dev/full", "\" is not a regular file"},
+    };
+    const QStringList before = Entries(dir.path());
+    for (const auto& c : cases) {
+        TSession s;
+        ScriptedDialogs d;
+        const SaveOutcome out = SaveSessionFile(c.path, s, {}, d, FixedDate);
+        EXPECT_EQ(out.status, SaveOutcome::Refused) << c.path.toStdString();
+        EXPECT_EQ(out.error.left(out.error.indexOf(c.says)), "\"" + c.path) << out.error.toStdString();
+        EXPECT_TRUE(d.questions.isEmpty());
+        EXPECT_EQ(WriteSessionFile(c.path, s, {}, FixedDate), out.error);
+    }
+    EXPECT_EQ(Entries(dir.path()), before) << "nothing renamed, nothing left";
+    EXPECT_TRUE(QFileInfo("/dev/full").exists());
+    EXPECT_FALSE(QFileInfo::exists("/dev/full.bak"));
+}
+
+TEST_F(SessionFileTest, ALinkToASessionFileIsSavedThroughWithTheBackupBesideItsTarget) {
+    QDir(dir.path()).mkpath("real");
+    WriteAll(path("real/s.ses"), "current");
+    QFile::link(path("real/s.ses"), path("link.ses"));
+    TSession s;
+    dialogs.answers = {true};
+    EXPECT_EQ(SaveSessionFile(path("link.ses"), s, {}, dialogs, FixedDate).status, SaveOutcome::Written);
+    EXPECT_EQ(dialogs.questions, QStringList{"The File \"link.ses\" exists.\r\n I will make a backup of the file. OK?"});
+    EXPECT_TRUE(QFileInfo(path("link.ses")).isSymLink());
+    EXPECT_EQ(ReadAll(path("link.ses")), SessionFileBytes(s, {}, FixedDate));
+    EXPECT_EQ(ReadAll(path("real/s.bak")), "current");
+    EXPECT_FALSE(QFileInfo::exists(path("link.bak")));
+}
+
+TEST_F(SessionFileTest, AFileOverSixteenMiBIsRefusedUnread) {
+    QFile big(path("big.ses"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(DefaultFileBytes());
+    ASSERT_TRUE(big.resize(MaxFileBytes + 1)); // sparse: costs no disk
+    big.close();
+    TSession s;
+    s.Presets[0]->Name = "kept";
+    const LoadOutcome out = LoadSessionFile(path("big.ses"), s, &dialogs);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.error, "The file \"" + path("big.ses") + "\" is too large to be read: 16777217 bytes, more than 16 MiB.");
+    EXPECT_EQ(s.Presets[0]->Name, "kept");
+    EXPECT_EQ(CheckXMLFile(path("big.ses")), 0) << "the check reads only the first lines";
+
+    WriteAll(path("exact.ses"), DefaultFileBytes());
+    QFile exact(path("exact.ses"));
+    ASSERT_TRUE(exact.resize(MaxFileBytes));
+    EXPECT_FALSE(LoadSessionFile(path("exact.ses"), s).error.contains("too large")) << "16 MiB itself is read";
 }

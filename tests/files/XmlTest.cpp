@@ -74,9 +74,10 @@ TEST(Xml, RefusesWhatIsNotWellFormed) {
 }
 
 TEST(Xml, NeverFetchesAnExternalEntity) {
-    const XmlReadResult read = ReadXml("<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R>a&x;b</R>");
+    const XmlReadResult read = ReadXml("<!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><R><V>a&x;b</V></R>");
     ASSERT_TRUE(read.root) << read.error.toStdString();
-    EXPECT_EQ(read.root->text, "ab");
+    ASSERT_EQ(read.root->children.size(), 1u);
+    EXPECT_EQ(read.root->children[0].text, "ab");
 }
 
 TEST(Xml, RefusesDeepNestingInsteadOfFollowingIt) {
@@ -91,4 +92,44 @@ TEST(Xml, RefusesDeepNestingInsteadOfFollowingIt) {
     for (int i = 0; i < MaxXmlDepth; ++i)
         fine += "</a>";
     EXPECT_TRUE(ReadXml(fine).root);
+}
+
+TEST(Xml, AFilterKeepsTreesAndValuesAndReadsPastTheRest) {
+    const QByteArray doc = "<R>\n"
+                           "  <Junk><Deep><Deeper>lots of text</Deeper></Deep></Junk>\n"
+                           "  <G>\n"
+                           "    <V>one</V>\n"
+                           "    <V> x <I>y<J>z</J></I> </V>\n"
+                           "    <V>past the two read</V>\n"
+                           "  </G>\n"
+                           "</R>";
+    std::vector<std::tuple<int, QString, int>> asked; // depth, name, children of the parent so far
+    const XmlReadResult read = ReadXml(doc, [&](const XmlElement* parent, int depth, QStringView name) {
+        asked.emplace_back(depth, name.toString(), parent ? int(parent->children.size()) : -1);
+        if (depth < 2)
+            return name == QLatin1String("Junk") ? XmlKeep::Skip : XmlKeep::Tree;
+        return parent->children.size() < 2 ? XmlKeep::Value : XmlKeep::Skip;
+    });
+    ASSERT_TRUE(read.root) << read.error.toStdString();
+    ASSERT_EQ(read.root->children.size(), 1u);
+    const XmlElement& g = read.root->children[0];
+    EXPECT_EQ(g.name, "G");
+    ASSERT_EQ(g.children.size(), 2u);
+    EXPECT_EQ(g.children[0].text, "one");
+    EXPECT_EQ(g.children[1].text, " x yz"); // the blank after <I> lies between elements
+    EXPECT_TRUE(g.children[1].children.empty());
+    // Nothing inside a skipped element or a value is asked about.
+    const std::vector<std::tuple<int, QString, int>> expected = {
+        {0, "R", -1}, {1, "Junk", 0}, {1, "G", 0}, {2, "V", 0}, {2, "V", 1}, {2, "V", 2}};
+    EXPECT_EQ(asked, expected);
+
+    // What is read past must still be well-formed, and is held to the nesting limit.
+    auto skipAll = [](const XmlElement*, int depth, QStringView) { return depth == 0 ? XmlKeep::Tree : XmlKeep::Skip; };
+    EXPECT_FALSE(ReadXml(QByteArray("<R><Junk><A></Junk></R>"), skipAll).root);
+    QByteArray deep = "<R>";
+    for (int i = 0; i < 2 * MaxXmlDepth; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 2 * MaxXmlDepth; ++i)
+        deep += "</a>";
+    EXPECT_FALSE(ReadXml(deep + "</R>", skipAll).root);
 }

@@ -195,6 +195,12 @@ std::string Unescape(const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Answered before anything starts: no display, no port needed to say the version.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
+            std::printf("%s %s\n", "zolt-sim", ZOLT_VERSION);
+            return 0;
+        }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("zolt-sim");
     QCommandLineParser parser;
@@ -202,6 +208,8 @@ int main(int argc, char** argv) {
         "A simulated ZOLT on a pseudo-terminal. Prints \"PORT <path>\" first, then serves until SIGTERM or "
         "SIGINT.");
     parser.addHelpOption();
+    parser.addOption(QCommandLineOption({QStringLiteral("V"), QStringLiteral("version")},
+                                        QStringLiteral("Print the version and exit.")));
     const QCommandLineOption link("link", "Also make PATH a symbolic link to the port.", "PATH");
     const QCommandLineOption baud("baud", "Model the line at N baud, 8N1, both ways (0 = unpaced).", "N",
                                   "128000");

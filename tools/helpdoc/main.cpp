@@ -1,0 +1,151 @@
+// zolt-helpdoc: turns the user guide (Markdown with pictures) into the help document F2 opens.
+//   zolt-helpdoc GUIDE.md OUTPUT.pdf
+// Pictures are looked up relative to the guide's folder. Runs without a display
+// (QT_QPA_PLATFORM=offscreen); the build runs it so that the document always matches the guide.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The page in layout units: the text is laid out at this resolution and scaled onto the PDF's.
+constexpr qreal LayoutDpi = 96.0;
+constexpr qreal FooterHeight = 28.0; // layout units kept free under the text for the page number
+
+int Fail(const QString& text) {
+    std::fprintf(stderr, "zolt-helpdoc: %s\n", qPrintable(text));
+    return 1;
+}
+
+// Loads every picture the guide names, fits it to the text width and hands it to the document.
+// Returns the names of pictures that could not be read.
+QStringList LoadPictures(QTextDocument& doc, const QString& baseDir, qreal textWidth) {
+    QStringList missing;
+    struct Use {
+        int position, length;
+        QTextImageFormat format;
+    };
+    std::vector<Use> uses;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.isValid() && f.charFormat().isImageFormat())
+                uses.push_back({f.position(), f.length(), f.charFormat().toImageFormat()});
+        }
+    for (Use& u : uses) {
+        const QString name = u.format.name();
+        const QImage image(QFileInfo(baseDir + '/' + name).absoluteFilePath());
+        if (image.isNull()) {
+            missing << name;
+            continue;
+        }
+        doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        const qreal width = std::min<qreal>(image.width(), textWidth);
+        u.format.setWidth(width);
+        u.format.setHeight(width * image.height() / image.width());
+        QTextCursor c(&doc);
+        c.setPosition(u.position);
+        c.setPosition(u.position + u.length, QTextCursor::KeepAnchor);
+        c.setCharFormat(u.format);
+    }
+    return missing;
+}
+
+// Headings in the window's navy; code blocks on a light grey ground.
+void Style(QTextDocument& doc) {
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QTextCursor c(b);
+        if (b.blockFormat().headingLevel() > 0) {
+            c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+            QTextCharFormat f;
+            f.setForeground(QColor(0x00, 0x00, 0x80));
+            c.mergeCharFormat(f);
+            QTextBlockFormat bf;
+            bf.setTopMargin(b.blockFormat().headingLevel() == 1 ? 0 : 14);
+            c.mergeBlockFormat(bf);
+        } else if (b.blockFormat().hasProperty(QTextFormat::BlockCodeFence)) {
+            QTextBlockFormat bf;
+            bf.setBackground(QColor(0xF0, 0xF0, 0xF0));
+            bf.setNonBreakableLines(false); // a long command wraps rather than running off the page
+            c.mergeBlockFormat(bf);
+            c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+            QTextCharFormat f;
+            f.setFontPointSize(9);
+            c.mergeCharFormat(f);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3)
+        return Fail(QStringLiteral("usage: zolt-helpdoc GUIDE.md OUTPUT.pdf"));
+    const QString guidePath = args[1], pdfPath = args[2];
+
+    QFile guide(guidePath);
+    if (!guide.open(QIODevice::ReadOnly))
+        return Fail(guidePath + ": " + guide.errorString());
+    const QString markdown = QString::fromUtf8(guide.readAll());
+
+    QPdfWriter writer(pdfPath);
+    writer.setResolution(300);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(18, 16, 18, 12), QPageLayout::Millimeter);
+    writer.setTitle(QStringLiteral("ZOLT Library user guide"));
+    writer.setCreator(QStringLiteral("zolt-helpdoc"));
+
+    const qreal scale = writer.resolution() / LayoutDpi;
+    const QSizeF page(writer.width() / scale, writer.height() / scale - FooterHeight);
+
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    doc.setDocumentMargin(0);
+    doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    Style(doc);
+    const QStringList missing = LoadPictures(doc, QFileInfo(guidePath).absolutePath(), page.width());
+    if (!missing.isEmpty())
+        return Fail(QStringLiteral("cannot read the pictures ") + missing.join(QStringLiteral(", ")));
+    doc.setPageSize(page);
+
+    QPainter p;
+    if (!p.begin(&writer))
+        return Fail(pdfPath + QStringLiteral(": cannot be written"));
+    QFont footer(QStringLiteral("DejaVu Sans"));
+    footer.setPixelSize(11); // layout units, like the text: about 8 points on paper
+    const int pages = doc.pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        p.save();
+        p.scale(scale, scale);
+        p.translate(0, -i * page.height());
+        doc.drawContents(&p, QRectF(0, i * page.height(), page.width(), page.height()));
+        p.restore();
+        p.save();
+        p.scale(scale, scale);
+        p.setFont(footer);
+        p.setPen(QColor(0x60, 0x60, 0x60));
+        p.drawText(QRectF(0, page.height(), page.width(), FooterHeight), Qt::AlignRight | Qt::AlignBottom,
+                   QStringLiteral("ZOLT Library user guide  -  %1 / %2").arg(i + 1).arg(pages));
+        p.restore();
+    }
+    if (!p.end())
+        return Fail(pdfPath + QStringLiteral(": cannot be written"));
+    return 0;
+}
