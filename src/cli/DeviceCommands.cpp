@@ -96,6 +96,10 @@ int IdentifyCommand(Context& ctx) {
         ctx.error("the device on \"" + link.ComPort + "\" did not answer the version request: no ZOLT there?");
         return DeviceError;
     }
+    if (link.VersionLine.isEmpty()) {
+        ctx.error("the device on " + link.ComPort + " did not say what it is");
+        return DeviceError;
+    }
     ctx.out << "Version: " << link.VersionLine << '\n' << "Serial: " << link.SerialText << '\n';
     return Ok;
 }

@@ -134,30 +134,6 @@ QString MissingText(const SessionFetch& fetch) {
     return QString(fetch.Filing().MissingText()).replace("\r\n", "; ");
 }
 
-// A device that went away or never answered is a device error (exit 3), whatever the command got
-// done before.
-std::optional<int> DeviceGone(Context& ctx, Device& d, const QString& what) {
-    if (!d.link.Connected()) {
-        ctx.error("the connection to the ZOLT on \"" + d.link.ComPort + "\" was lost during " + what);
-        return DeviceError;
-    }
-    if (what == "the version request" && !d.link.VersionAnswered) {
-        ctx.error("the device on \"" + d.link.ComPort + "\" did not answer the version request: no ZOLT there?");
-        return DeviceError;
-    }
-    return std::nullopt;
-}
-
-// After a fetch: lost, or not one dump answered -> nothing worth writing came from a ZOLT.
-std::optional<int> FetchGone(Context& ctx, Device& d, const SessionFetch& fetch) {
-    if (auto code = DeviceGone(ctx, d, "the fetch")) return code;
-    if (fetch.AnsweredDumps() == 0) {
-        ctx.error("the device on \"" + d.link.ComPort + "\" answered none of the dumps: nothing was fetched");
-        return DeviceError;
-    }
-    return std::nullopt;
-}
-
 QString ElementLabel(const TElement& e) {
     const QString n = QString::number(e.Number());
     if (dynamic_cast<const TPreset*>(&e)) return "Preset " + n;
@@ -201,7 +177,10 @@ int FetchCommand(Context& ctx) {
     // it connected, zoltctl only when asked.
     if (parser.isSet(identify)) {
         if (d.link.IdentifyDevice() != 0) return DeviceError;
-        if (auto code = DeviceGone(ctx, d, "the version request")) return *code;
+        if (d.link.VersionLine.isEmpty()) {
+            ctx.error("the device did not say what it is: nothing was written");
+            return DeviceError;
+        }
     }
     TSession session;
     SessionFetch fetch(d.session, session, d.dialogs);
@@ -231,19 +210,19 @@ int FetchCommand(Context& ctx) {
 
 // ---- store
 
-// The program folder and its ERROR.LOG as the store runs use them.
-QCommandLineOption ProgramDirOption() {
-    return {"program-dir", "Program folder: where ERROR.LOG is written (default: beside the program, or the "
-                           "per-user folder when that is not writable).",
-            "DIR"};
-}
-
-// "Presets 1-8; Patterns 21-24": what the device confirmed as stored.
+// "Presets 1-8; Patterns 21, 22": what the device confirmed as stored.
 QString StoredText(const StoreReport& report) {
     QStringList parts;
     for (int k = 0; k < DumpKindCount; ++k)
         if (!report.Stored[k].empty()) parts << T::KindPlural(DumpKind(k)) + " " + T::NumberList(report.Stored[k]);
     return parts.join("; ");
+}
+
+// The program folder and its ERROR.LOG as the store runs use them.
+QCommandLineOption ProgramDirOption() {
+    return {"program-dir", "Program folder: where ERROR.LOG is written (default: beside the program, or the "
+                           "per-user folder when that is not writable).",
+            "DIR"};
 }
 
 int StoreCommand(Context& ctx) {
@@ -317,11 +296,9 @@ int StoreCommand(Context& ctx) {
     } catch (const ErrorLogError& e) {
         // The run ends where its error log could not be written: an output that failed.
         progress.done();
+        const QString stored = StoredText(store.Report());
         ctx.error(QString::fromUtf8(e.what()) + "; the store run stopped there" +
-                  (store.Report().Stored[0].empty() && store.Report().Stored[1].empty() &&
-                           store.Report().Stored[2].empty() && store.Report().Stored[3].empty()
-                       ? QString()
-                       : "; stored before it: " + StoredText(store.Report())));
+                  (stored.isEmpty() ? QString() : "; stored before it: " + stored));
         return BadFile;
     } catch (const std::exception& e) {
         progress.done();
@@ -329,16 +306,6 @@ int StoreCommand(Context& ctx) {
         return Found;
     }
     progress.done();
-    if (!d.link.Connected()) {
-        ctx.error("the connection to the ZOLT on \"" + d.link.ComPort + "\" was lost; " +
-                  (StoredText(store.Report()).isEmpty() ? QString("nothing was stored")
-                                                        : "stored before that: " + StoredText(store.Report())));
-        return DeviceError;
-    }
-    if (d.link.Exchange().BytesReceived == 0) {
-        ctx.error("the device on \"" + d.link.ComPort + "\" never answered: nothing was stored");
-        return DeviceError;
-    }
 
     if (interruption.requested()) {
         if (runs.isEmpty()) stoppedAt = store.Report().StoppedAt;
@@ -347,7 +314,15 @@ int StoreCommand(Context& ctx) {
                            (notConfirmed.isEmpty() ? QString() : "; not confirmed: " + notConfirmed.join("; ")));
     }
     if (!d.link.Connected()) {
+        // Exactly what the device confirmed before it went away.
+        const QString stored = StoredText(store.Report());
+        ctx.error("the connection to the ZOLT on \"" + d.link.ComPort + "\" was lost; " +
+                  (stored.isEmpty() ? QString("nothing was stored") : "stored before that: " + stored));
         if (!runs.isEmpty() && !notConfirmed.isEmpty()) ctx.error("Not confirmed: " + notConfirmed.join("; "));
+        return DeviceError;
+    }
+    if (d.link.Exchange().BytesReceived == 0) {
+        ctx.error("the device on \"" + d.link.ComPort + "\" never answered: nothing was stored");
         return DeviceError;
     }
     if (runs.isEmpty())
@@ -391,7 +366,6 @@ int VerifyCommand(Context& ctx) {
     SessionFetch fetch(d.session, fetched, d.dialogs);
     d.dialogs.echo = false; // the missing elements are listed below with the differences
     if (auto code = Fetch(ctx, fetched, progress, fetch, interruption, rangeCheck)) return *code;
-    if (auto code = FetchGone(ctx, d, fetch)) return *code;
 
     // Both sides as the device gets them: every line rebuilt from its values (or as stored).
     if (rangeCheck) {
@@ -447,8 +421,9 @@ int SendCommand(Context& ctx) {
     if (auto code =
             ParseArguments(ctx, parser,
                            "Send one element of a session file to the device's buffer, or with --store "
-                           "into its flash memory.\nExits 3 when the device did not accept it (or, with "
-                           "--store, did not store it: a line it refused is never stored).",
+                           "into its flash memory.\nExits 3 when the device did not accept it (or, with --store, "
+                           "did not store it: a line it refused is never stored) or the connection was "
+                           "lost. Interrupt (Ctrl+C) stops before the next line.",
                            {"FILE.ses"}))
         return *code;
 
@@ -531,15 +506,13 @@ int SendCommand(Context& ctx) {
     if (interruption.requested())
         return Stopped(ctx, interruption, link.notSent.section('-', 0, 0),
                        link.notSent.isEmpty() ? QString("after the last line") : "it and what follows were not sent");
-    if (!d.link.Connected()) {
-        ctx.error("the connection was lost" +
-                  (link.refused.isEmpty() ? QString() : ": not accepted: " + link.refused.join(", ")));
-        return DeviceError;
-    }
-    // Not stored (or, without --store, not taken into the buffer): the device did not do it.
+    // Not stored (or, without --store, not taken into the buffer): the device did not do it, and a
+    // line it did not take is never stored. The status says what and why.
     const ElementSend::Result& result = send.Last();
-    if (!(parser.isSet(storeIt) ? result.stored : result.accepted)) {
-        ctx.error(result.failure.isEmpty() ? lastStatus : result.failure);
+    if (!d.link.Connected() || !(parser.isSet(storeIt) ? result.stored : result.accepted)) {
+        ctx.error(!result.failure.isEmpty() ? result.failure
+                  : !d.link.Connected()     ? QString("the connection was lost")
+                                            : "the device did not accept " + link.refused.join(", "));
         return DeviceError;
     }
     ctx.info(lastStatus);
