@@ -366,6 +366,11 @@ int VerifyCommand(Context& ctx) {
     SessionFetch fetch(d.session, fetched, d.dialogs);
     d.dialogs.echo = false; // the missing elements are listed below with the differences
     if (auto code = Fetch(ctx, fetched, progress, fetch, interruption, rangeCheck)) return *code;
+    if (!d.link.Connected()) {
+        // What came before the loss is no picture of the device: nothing is compared.
+        ctx.error("the connection was lost during the fetch from \"" + d.link.ComPort + "\"; nothing was compared");
+        return DeviceError;
+    }
 
     // Both sides as the device gets them: every line rebuilt from its values (or as stored).
     if (rangeCheck) {

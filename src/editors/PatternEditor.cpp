@@ -215,7 +215,11 @@ void PatternEditor::TakePatternBackup() {
     TPattern* p = current();
     if (!p || !m_state.DeviceSession->PatternBackup)
         return;
-    TSession::CopyPattern(*p, *m_state.DeviceSession->PatternBackup);
+    try {
+        TSession::CopyPattern(*p, *m_state.DeviceSession->PatternBackup);
+    } catch (const ConvertError&) {
+        // A line that does not convert was reported where it came in (the file that was opened).
+    }
     m_contrast = 0;
 }
 

@@ -259,7 +259,11 @@ void RhythmPage::ShowRhythm(int slot, TSession& session) {
 
 void RhythmPage::TakeRhythmBackup() {
     TSession& s = *m_state.DeviceSession;
-    TSession::CopyRhythm(*s.Rhythms[size_t(m_state.CurrentRhythm)], *s.RhythmBackup);
+    try {
+        TSession::CopyRhythm(*s.Rhythms[size_t(m_state.CurrentRhythm)], *s.RhythmBackup);
+    } catch (const ConvertError&) {
+        // A line that does not convert was reported where it came in (the file that was opened).
+    }
     RhythmContrast = 0;
 }
 

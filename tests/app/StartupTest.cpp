@@ -84,7 +84,7 @@ TEST_F(StartupTest, ABadNumberInTheDefaultSessionIsReportedAndTheStartUpGoesOn) 
 
     MakeWindow();
     w->FormActivate();
-    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join("|").toStdString();
     // The conversion's text, with the element and the file it is in.
     EXPECT_TRUE(dialogs.messages[0].startsWith("Pattern 21: \"x")) << dialogs.messages[0].toStdString();
     EXPECT_TRUE(dialogs.messages[0].endsWith("\" is an invalid integer\r\n(in the file \"Default.ses\")"))

@@ -97,8 +97,9 @@ TEST_F(StepCommands, ActionsRunInOrderOnTheStateTheLastLeft) {
         EXPECT_EQ(r.code, c.code) << c.name << ": " << r.err.toStdString();
         EXPECT_EQ(r.err, c.err) << c.name;
         EXPECT_EQ(QFileInfo::exists(out), !c.bars.empty()) << c.name;
-        if (!c.bars.empty())
+        if (!c.bars.empty()) {
             EXPECT_EQ(Get(out, "pattern:21", "bars"), Lines(c.bars)) << c.name;
+        }
     }
 }
 

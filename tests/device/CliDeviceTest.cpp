@@ -66,7 +66,9 @@ TEST_F(CliDevice, IdentifyExitsWithADeviceErrorForABriqASilentDeviceOrAPortThatC
     r = Zoltctl({"--quiet", "identify", "--port", sim.port, "--sleep-get", "300"});
     EXPECT_EQ(r.code, cli::DeviceError);
     EXPECT_TRUE(r.out.isEmpty());
-    EXPECT_TRUE(r.err.endsWith("zoltctl: the device on " + sim.port + " did not say what it is\n")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.endsWith("zoltctl: the device on \"" + sim.port +
+                               "\" did not answer the version request: no ZOLT there?\n"))
+        << r.err.toStdString();
 }
 
 TEST_F(CliDevice, RequestPrintsTheAnswerLines) {

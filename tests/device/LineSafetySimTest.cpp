@@ -85,7 +85,9 @@ protected:
         QTextStream o(&out), e(&err);
         QStringList argv = QStringList{"zoltctl"} + args + QStringList{"--port", sim.port} + waits;
         static const QStringList sessionCommands = {"fetch", "store", "verify", "send"};
-        if (sessionCommands.contains(args.value(0))) argv << "--program-dir" << dir.path() << "--quiet";
+        static const QStringList errorLogCommands = {"store", "send"}; // the ones that write ERROR.LOG
+        if (errorLogCommands.contains(args.value(0))) argv << "--program-dir" << dir.path();
+        if (sessionCommands.contains(args.value(0))) argv << "--quiet";
         const int code = cli::Run(argv, o, e);
         o.flush();
         e.flush();
