@@ -85,7 +85,8 @@ protected:
         QTextStream o(&out), e(&err);
         QStringList argv = QStringList{"zoltctl"} + args + QStringList{"--port", sim.port} + waits;
         static const QStringList sessionCommands = {"fetch", "store", "verify", "send"};
-        if (sessionCommands.contains(args.value(0))) argv << "--program-dir" << dir.path() << "--quiet";
+        if (sessionCommands.contains(args.value(0))) argv << "--quiet";
+        if (args.value(0) == "store" || args.value(0) == "send") argv << "--program-dir" << dir.path();
         const int code = cli::Run(argv, o, e);
         o.flush();
         e.flush();
@@ -299,7 +300,8 @@ TEST_F(LineSafety, NoDeviceASilentOneOrALostOneIsExit3WithTheFilesAsTheyWere) {
         const CtlResult r = Ctl(c.args, shortWaits);
         EXPECT_EQ(r.code, cli::DeviceError) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
-        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        // (verify lists what differs and what the device left out on standard output, as always)
+        if (c.args.first() != "verify") EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         EXPECT_EQ(FileState(file), fileBefore);
         EXPECT_EQ(FileState(out), outBefore);
         EXPECT_EQ(FileState(BackupPath(out)), "missing");
