@@ -301,10 +301,8 @@ TEST_F(LineSafety, NoDeviceASilentOneOrALostOneIsExit3WithTheFilesAsTheyWere) {
         const CtlResult r = Ctl(c.args, shortWaits);
         EXPECT_EQ(r.code, cli::DeviceError) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
-        // (verify lists what differs and what the device left out on standard output, as always)
-        if (c.args.first() != "verify") {
-            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
-        }
+        // Nothing is listed: verify compares nothing once the device is gone.
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         EXPECT_EQ(FileState(file), fileBefore);
         EXPECT_EQ(FileState(out), outBefore);
         EXPECT_EQ(FileState(BackupPath(out)), "missing");
