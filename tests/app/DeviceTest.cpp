@@ -361,10 +361,13 @@ TEST_F(DeviceTest, AnErrorLogThatCannotBeWrittenEndsTheStoreRunWithOneMessageAnd
     app->setErrorReporter([this](const QString& t) { dialogs.message(t); });
     ProgressWatch pw;
     Watch(pw);
-    // A real click: the error leaves the handler and reaches the program's general error report.
+    // A click delivered by the event loop: the error leaves the handler and reaches the program's
+    // general error report. (A synthetic mouse event would leave Qt's own pointer state behind when
+    // the exception passes back through its dispatch.)
     auto* store = Find<QAbstractButton>("bStorePatterns");
-    store->resize(80, 24);
-    QTest::mouseClick(store, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    store->animateClick();
+    for (int i = 0; i < 200 && dialogs.messages.isEmpty(); ++i)
+        QTest::qWait(25);
     app->setErrorReporter({});
     ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join("|").toStdString();
     EXPECT_TRUE(dialogs.messages[0].startsWith("Unable to open file \"" + programDir.filePath("ERROR.LOG") + "\""))
