@@ -2,6 +2,7 @@
 // and the cells read and chosen through the editors' tables.
 
 #include "cli/Cli.h"
+#include "RunZoltctl.h"
 
 #include "files/FileTestSupport.h"
 #include "files/SessionFile.h"
@@ -19,19 +20,8 @@ using zolt::test::WriteAll;
 
 namespace {
 
-struct Result {
-    int code;
-    QString out, err;
-};
-
-Result Zoltctl(const QStringList& args) {
-    Result r;
-    {
-        QTextStream out(&r.out), err(&r.err);
-        r.code = cli::Run(QStringList{"zoltctl"} + args, out, err);
-    }
-    return r;
-}
+using Result = zolt::test::ZoltctlResult;
+using zolt::test::Zoltctl;
 
 class EditCommands : public ::testing::Test {
 protected:

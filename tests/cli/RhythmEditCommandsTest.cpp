@@ -2,6 +2,7 @@
 // actions (gate, the tie/rest click, the note-length entry) with their refusals.
 
 #include "cli/Cli.h"
+#include "RunZoltctl.h"
 
 #include "files/FileTestSupport.h"
 
@@ -17,19 +18,8 @@ using zolt::test::Fixture;
 
 namespace {
 
-struct Result {
-    int code;
-    QString out, err;
-};
-
-Result Zoltctl(const QStringList& args) {
-    Result r;
-    {
-        QTextStream out(&r.out), err(&r.err);
-        r.code = cli::Run(QStringList{"zoltctl"} + args, out, err);
-    }
-    return r;
-}
+using Result = zolt::test::ZoltctlResult;
+using zolt::test::Zoltctl;
 
 // The fixture's rhythms hold the default beats:
 // 10,20,...,120, tie, 40,50,...,90, rest, 19,18,...,8.

@@ -1,6 +1,7 @@
 // zoltctl scales: the chart through the same function as the page, as aligned text and as JSON.
 
 #include "cli/Cli.h"
+#include "RunZoltctl.h"
 #include "scales/ScalesChart.h"
 
 #include <QJsonArray>
@@ -13,19 +14,9 @@ using namespace zolt;
 
 namespace {
 
-struct Result {
-    int code;
-    QString out, err;
-};
+using Result = zolt::test::ZoltctlResult;
 
-Result Scales(const QStringList& args) {
-    Result r;
-    {
-        QTextStream out(&r.out), err(&r.err);
-        r.code = cli::Run(QStringList{"zoltctl", "scales"} + args, out, err);
-    }
-    return r;
-}
+Result Scales(const QStringList& args) { return zolt::test::Zoltctl(QStringList{"scales"} + args); }
 
 TEST(ScalesCommand, PrintsTheDefaultChartAsAlignedColumns) {
     const Result r = Scales({});

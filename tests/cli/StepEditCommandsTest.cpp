@@ -2,6 +2,7 @@
 // warnings, the limits and the seed.
 
 #include "cli/Cli.h"
+#include "RunZoltctl.h"
 
 #include "files/FileTestSupport.h"
 #include "files/SessionFile.h"
@@ -17,19 +18,8 @@ using zolt::test::Fixture;
 
 namespace {
 
-struct Result {
-    int code;
-    QString out, err;
-};
-
-Result Zoltctl(const QStringList& args) {
-    Result r;
-    {
-        QTextStream out(&r.out), err(&r.err);
-        r.code = cli::Run(QStringList{"zoltctl"} + args, out, err);
-    }
-    return r;
-}
+using Result = zolt::test::ZoltctlResult;
+using zolt::test::Zoltctl;
 
 class StepCommands : public ::testing::Test {
 protected:
