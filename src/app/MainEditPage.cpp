@@ -46,6 +46,14 @@ public:
         if (Rhythms)
             Rhythms->SetEditable(editable);
     }
+    // Preset and chord sequence edits carry no mark (the store buttons and the element send send
+    // them); a pattern or rhythm shows "SEND" as after a bar edit.
+    void MarkChanged(ElementKind kind, int slot) override {
+        if (kind == ElementKind::Pattern && Patterns)
+            Patterns->MarkUnsent(slot);
+        else if (kind == ElementKind::Rhythm && Rhythms)
+            Rhythms->MarkUnsent(slot);
+    }
 
     PatternEditor* Patterns = nullptr; // owned by its editor area
     RhythmPage* Rhythms = nullptr;     // owned by its editor area

@@ -242,6 +242,11 @@ void PatternEditor::BarChanged(int n, int32_t value) {
     m_send->show();
 }
 
+void PatternEditor::MarkUnsent(int slot) {
+    if (slot == m_state.CurrentPattern && !m_state.ResourceShown)
+        m_send->show();
+}
+
 void PatternEditor::showWarning(const std::string& text) {
     m_maxVal->setText(QString::fromStdString(text));
     m_maxVal->show();

@@ -56,6 +56,9 @@ public:
     // Finishes a transform: rebuild, redisplay, re-address to the out number, send, hide "SEND",
     // report the change as `what`.
     void ApplyPatternChange(bool send, const QString& what);
+    // Pattern slot `slot` of the device session changed without being sent (an undo or a redo):
+    // "SEND" shows for it as after a bar edit, when it is the pattern being edited.
+    void MarkUnsent(int slot);
 
     // Handlers.
     void stPatternClick(int pitchType); // 1 "Chords", 2 "Scale", 3 "Chromatic"

@@ -228,6 +228,11 @@ TRhythm& RhythmPage::current() const { return *m_state.DeviceSession->Rhythms[si
 
 void RhythmPage::showSend() { m_send->show(); }
 
+void RhythmPage::MarkUnsent(int slot) {
+    if (slot == m_state.CurrentRhythm && !m_state.ResourceShown)
+        showSend();
+}
+
 void RhythmPage::ShowRhythm(int slot, TSession& session) {
     if (&session == m_state.ResourceSession && !m_state.ResourceFileLoaded)
         return;

@@ -103,6 +103,9 @@ public:
 
     // Rebuild, redisplay, send as addressed (when `send`), hide "SEND", report the change.
     void ApplyRhythmChange(bool send, const QString& what);
+    // Rhythm slot `slot` of the device session changed without being sent (an undo or a redo):
+    // "SEND" shows for it as after a bar edit, when it is the rhythm being edited.
+    void MarkUnsent(int slot);
 
     NoteLengthEntry NoteLength;       // the note-length entry (NoteLengthState ...)
     RhythmBeats LastGateBeats{};      // the beats the gate last sent, for whichever rhythm

@@ -4,61 +4,147 @@
 #include "WindowFixture.h"
 
 #include "app/SessionHistory.h"
+#include "editors/ChordSeqEditor.h"
 #include "editors/EditSessionPage.h"
+#include "editors/PickGrid.h"
+#include "editors/PresetEditor.h"
+#include "editors/StepWidgets.h"
+#include "support/SimProcess.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace zolt::test {
 namespace {
 
 // Every text of the session: names, dump headers and lines, in creation order.
-QStringList Texts(const TSession& s) {
-    QStringList t;
+std::vector<std::string> Texts(const TSession& s) {
+    std::vector<std::string> t;
     for (const TElement* e : s.Elements()) {
-        t << QString::fromStdString(e->Name) << QString::fromStdString(e->DumpHeader);
+        t.push_back(e->Name);
+        t.push_back(e->DumpHeader);
         for (const TStrLine* l : e->LineObjects())
-            t << QString::fromStdString(l->Line);
+            t.push_back(l->Line);
     }
     return t;
+}
+
+// Steps and beats that differ from slot to slot and from the built-in defaults, so that every copy,
+// drop, clear and fetch changes something.
+void Vary(TSession& s, int seed) {
+    for (auto& p : s.Patterns)
+        for (int n = 0; n < PatternStepCount; ++n)
+            p->Steps[size_t(n)] = (seed + n * 3 + p->Index) % 13;
+    for (auto& r : s.Rhythms)
+        for (int n = 0; n < RhythmBeatCount; ++n)
+            r->Beats[size_t(n)] = n % 4 == 0 ? (seed * 10 + n + r->Index) % 120 + 1 : (n % 4 == 1 ? RhythmTie : RhythmRest);
 }
 
 class HistoryTest : public WindowFixture {
 protected:
     void SetUp() override {
-        // A library whose elements differ from the defaults, so that every drop changes something.
         WriteSession(DefaultSes());
         library = programDir.filePath("Library.ses");
         WriteSession(library, [](TSession& s) {
-            for (auto& p : s.Patterns) {
-                p->Steps.fill(7);
+            Vary(s, 7);
+            for (auto& p : s.Patterns)
                 p->Name = "Lib " + std::to_string(p->Number());
-            }
             for (auto& r : s.Rhythms)
                 r->Name = "Groove " + std::to_string(r->Number());
         });
+        const QString work = programDir.filePath("Work.ses");
+        WriteSession(work, [](TSession& s) { Vary(s, 1); });
         MakeWindow();
         w->FormActivate();
         w->OpenResourceSessionFile(library);
+        w->OpenDeviceSessionFile(work);
         ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
         page = w->EditPage();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
+    void TearDown() override {
+        w.reset();
+        sim.stop();
+    }
+
 public:
-    QLineEdit* Box(const char* name) { return Find<QLineEdit>(name); }
+    // A control of the window with its page (and sub-page) brought to the front, as the user sees it
+    // before clicking it.
+    template <class T = QWidget> T* Control(const QString& name) {
+        T* c = Find<T>(name);
+        for (QWidget* p = c; p; p = p->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget()))
+                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                    tabs->setCurrentWidget(p);
+        return c;
+    }
+    QLineEdit* Box(const char* name) { return Control<QLineEdit>(name); }
+    // A click on an element box: its element shows in its editor.
+    void Select(const char* box) { QTest::mouseClick(Box(box), Qt::LeftButton); }
+    void AnswerYes() { dialogs.answers.push_back(true); }
+    // Modifier keys as the user holds them: the window's key handling sees them.
+    void Hold(Qt::Key key, Qt::KeyboardModifiers mods) { QTest::keyPress(w.get(), key, mods); }
+    void Release(Qt::Key key) { QTest::keyRelease(w.get(), key, Qt::NoModifier); }
+    static void Wheel(QWidget* target, int delta) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &e);
+    }
+    static void MoveOver(QWidget* target, int y) {
+        const QPointF at(target->width() / 2.0, y);
+        QMouseEvent e(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    }
+    // Opens the current cell of a grid with the keyboard, moves one entry down and chooses it.
+    void ChooseNextEntry(PickGrid* grid, int row, int column) {
+        grid->setFocus();
+        grid->setCurrentCell(row, column);
+        const QString was = grid->cell(row, column);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QComboBox* combo = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (combo = grid->findChild<QComboBox*>()) && combo->view()->isVisible(); },
+                                    5000));
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->cell(row, column) != was; }, 5000));
+    }
+    // A simulated device whose memory differs from the session shown, connected through the port.
+    void ConnectToDevice() {
+        const QString memory = programDir.filePath("zolt-start.ses");
+        WriteSession(memory, [](TSession& s) { Vary(s, 5); });
+        ASSERT_EQ(sim.start({"--state", programDir.filePath("zolt-memory.ses"), "--session", memory}), QString());
+        w->ComPort = sim.port;
+        w->SleepTimeGet = w->SleepTimeGSend = 300; // a generous wait: the machine may be busy
+        Control<QCheckBox>("cbSessionAutoSave")->setChecked(false);
+        w->ConnectAndIdentify();
+        ASSERT_TRUE(w->Connected());
+        ASSERT_EQ(dialogs.messages.join('|').toStdString(), ("You are connected to " + sim.port).toStdString());
+        dialogs.messages.clear();
+    }
 
 protected:
-    QString Status() { return Find<QLabel>("stInfo")->text(); }
+    std::string Status() { return Find<QLabel>("stInfo")->text().toStdString(); }
 
     QString library;
     EditSessionPage* page = nullptr;
+    SimProcess sim;
 };
 
+// Each case is one user action, done through the window's controls as the user does it.
 struct ChangeCase {
     const char* name;
-    std::function<void(TfMain&)> prepare; // a state the user saved before the change
     std::function<void(HistoryTest&, TfMain&, EditSessionPage&)> change;
     const char* undoStatus;
 };
@@ -66,71 +152,190 @@ struct ChangeCase {
 class HistoryCases : public HistoryTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(HistoryCases, UndoGivesBackTheTextsBeforeAndRedoTheTextsAfter) {
-    if (GetParam().prepare) {
-        GetParam().prepare(*w);
-        w->MarkDeviceSessionSaved();
-        w->History().Resync();
-    }
-    const QStringList before = Texts(w->DeviceSession());
+    const auto before = Texts(w->DeviceSession());
     GetParam().change(*this, *w, *page);
-    const QStringList after = Texts(w->DeviceSession());
+    if (HasFatalFailure())
+        return;
+    const auto after = Texts(w->DeviceSession());
     ASSERT_NE(after, before);
     ASSERT_TRUE(w->History().CanUndo());
 
-    w->UndoClick();
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Texts(w->DeviceSession()), before);
     EXPECT_EQ(Status(), GetParam().undoStatus);
-    w->RedoClick();
+    QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Texts(w->DeviceSession()), after);
-    EXPECT_EQ(Status(), QString(GetParam().undoStatus).replace("Undo:", "Redo:"));
+    EXPECT_EQ(Status(), QString(GetParam().undoStatus).replace("Undo:", "Redo:").toStdString());
+    // The action was one step.
     w->UndoClick();
     EXPECT_FALSE(w->History().CanUndo());
+    EXPECT_EQ(Texts(w->DeviceSession()), before);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryChange, HistoryCases,
     ::testing::Values(
-        ChangeCase{"Rename", {},
+        ChangeCase{"PresetCellChosenWithTheKeyboard",
+                   [](HistoryTest& t, TfMain& w, EditSessionPage&) {
+                       t.Select("lePre02");
+                       t.ChooseNextEntry(w.PresetGrids()->grid(Grid::PreDrone), 1, 3);
+                   },
+                   "Undo: DRONE Octave Preset 2"},
+        ChangeCase{"ChordSequenceCellChosenWithTheKeyboard",
+                   [](HistoryTest& t, TfMain& w, EditSessionPage&) {
+                       t.Select("leChd02");
+                       t.ChooseNextEntry(w.ChordSeqGrids()->grid(Grid::Structure), 1, 1);
+                   },
+                   "Undo: Sect. Chord Sequence 2"},
+        ChangeCase{"RandomisePattern",
+                   [](HistoryTest& t, TfMain&, EditSessionPage&) {
+                       t.Select("lePat03");
+                       QTest::mouseClick(t.Control("stRandomiseP"), Qt::LeftButton);
+                   },
+                   "Undo: Randomise Pattern 23"},
+        ChangeCase{"ReverseRhythm",
+                   [](HistoryTest& t, TfMain&, EditSessionPage&) {
+                       t.Select("leRhy02");
+                       QTest::mouseClick(t.Control("bRhyRetrograde"), Qt::LeftButton);
+                   },
+                   "Undo: Reverse Rhythm 22"},
+        ChangeCase{"ShiftPaintStrokeOverSeveralBars",
+                   [](HistoryTest& t, TfMain&, EditSessionPage&) {
+                       // "Enable SHIFT + drag (paint) values" sits on the setting it depends on.
+                       QTest::mouseClick(t.Control<QCheckBox>("cbClkShiftSend"), Qt::LeftButton);
+                       QTest::mouseClick(t.Control<QCheckBox>("cbRandom"), Qt::LeftButton);
+                       ASSERT_TRUE(t.Control<QCheckBox>("cbRandom")->isChecked());
+                       t.Select("lePat04");
+                       t.Hold(Qt::Key_Shift, Qt::ShiftModifier);
+                       for (int n = 3; n <= 9; ++n)
+                           HistoryTest::MoveOver(t.Control(QStringLiteral("pbStep%1").arg(n, 2, 10, QChar('0'))), 0);
+                       t.Release(Qt::Key_Shift);
+                   },
+                   "Undo: Paint Pattern 24"},
+        ChangeCase{"GateMove",
+                   [](HistoryTest& t, TfMain&, EditSessionPage&) {
+                       t.Select("leRhy03");
+                       HistoryTest::Wheel(t.Control("sbRhyGate"), 2 * 120);
+                   },
+                   "Undo: Gate Rhythm 23"},
+        ChangeCase{"NoteLengthEntry",
+                   [](HistoryTest& t, TfMain&, EditSessionPage&) {
+                       t.Select("leRhy04");
+                       t.Hold(Qt::Key_Control, Qt::ControlModifier);
+                       for (const char* label : {"lVel05", "lVel12", "lVel08"})
+                           QTest::mouseClick(t.Control(label), Qt::LeftButton, Qt::ControlModifier);
+                       t.Release(Qt::Key_Control);
+                   },
+                   "Undo: Note length Rhythm 24"},
+        ChangeCase{"Rename",
                    [](HistoryTest& t, TfMain&, EditSessionPage&) {
                        // Typing renames letter by letter; the history keeps one step for the element.
-                       QLineEdit* b = t.Box("lePat03");
-                       b->setText("Bass");
-                       b->setText("Bass line");
+                       t.Select("lePat03");
+                       QTest::keyClicks(t.Box("lePat03"), " bass");
                    },
                    "Undo: Rename Pattern 23"},
-        ChangeCase{"DropOfSeveralFromTheLibrary", {},
+        ChangeCase{"DropOfSeveralFromTheLibrary",
                    [](HistoryTest& t, TfMain&, EditSessionPage& p) {
+                       // What a drop of the list's selection onto a box runs (a drag cannot be scripted).
+                       QLineEdit* target = t.Box("lePat10"); // the page in front first
                        QListWidget* l = p.resourceList(ElementKind::Pattern);
                        l->item(1)->setSelected(true);
                        l->item(4)->setSelected(true);
-                       p.leAllDragDrop(t.Box("lePat10"), l);
+                       ASSERT_EQ(l->selectedItems().size(), 2);
+                       p.leAllDragDrop(target, l);
                    },
                    "Undo: Drop"},
         ChangeCase{"CopyBetweenBoxes",
-                   [](TfMain& w) {
-                       w.DeviceSession().Rhythms[0]->Beats.fill(0);
-                       w.DeviceSession().Rhythms[0]->BuildLine();
-                   },
-                   [](HistoryTest& t, TfMain& w, EditSessionPage& p) {
-                       w.State().CtrlDown = true;
+                   [](HistoryTest& t, TfMain&, EditSessionPage& p) {
+                       t.Hold(Qt::Key_Control, Qt::ControlModifier);
                        p.leAllDragDrop(t.Box("leRhy05"), t.Box("leRhy01"));
-                       w.State().CtrlDown = false;
+                       t.Release(Qt::Key_Control);
                    },
                    "Undo: Copy Rhythm 25"},
         ChangeCase{"ClearSession",
-                   [](TfMain& w) {
-                       w.DeviceSession().Patterns[0]->Steps.fill(9);
-                       w.DeviceSession().Patterns[0]->BuildLine();
+                   [](HistoryTest& t, TfMain&, EditSessionPage&) {
+                       t.AnswerYes(); // "Clear Session" asks first
+                       QTest::mouseClick(t.Control<QAbstractButton>("bEditClearZOLTSession"), Qt::LeftButton);
                    },
-                   [](HistoryTest&, TfMain& w, EditSessionPage&) { w.bEditClearZOLTSessionClick(nullptr); },
-                   "Undo: Clear Session Pattern 21"}),
+                   "Undo: Clear Session"},
+        ChangeCase{"Fetch",
+                   [](HistoryTest& t, TfMain&, EditSessionPage&) {
+                       t.ConnectToDevice();
+                       QTest::mouseClick(t.Control<QAbstractButton>("bFetchSession"), Qt::LeftButton);
+                   },
+                   "Undo: Fetch"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(HistoryTest, UndoAndRedoShowTheElementMarkedUnsentAndSendNothing) {
+    QStringList sent;
+    w->State().SendLine = [&sent](const QString& line) {
+        sent << line;
+        return 0;
+    };
+    const struct {
+        const char* box;
+        const char* transform;
+        const char* send;
+        ElementKind kind;
+    } pages[] = {{"lePat03", "bPatInvert", "lPatSend", ElementKind::Pattern},
+                 {"leRhy02", "bRhyRetrograde", "lRhySend", ElementKind::Rhythm}};
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.box);
+        sent.clear();
+        Select(c.box);
+        QTest::mouseClick(Control(c.transform), Qt::LeftButton);
+        ASSERT_EQ(sent.size(), 1) << "a transform is sent at once";
+        QWidget* mark = Control(c.send);
+        EXPECT_FALSE(mark->isVisible());
+        Select(c.kind == ElementKind::Pattern ? "lePat01" : "leRhy01"); // the user looks elsewhere
+        Find<QTabWidget>("pcMain")->setCurrentIndex(0);
+
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(sent.size(), 1) << "undo sends nothing";
+        EXPECT_EQ(Find<QTabWidget>("pcMain")->currentIndex(), 1);
+        EXPECT_EQ(page->subPages()->currentIndex(), int(c.kind));
+        EXPECT_TRUE(mark->isVisible()) << "the device still has the transformed element";
+        // Shown and backed up as if its box had just been clicked.
+        TSession& d = w->DeviceSession();
+        if (c.kind == ElementKind::Pattern) {
+            EXPECT_EQ(w->State().CurrentPattern, 2);
+            EXPECT_EQ(d.PatternBackup->Steps, d.Patterns[2]->Steps);
+            for (int n = 1; n <= PatternStepCount; ++n)
+                EXPECT_EQ(Find<ValueBar>(QStringLiteral("pbStep%1").arg(n, 2, 10, QChar('0')))->value(),
+                          d.Patterns[2]->Steps[size_t(n - 1)]);
+        } else {
+            EXPECT_EQ(w->State().CurrentRhythm, 1);
+            EXPECT_EQ(d.RhythmBackup->Beats, d.Rhythms[1]->Beats);
+        }
+
+        QTest::mouseClick(mark, Qt::LeftButton);
+        EXPECT_EQ(sent.size(), 2) << "SEND sends the undone element";
+        EXPECT_FALSE(mark->isVisible());
+        QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(sent.size(), 2) << "redo sends nothing";
+        EXPECT_TRUE(mark->isVisible());
+    }
+}
+
+TEST_F(HistoryTest, AnUndonePresetEditShowsTheValuesBefore) {
+    Select("lePre03");
+    PickGrid* drone = w->PresetGrids()->grid(Grid::PreDrone);
+    const QString was = drone->cell(1, 3);
+    ChooseNextEntry(drone, 1, 3);
+    ASSERT_NE(drone->cell(1, 3), was);
+    Select("lePre01");
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->State().CurrentPreset, 2);
+    EXPECT_EQ(drone->cell(1, 3), was);
+    EXPECT_FALSE(w->DeviceSessionUnsaved());
+}
+
 TEST_F(HistoryTest, ASwapIsOneStepAndUndoShowsTheElementOnItsPage) {
-    const QStringList before = Texts(w->DeviceSession());
+    const auto before = Texts(w->DeviceSession());
     w->DeviceSession().Presets[1]->Name = "Warm pad";
     w->History().Resync();
-    const QStringList named = Texts(w->DeviceSession());
+    const auto named = Texts(w->DeviceSession());
     page->leAllDragDrop(Box("lePre04"), Box("lePre02"));
     EXPECT_EQ(w->DeviceSession().Presets[3]->Name, "Warm pad");
 
@@ -146,9 +351,9 @@ TEST_F(HistoryTest, ASwapIsOneStepAndUndoShowsTheElementOnItsPage) {
 }
 
 TEST_F(HistoryTest, TheKeysUndoAndRedoOnEveryPage) {
-    const QStringList before = Texts(w->DeviceSession());
+    const auto before = Texts(w->DeviceSession());
     Box("leChd02")->setText("Verse");
-    const QStringList after = Texts(w->DeviceSession());
+    const auto after = Texts(w->DeviceSession());
     w->show();
     for (int pageIndex : {0, 2}) {
         Find<QTabWidget>("pcMain")->setCurrentIndex(pageIndex);
@@ -196,7 +401,7 @@ TEST_F(HistoryTest, TheSavedStateFollowsTheHistory) {
 
 TEST_F(HistoryTest, AFetchCountsAsUnsavedUntilItIsUndone) {
     // What a fetch leaves in the session: lines filed, elements named, the new lines parsed.
-    const QStringList before = Texts(w->DeviceSession());
+    const auto before = Texts(w->DeviceSession());
     ASSERT_FALSE(w->DeviceSessionUnsaved());
     w->MarkDeviceSessionFetched();
     for (auto& p : w->DeviceSession().Patterns)
