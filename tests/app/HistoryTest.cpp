@@ -149,6 +149,8 @@ struct ChangeCase {
     const char* undoStatus;
 };
 
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
 class HistoryCases : public HistoryTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(HistoryCases, UndoGivesBackTheTextsBeforeAndRedoTheTextsAfter) {
