@@ -267,6 +267,17 @@ QString TfMain::FingerprintNow() const {
             scratch.ChordSeqs[i]->Structure = d.ChordSeqs[i]->Structure;
         }
         scratch.BuildAll();
+        // The values as a quiet parse with the session's range check leaves them. A parse corrects
+        // some MOD offsets silently in the typed fields and keeps the old text until the next
+        // rebuild, so the same element reads differently before and after it was first shown (the
+        // default session is read before the range check setting); both must count as the same.
+        if (d.Presets[0]->RangeCheck) {
+            scratch.SetRangeCheck(true);
+            for (TElement* e : scratch.Elements()) {
+                e->ParseLine(true);
+                e->BuildLine();
+            }
+        }
         return FingerprintOf(scratch);
     } catch (const ConvertError&) {
         // A line that does not parse cannot be rebuilt: compare the texts as they stand.
@@ -305,6 +316,8 @@ void TfMain::RecordChange(const QString& what) {
 void TfMain::UndoClick() {
     if (m_deviceBusy)
         return; // the session is being sent or fetched
+    if (m_editors)
+        m_editors->FinishEdits(); // a paint stroke still running becomes its step first
     const QString text = m_history->Undo();
     ShowStatus(text.isEmpty() ? QString::fromLatin1(at::NothingToUndo) : text);
 }
@@ -312,6 +325,8 @@ void TfMain::UndoClick() {
 void TfMain::RedoClick() {
     if (m_deviceBusy)
         return;
+    if (m_editors)
+        m_editors->FinishEdits(); // a new step: what was undone is no longer redone
     const QString text = m_history->Redo();
     ShowStatus(text.isEmpty() ? QString::fromLatin1(at::NothingToRedo) : text);
 }

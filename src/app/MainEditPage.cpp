@@ -54,6 +54,12 @@ public:
         else if (kind == ElementKind::Rhythm && Rhythms)
             Rhythms->MarkUnsent(slot);
     }
+    void FinishEdits() override {
+        if (Patterns)
+            Patterns->bars()->EndStroke();
+        if (Rhythms)
+            Rhythms->bars()->EndStroke();
+    }
 
     PatternEditor* Patterns = nullptr; // owned by its editor area
     RhythmPage* Rhythms = nullptr;     // owned by its editor area

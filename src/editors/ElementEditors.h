@@ -24,6 +24,9 @@ public:
     // The device element changed without being sent (an undo or redo): editors that mark unsent
     // changes show their mark for it.
     virtual void MarkChanged(ElementKind /*kind*/, int /*slot*/) {}
+    // An edit still under way (a Shift-paint stroke) ends here and reports its change, so that an undo
+    // or redo never runs over a change the history has not seen.
+    virtual void FinishEdits() {}
 };
 
 } // namespace zolt

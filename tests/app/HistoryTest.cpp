@@ -320,6 +320,31 @@ TEST_F(HistoryTest, UndoAndRedoShowTheElementMarkedUnsentAndSendNothing) {
     }
 }
 
+TEST_F(HistoryTest, AnUndoOrRedoDuringAPaintStrokeTakesTheStrokeAsAStepFirst) {
+    Select("lePat01");
+    QTest::keyClicks(Box("lePat01"), "x");
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier); // the rename can be redone now
+    const auto before = Texts(w->DeviceSession());
+    QTest::mouseClick(Control<QCheckBox>("cbClkShiftSend"), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>("cbRandom"), Qt::LeftButton);
+    Select("lePat04");
+    Hold(Qt::Key_Shift, Qt::ShiftModifier);
+    for (int n = 3; n <= 5; ++n)
+        MoveOver(Control(QStringLiteral("pbStep%1").arg(n, 2, 10, QChar('0'))), 0);
+    const auto painted = Texts(w->DeviceSession());
+    ASSERT_NE(painted, before);
+
+    // Ctrl+Shift+Z with Shift still held: the stroke is a new step, so there is nothing to redo.
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Status(), "Nothing to redo");
+    EXPECT_EQ(Box("lePat01")->text(), "Pattern 21");
+    EXPECT_EQ(Texts(w->DeviceSession()), painted);
+    Release(Qt::Key_Shift);
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Status(), "Undo: Paint Pattern 24");
+    EXPECT_EQ(Texts(w->DeviceSession()), before);
+}
+
 TEST_F(HistoryTest, AnUndonePresetEditShowsTheValuesBefore) {
     Select("lePre03");
     PickGrid* drone = w->PresetGrids()->grid(Grid::PreDrone);
@@ -417,6 +442,35 @@ TEST_F(HistoryTest, AFetchCountsAsUnsavedUntilItIsUndone) {
     EXPECT_EQ(Texts(w->DeviceSession()), before);
     EXPECT_FALSE(w->DeviceSessionUnsaved());
     w->RedoClick();
+    EXPECT_TRUE(w->DeviceSessionUnsaved());
+}
+
+// The session the window starts with, the default file, as it is before the user has done anything.
+class StartHistoryTest : public HistoryTest {
+protected:
+    void SetUp() override {
+        WriteSession(DefaultSes());
+        MakeWindow();
+        w->FormActivate();
+        ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+        page = w->EditPage();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    }
+};
+
+TEST_F(StartHistoryTest, LookingAtAPresetAndUndoingAnEditOfItKeepTheSavedState) {
+    const auto before = Texts(w->DeviceSession());
+    ASSERT_FALSE(w->DeviceSessionUnsaved());
+    Select("lePre02");
+    EXPECT_FALSE(w->DeviceSessionUnsaved()) << "nothing changed";
+    PickGrid* pad = w->PresetGrids()->grid(Grid::PrePad);
+    ChooseNextEntry(pad, 1, 3);
+    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Texts(w->DeviceSession()), before);
+    EXPECT_FALSE(w->DeviceSessionUnsaved()) << "back at the saved state";
+    QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_TRUE(w->DeviceSessionUnsaved());
 }
 
