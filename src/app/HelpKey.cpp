@@ -13,111 +13,160 @@
 namespace zolt {
 
 const std::vector<HelpGroup>& HelpChartTable() {
+    // A modifier column says what the modifier changes, or "Hold" where the action needs it.
     static const std::vector<HelpGroup> table = {
+        {"Keys, on every page",
+         {
+             {"F1 key", "Show this chart; F1 in the chart hides it again", "", "", "", "", ""},
+             {"F2 key", "Open the user guide \"ZOLT LIbrary.pdf\"", "", "", "", "", ""},
+             {"Z key", "Undo the last change to the session", "Hold", "", "", "", ""},
+             {"Z key", "Redo what was undone", "Hold", "Hold", "", "", ""},
+             {"Y key", "Redo what was undone", "Hold", "", "", "", ""},
+         }},
         {"Element boxes",
          {
              {"Select", "Show the element in its editor", "", "", "", "Click box", ""},
              {"Rename", "Type a name; text after // is a comment", "", "", "", "Click, type", ""},
              {"Drag box onto box", "Swap the two elements", "Copy", "", "", "Drag", ""},
-             {"Drag resource list onto box", "Copy the selected elements in", "Pick items", "Pick block", "", "Drag", ""},
              {"Out number", "Number the element is sent under", "", "", "", "Number label", ""},
+             {"Out number label", "Back to the element's own number (\"Selected\")", "", "", "", "Click", ""},
              {"Send to buffer", "Send the element to the ZOLT buffer", "", "Hold", "", "Number label", ""},
              {"Send and store", "Send and store it in the ZOLT flash", "", "Hold", "", "", "Number label"},
-             {"Store buttons", "Store every element of the page", "", "Buffer only", "", "Click", ""},
+             {"Store buttons, Send Session", "Store every element in the ZOLT flash", "", "To buffer", "", "Click", ""},
          }},
-        {"Pattern, Rhythm and Chord Seq pages",
+        {"Resource lists",
+         {
+             {"Show", "Show the library element (read only)", "", "", "", "Click item", ""},
+             {"Pick", "Choose the elements to copy", "Pick items", "Pick block", "", "Click item", ""},
+             {"A key", "Pick every element of the list", "Hold", "", "", "", ""},
+             {"Drag onto a box", "Copy the picked elements in, from that box on", "", "", "", "Drag", ""},
+         }},
+        {"Pattern and Rhythm pages",
          {
              {"Mouse wheel on a bar", "Change the value", "Jump", "", "", "", ""},
              {"Click on a bar", "Increase or decrease the value", "Jump", "", "", "Increase", "Decrease"},
-             {"Shift painting", "The value follows the mouse", "", "Hold + move", "", "", ""},
-             {"Velocity label", "Rest, tie; CTRL clicks enter a note length", "Note length", "", "", "Click", ""},
+             {"Shift painting", "The values follow the mouse (a setting)", "", "Hold + move", "", "", ""},
+             {"All ... 7th labels", "Steps or beats the tools change", "", "", "", "Click", ""},
+             {"Chords, Scale, Chromatic", "Pitch type of the pattern", "", "", "", "Click", ""},
+             {"Velocity label", "Rest or tie; CTRL: start, end, gate", "Note length", "", "", "Click", ""},
+             {"Gate", "Note lengths of the rhythm", "", "", "", "Drag, wheel", ""},
          }},
         {"Random",
          {
-             {"Min and Max labels", "Set the random limits", "Jump", "Reset (left)", "", "Increase", "Decrease"},
+             {"Min and Max values", "Set the random limits (also the wheel)", "Jump", "Reset", "", "Increase", "Decrease"},
+             {"Min and Max captions", "Reset the limit", "", "", "", "Click", ""},
              {"Randomise", "Random values between the limits", "", "", "", "Click", ""},
          }},
         {"Transform",
          {
-             {"Roll", "Move every step left or right", "4 places", "", "", "Click arrow", ""},
-             {"Increment / Decrement", "Raise or lower the values", "Jump", "Compress", "", "Click arrow", ""},
-             {"Compress / Expand", "Values toward or away from the centre", "", "", "", "Click arrow", ""},
-             {"Gate", "Note length of the rhythm", "", "", "", "Drag bar", ""},
+             {"Roll", "Move every value left or right", "4 places", "", "", "Arrow, wheel", ""},
+             {"Inc / Dec", "Raise or lower the values", "Jump", "Compress", "", "Arrow, wheel", ""},
+             {"Compress / Expand", "Values toward or away from the centre", "", "Hold", "", "Inc / Dec", ""},
+             {"Reverse, Invert, = Note 1", "Reverse, mirror or level the values", "", "", "", "Click", ""},
          }},
         {"Send & Save",
          {
              {"SEND label", "Send the edited element to the ZOLT buffer", "", "", "", "Click", ""},
          }},
-        {"Tables and keys",
+        {"Tables (Presets, Chord Sequences)",
          {
-             {"Grid cell", "Choose a value from the cell's list", "", "", "", "Click cell", ""},
-             {"Z key / Y key", "Undo / redo a change to the session", "Undo / Redo", "+CTRL: Redo", "", "", ""},
+             {"Open a cell's list", "Enter, or ALT + Down, or a double click", "", "", "+ Down", "Double click", ""},
+             {"Type in a cell", "Opens it with the text; Enter takes it", "", "", "", "", ""},
+             {"Arrow keys", "Move between cells, or in the open list", "", "", "", "", ""},
+             {"Choose / cancel", "Enter or a click chooses; Escape cancels", "", "", "", "Click entry", ""},
+             {"MOD row", "The \"Dest Val\" list follows its destination", "", "", "", "Click", ""},
+         }},
+        {"Other pages",
+         {
+             {"Copy ZOLT File", "Copy the session file's text", "File name", "+CTRL: folder", "", "Click", "Click"},
+             {"ZOLT Request", "Send the request; the answer shows below", "", "", "", "Click", ""},
+             {"Scales", "Choose key, mode, notes; arrows move", "", "", "", "Click", ""},
          }},
     };
     return table;
 }
 
-QImage DrawHelpChart() {
-    const int W = 845, H = 706;
-    QImage img(W, H, QImage::Format_RGB32);
+namespace {
+
+// The chart's geometry: column edges (action, effect, CTRL, SHIFT, ALT, LEFT click, RIGHT click),
+// the heights of its bands and its fonts.
+constexpr int ChartWidth = 845, ChartHeight = 706;
+constexpr int Cols[] = {8, 168, 450, 524, 604, 674, 756, ChartWidth - 8};
+constexpr int TitleHeight = 30, HeadTop = 33, RowHeight = 13, GroupHeight = 13, FootHeight = 15;
+QFont ChartFont(int points, bool bold) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+QImage DrawHelpChart(bool* fits) {
+    QImage img(ChartWidth, ChartHeight, QImage::Format_RGB32);
     img.fill(QColor(0xFF, 0xFF, 0xF0));
     QPainter p(&img);
     p.setRenderHint(QPainter::TextAntialiasing);
-
-    // Column edges: action, effect, CTRL, SHIFT, ALT, LEFT click, RIGHT click.
-    const int cols[] = {8, 170, 430, 505, 590, 640, 740, W - 8};
+    bool allFit = true;
+    // Draws a text left-aligned in a cell; notes whether it fits without being cut.
+    auto cell = [&p, &allFit](const QRect& r, const QString& text) {
+        if (QFontMetrics(p.font()).horizontalAdvance(text) > r.width())
+            allFit = false;
+        p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+    };
+    const int left = Cols[0], width = Cols[7] - Cols[0];
     const QStringList heads = {"Action", "Effect", "CTRL", "SHIFT", "ALT", "LEFT click", "RIGHT click"};
 
-    QFont title(QStringLiteral("DejaVu Sans"), 15, QFont::Bold);
-    p.setFont(title);
-    p.fillRect(0, 0, W, 44, QColor(0x00, 0x00, 0x80));
+    p.setFont(ChartFont(20, true));
+    p.fillRect(0, 0, ChartWidth, TitleHeight, QColor(0x00, 0x00, 0x80));
     p.setPen(QColor(0xFF, 0xFF, 0x00));
-    p.drawText(QRect(0, 0, W, 44), Qt::AlignCenter, apptexts::AppTitle + QStringLiteral(" Key Action"));
+    p.drawText(QRect(0, 0, ChartWidth, TitleHeight), Qt::AlignCenter, apptexts::AppTitle + QStringLiteral(" Key Action"));
 
-    QFont head(QStringLiteral("DejaVu Sans"), 9, QFont::Bold);
-    QFont body(QStringLiteral("DejaVu Sans"), 8);
-    int y = 52;
-    const int rowH = 21;
+    const QFont head = ChartFont(11, true), body = ChartFont(10, false);
+    int y = HeadTop;
     p.setFont(head);
-    p.fillRect(cols[0], y, cols[7] - cols[0], rowH, QColor(0xD0, 0xD0, 0xD0));
+    p.fillRect(left, y, width, GroupHeight, QColor(0xD0, 0xD0, 0xD0));
     p.setPen(Qt::black);
     for (int c = 0; c < 7; ++c)
-        p.drawText(QRect(cols[c] + 4, y, cols[c + 1] - cols[c] - 8, rowH), Qt::AlignVCenter | Qt::AlignLeft,
-                   heads[c]);
-    y += rowH;
+        cell(QRect(Cols[c] + 3, y, Cols[c + 1] - Cols[c] - 6, GroupHeight), heads[c]);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    for (int c : Cols)
+        p.drawLine(c, y, c, y + GroupHeight);
+    y += GroupHeight;
 
     for (const HelpGroup& g : HelpChartTable()) {
         p.setFont(head);
-        p.fillRect(cols[0], y, cols[7] - cols[0], rowH, QColor(0xFF, 0x00, 0x00));
+        p.fillRect(left, y, width, GroupHeight, QColor(0xC0, 0x00, 0x00));
         p.setPen(Qt::white);
-        p.drawText(QRect(cols[0] + 4, y, cols[7] - cols[0] - 8, rowH), Qt::AlignVCenter | Qt::AlignLeft, g.title);
-        y += rowH;
+        cell(QRect(left + 3, y, width - 6, GroupHeight), g.title);
+        y += GroupHeight;
         p.setFont(body);
         bool shade = false;
         for (const HelpRow& r : g.rows) {
             if (shade)
-                p.fillRect(cols[0], y, cols[7] - cols[0], rowH, QColor(0xE8, 0xF0, 0xFF));
+                p.fillRect(left, y, width, RowHeight, QColor(0xE8, 0xF0, 0xFF));
             shade = !shade;
             p.setPen(Qt::black);
             const QString cells[] = {r.action, r.effect, r.ctrl, r.shift, r.alt, r.left, r.right};
             for (int c = 0; c < 7; ++c)
-                p.drawText(QRect(cols[c] + 4, y, cols[c + 1] - cols[c] - 8, rowH),
-                           Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, cells[c]);
+                cell(QRect(Cols[c] + 3, y, Cols[c + 1] - Cols[c] - 6, RowHeight), cells[c]);
             p.setPen(QColor(0x80, 0x80, 0x80));
-            for (int c : cols)
-                p.drawLine(c, y, c, y + rowH);
-            y += rowH;
+            for (int c : Cols)
+                p.drawLine(c, y, c, y + RowHeight);
+            y += RowHeight;
         }
     }
     p.setPen(QColor(0x80, 0x80, 0x80));
-    for (int c : cols)
-        p.drawLine(c, 52, c, 52 + rowH); // the heading row
-    p.drawRect(cols[0], 52, cols[7] - cols[0], y - 52);
+    p.drawRect(left, HeadTop, width, y - HeadTop);
 
     p.setFont(head);
     p.setPen(QColor(0x00, 0x00, 0x80));
-    p.drawText(QRect(cols[0], y + 8, cols[7] - cols[0], 2 * rowH), Qt::AlignLeft | Qt::AlignTop,
-               QStringLiteral("CTRL gives big jumps in value.   SHIFT gives a different function."));
+    const QRect foot(left, y + 3, width, FootHeight);
+    cell(foot, QStringLiteral("CTRL gives big jumps in value.   SHIFT gives a different function."));
+    if (foot.bottom() >= ChartHeight)
+        allFit = false;
+    if (fits)
+        *fits = allFit;
     return img;
 }
 

@@ -22,8 +22,9 @@ struct HelpGroup {
 
 // The chart's content, in the order drawn.
 const std::vector<HelpGroup>& HelpChartTable();
-// The chart picture, 845 x 706 pixels.
-QImage DrawHelpChart();
+// The chart picture, 845 x 706 pixels. fits (when given) tells whether every text and row showed
+// whole inside the picture.
+QImage DrawHelpChart(bool* fits = nullptr);
 
 // Where F2 looks for the help document, in order: the current folder (the name alone), beside the
 // program (appDir), the installed documentation folder. A program started from a desktop menu runs

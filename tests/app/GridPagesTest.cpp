@@ -3,13 +3,25 @@
 
 #include "WindowFixture.h"
 
+#include "app/HelpKey.h"
 #include "editors/ChordSeqEditor.h"
 #include "editors/EditSessionPage.h"
 #include "editors/PickGrid.h"
 #include "editors/PresetEditor.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+#include <map>
 
 namespace zolt::test {
 namespace {
@@ -65,6 +77,66 @@ TEST_F(GridPagesTest, ResourceElementsAreShownReadOnlyAndDeviceEditsAreRecorded)
     EXPECT_EQ(w->DeviceSession().Presets[0]->Layers[2].Line.rfind("<PreL03-4,", 0), 0u);
     EXPECT_FALSE(w->DeviceSessionUnsaved());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+}
+
+// The keys that open a grid cell's list are the ones the chart's table group names, with the
+// modifiers they need (in the row's modifier columns).
+TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->EditPage()->leAllClick(Find<QLineEdit>("lePre01"));
+    PickGrid* grid = Grid("sgPreDrone");
+    const Qt::KeyboardModifiers combos[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier, Qt::AltModifier};
+    // Keys without text (a key with text opens the cell with it, the chart's "Type in a cell").
+    const int keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Down, Qt::Key_Up,
+                        Qt::Key_Left,   Qt::Key_Right, Qt::Key_Home,   Qt::Key_End,   Qt::Key_F2,   Qt::Key_F4,
+                        Qt::Key_Delete, Qt::Key_Backspace};
+    // The key's name as the chart gives it (the main Enter key is named after the keypad's).
+    auto name = [](int key) { return key == Qt::Key_Return ? QStringLiteral("Enter") : QKeySequence(key).toString(); };
+    const HelpGroup* tables = nullptr;
+    for (const HelpGroup& g : HelpChartTable())
+        if (g.title.startsWith("Tables"))
+            tables = &g;
+    ASSERT_NE(tables, nullptr);
+    std::map<int, std::vector<Qt::KeyboardModifiers>> opening;
+    for (int key : keys)
+        for (Qt::KeyboardModifiers m : combos) {
+            grid->setFocus();
+            grid->setCurrentCell(1, 3);
+            QKeyEvent press(QEvent::KeyPress, key, m);
+            QApplication::sendEvent(grid, &press);
+            QPointer<QComboBox> combo = grid->findChild<QComboBox*>();
+            if (!combo)
+                continue;
+            opening[key].push_back(m);
+            // Escape where the user's key goes: the open list, else the cell's edit line.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !combo || combo->view()->isVisible(); }, 5000));
+            if (combo)
+                QTest::keyClick(combo->view()->isVisible() ? static_cast<QWidget*>(combo->view()) : combo->lineEdit(),
+                                Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->findChild<QComboBox*>(); }, 5000));
+        }
+    // Named in a row of the group, with the modifier (when it is needed) in that modifier's column.
+    auto named = [tables, &name](int key, Qt::KeyboardModifiers m) {
+        const QRegularExpression word("\\b" + name(key) + "\\b");
+        for (const HelpRow& r : tables->rows) {
+            const bool column = m == Qt::NoModifier || (m == Qt::ControlModifier && !r.ctrl.isEmpty()) ||
+                                (m == Qt::ShiftModifier && !r.shift.isEmpty()) || (m == Qt::AltModifier && !r.alt.isEmpty());
+            if (column && word.match(r.action + ' ' + r.effect).hasMatch())
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(opening.empty());
+    for (const auto& [key, mods] : opening) {
+        const bool plain = std::find(mods.begin(), mods.end(), Qt::NoModifier) != mods.end();
+        for (Qt::KeyboardModifiers m : mods) {
+            if (plain && m != Qt::NoModifier)
+                continue; // the key opens the cell whatever is held
+            EXPECT_TRUE(named(key, m)) << name(key).toStdString() << " with modifiers " << m.toInt();
+        }
+    }
+    EXPECT_EQ(Grid("sgPreDrone")->cell(1, 3), "4") << "nothing was chosen";
 }
 
 } // namespace

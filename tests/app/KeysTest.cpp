@@ -7,10 +7,15 @@
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+#include <optional>
 
 namespace zolt::test {
 namespace {
@@ -99,6 +104,102 @@ TEST_F(KeysTest, F1ShowsTheHelpChartOnceAndF1ReleasedInsideItHidesIt) {
     EXPECT_EQ(w->findChildren<TfHelp*>().size(), 1);
     Release(help, Qt::Key_F1);
     EXPECT_FALSE(help->isVisible());
+}
+
+// A control of the window that counts the key presses that reach it (before the toolkit's own
+// handling, such as Tab moving the focus).
+class KeyProbe : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::KeyPress)
+            ++presses;
+        return QWidget::event(e);
+    }
+};
+
+Qt::KeyboardModifiers ModifiersOf(const HelpRow& r) {
+    Qt::KeyboardModifiers m;
+    if (!r.ctrl.isEmpty())
+        m |= Qt::ControlModifier;
+    if (!r.shift.isEmpty())
+        m |= Qt::ShiftModifier;
+    if (!r.alt.isEmpty())
+        m |= Qt::AltModifier;
+    return m;
+}
+
+// The chart's first group lists the keys the window takes for itself on every page (rows named
+// "<key> key", a modifier column filled where the key needs that modifier). Every key the window
+// takes before its controls see it is listed with exactly the modifiers it needs, and every key
+// listed there is taken.
+TEST_F(KeysTest, TheChartListsEveryKeyTheWindowTakesWithTheModifiersItNeeds) {
+    w->openDocument = [](const QString&) { return true; };
+    auto* probe = new KeyProbe(w.get());
+    const Qt::KeyboardModifiers combos[] = {Qt::NoModifier,
+                                            Qt::ControlModifier,
+                                            Qt::ShiftModifier,
+                                            Qt::AltModifier,
+                                            Qt::ControlModifier | Qt::ShiftModifier,
+                                            Qt::ControlModifier | Qt::AltModifier,
+                                            Qt::ShiftModifier | Qt::AltModifier,
+                                            Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier};
+    std::vector<int> keys = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Space, Qt::Key_Tab,
+                             Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Insert, Qt::Key_Home,  Qt::Key_End,
+                             Qt::Key_PageUp, Qt::Key_PageDown,  Qt::Key_Left,   Qt::Key_Right, Qt::Key_Up,
+                             Qt::Key_Down};
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+        keys.push_back(k);
+    for (int k = Qt::Key_0; k <= Qt::Key_9; ++k)
+        keys.push_back(k);
+    for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k)
+        keys.push_back(k);
+    std::map<int, std::vector<Qt::KeyboardModifiers>> taken;
+    for (int key : keys)
+        for (Qt::KeyboardModifiers m : combos) {
+            const int before = probe->presses;
+            Press(probe, key, m);
+            Release(probe, key, m);
+            if (probe->presses == before)
+                taken[key].push_back(m);
+        }
+    w->Help()->hide();
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+
+    const HelpGroup& group = HelpChartTable().front();
+    auto listed = [&group](int key, std::optional<Qt::KeyboardModifiers> m) {
+        for (const HelpRow& r : group.rows)
+            if (r.action == QKeySequence(key).toString() + " key" && (!m || ModifiersOf(r) == *m))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(taken.empty());
+    for (const auto& [key, mods] : taken) {
+        const std::string name = QKeySequence(key).toString().toStdString();
+        if (mods.size() == std::size(combos)) {
+            EXPECT_TRUE(listed(key, Qt::NoModifier)) << name << " is taken with any modifiers";
+            continue;
+        }
+        for (Qt::KeyboardModifiers m : mods)
+            EXPECT_TRUE(listed(key, m)) << name << " with modifiers " << m.toInt();
+    }
+    for (const HelpRow& r : group.rows) {
+        const QKeySequence key = QKeySequence::fromString(r.action.chopped(4)); // without " key"
+        ASSERT_TRUE(r.action.endsWith(" key") && key.count() == 1) << r.action.toStdString();
+        const auto& mods = taken[key[0].key()];
+        EXPECT_NE(std::find(mods.begin(), mods.end(), ModifiersOf(r)), mods.end())
+            << r.action.toStdString() << " with modifiers " << ModifiersOf(r).toInt() << " is not taken";
+    }
+}
+
+TEST(HelpChart, EveryTextAndRowFitsThePicture) {
+    bool fits = false;
+    const QImage img = DrawHelpChart(&fits);
+    EXPECT_EQ(img.size(), QSize(845, 706));
+    EXPECT_TRUE(fits);
 }
 
 // F2 looks in the current folder, beside the program, then in the installed documentation folder

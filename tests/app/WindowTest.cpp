@@ -5,7 +5,6 @@
 #include "app/Application.h"
 #include "app/AppTexts.h"
 #include "app/FitLabelText.h"
-#include "app/HelpKey.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -177,17 +176,6 @@ TEST(AppIcon, TheWindowIconIsTheDrawingTheDesktopEntryInstalls) {
     ASSERT_EQ(img.size(), QSize(64, 64));
     EXPECT_EQ(QColor(img.pixel(4, 20)), QColor(0x00, 0x00, 0x80)) << "the navy ground";
     EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << "the rounded corner";
-}
-
-TEST(HelpChart, IsDrawnAtItsSizeFromTheTable) {
-    const QImage img = DrawHelpChart();
-    EXPECT_EQ(img.size(), QSize(845, 706));
-    size_t rows = 0;
-    for (const HelpGroup& g : HelpChartTable())
-        rows += g.rows.size();
-    EXPECT_GE(HelpChartTable().size(), 6u); // boxes, pages, random, transform, send & save, tables
-    // Every row and heading fits above the bottom line of the picture.
-    EXPECT_LT(52 + 21 * (1 + HelpChartTable().size() + rows) + 30, 706u);
 }
 
 } // namespace
