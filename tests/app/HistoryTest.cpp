@@ -345,17 +345,27 @@ TEST_F(HistoryTest, AnUndoOrRedoDuringAPaintStrokeTakesTheStrokeAsAStepFirst) {
     EXPECT_EQ(Texts(w->DeviceSession()), before);
 }
 
-TEST_F(HistoryTest, AnUndonePresetEditShowsTheValuesBefore) {
-    Select("lePre03");
-    PickGrid* drone = w->PresetGrids()->grid(Grid::PreDrone);
-    const QString was = drone->cell(1, 3);
-    ChooseNextEntry(drone, 1, 3);
-    ASSERT_NE(drone->cell(1, 3), was);
-    Select("lePre01");
-    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+TEST_F(HistoryTest, AnUndoneGridEditShowsTheValuesBefore) {
+    const struct {
+        const char* box;
+        const char* other;
+        PickGrid* grid;
+        int row, column;
+    } grids[] = {{"lePre03", "lePre01", w->PresetGrids()->grid(Grid::PreDrone), 1, 3},
+                 {"leChd03", "leChd01", w->ChordSeqGrids()->grid(Grid::ChordChange), 2, 3}};
+    for (const auto& c : grids) {
+        SCOPED_TRACE(c.box);
+        Select(c.box);
+        const QString was = c.grid->cell(c.row, c.column);
+        ChooseNextEntry(c.grid, c.row, c.column);
+        ASSERT_NE(c.grid->cell(c.row, c.column), was);
+        Select(c.other); // the user looks elsewhere
+        QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.grid->cell(c.row, c.column), was);
+        EXPECT_FALSE(w->DeviceSessionUnsaved());
+    }
     EXPECT_EQ(w->State().CurrentPreset, 2);
-    EXPECT_EQ(drone->cell(1, 3), was);
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_EQ(w->State().CurrentChordSeq, 2);
 }
 
 TEST_F(HistoryTest, ASwapIsOneStepAndUndoShowsTheElementOnItsPage) {
