@@ -32,7 +32,8 @@ const std::vector<HelpGroup>& HelpChartTable() {
              {"Out number label", "Back to the element's own number (\"Selected\")", "", "", "", "Click", ""},
              {"Send to buffer", "Send the element to the ZOLT buffer", "", "Hold", "", "Number label", ""},
              {"Send and store", "Send and store it in the ZOLT flash", "", "Hold", "", "", "Number label"},
-             {"Store buttons, Send Session", "Store every element in the ZOLT flash", "", "To buffer", "", "Click", ""},
+             {"Store buttons, Send Session", "Store every element in the ZOLT flash", "", "To buffer", "",
+              "Click", ""},
          }},
         {"Resource lists",
          {
@@ -53,7 +54,8 @@ const std::vector<HelpGroup>& HelpChartTable() {
          }},
         {"Random",
          {
-             {"Min and Max values", "Set the random limits (also the wheel)", "Jump", "Reset", "", "Increase", "Decrease"},
+             {"Min and Max values", "Set the random limits (also the wheel)", "Jump", "Reset", "", "Increase",
+              "Decrease"},
              {"Min and Max captions", "Reset the limit", "", "", "", "Click", ""},
              {"Randomise", "Random values between the limits", "", "", "", "Click", ""},
          }},
@@ -70,7 +72,8 @@ const std::vector<HelpGroup>& HelpChartTable() {
          }},
         {"Tables (Presets, Chord Sequences)",
          {
-             {"Open a cell's list", "Enter, or ALT + Down, or a double click", "", "", "+ Down", "Double click", ""},
+             {"Open a cell's list", "Enter, or ALT + Down, or a double click", "", "", "+ Down",
+              "Double click", ""},
              {"Type in a cell", "Opens it with the text; Enter takes it", "", "", "", "", ""},
              {"Arrow keys", "Move between cells, or in the open list", "", "", "", "", ""},
              {"Choose / cancel", "Enter or a click chooses; Escape cancels", "", "", "", "Click entry", ""},
@@ -78,7 +81,8 @@ const std::vector<HelpGroup>& HelpChartTable() {
          }},
         {"Other pages",
          {
-             {"Copy ZOLT File", "Copy the session file's text", "File name", "+CTRL: folder", "", "Click", "Click"},
+             {"Copy ZOLT File", "Copy the session file's text", "File name", "+CTRL: folder", "", "Click",
+              "Click"},
              {"ZOLT Request", "Send the request; the answer shows below", "", "", "", "Click", ""},
              {"Scales", "Choose key, mode, notes; arrows move", "", "", "", "Click", ""},
          }},
@@ -120,7 +124,8 @@ QImage DrawHelpChart(bool* fits) {
     p.setFont(ChartFont(20, true));
     p.fillRect(0, 0, ChartWidth, TitleHeight, QColor(0x00, 0x00, 0x80));
     p.setPen(QColor(0xFF, 0xFF, 0x00));
-    p.drawText(QRect(0, 0, ChartWidth, TitleHeight), Qt::AlignCenter, apptexts::AppTitle + QStringLiteral(" Key Action"));
+    p.drawText(QRect(0, 0, ChartWidth, TitleHeight), Qt::AlignCenter,
+               apptexts::AppTitle + QStringLiteral(" Key Action"));
 
     const QFont head = ChartFont(11, true), body = ChartFont(10, false);
     int y = HeadTop;

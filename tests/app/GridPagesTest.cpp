@@ -86,13 +86,16 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->EditPage()->leAllClick(Find<QLineEdit>("lePre01"));
     PickGrid* grid = Grid("sgPreDrone");
-    const Qt::KeyboardModifiers combos[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier, Qt::AltModifier};
+    const Qt::KeyboardModifiers combos[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier,
+                                            Qt::AltModifier};
     // Keys without text (a key with text opens the cell with it, the chart's "Type in a cell").
     const int keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Down, Qt::Key_Up,
                         Qt::Key_Left,   Qt::Key_Right, Qt::Key_Home,   Qt::Key_End,   Qt::Key_F2,   Qt::Key_F4,
                         Qt::Key_Delete, Qt::Key_Backspace};
     // The key's name as the chart gives it (the main Enter key is named after the keypad's).
-    auto name = [](int key) { return key == Qt::Key_Return ? QStringLiteral("Enter") : QKeySequence(key).toString(); };
+    auto name = [](int key) {
+        return key == Qt::Key_Return ? QStringLiteral("Enter") : QKeySequence(key).toString();
+    };
     const HelpGroup* tables = nullptr;
     for (const HelpGroup& g : HelpChartTable())
         if (g.title.startsWith("Tables"))
@@ -112,7 +115,8 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
             // Escape where the user's key goes: the open list, else the cell's edit line.
             ASSERT_TRUE(QTest::qWaitFor([&] { return !combo || combo->view()->isVisible(); }, 5000));
             if (combo)
-                QTest::keyClick(combo->view()->isVisible() ? static_cast<QWidget*>(combo->view()) : combo->lineEdit(),
+                QTest::keyClick(combo->view()->isVisible() ? static_cast<QWidget*>(combo->view())
+                                                           : combo->lineEdit(),
                                 Qt::Key_Escape);
             ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->findChild<QComboBox*>(); }, 5000));
         }
@@ -121,7 +125,8 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
         const QRegularExpression word("\\b" + name(key) + "\\b");
         for (const HelpRow& r : tables->rows) {
             const bool column = m == Qt::NoModifier || (m == Qt::ControlModifier && !r.ctrl.isEmpty()) ||
-                                (m == Qt::ShiftModifier && !r.shift.isEmpty()) || (m == Qt::AltModifier && !r.alt.isEmpty());
+                                (m == Qt::ShiftModifier && !r.shift.isEmpty()) ||
+                                (m == Qt::AltModifier && !r.alt.isEmpty());
             if (column && word.match(r.action + ' ' + r.effect).hasMatch())
                 return true;
         }

@@ -47,7 +47,9 @@ void Vary(TSession& s, int seed) {
             p->Steps[size_t(n)] = (seed + n * 3 + p->Index) % 13;
     for (auto& r : s.Rhythms)
         for (int n = 0; n < RhythmBeatCount; ++n)
-            r->Beats[size_t(n)] = n % 4 == 0 ? (seed * 10 + n + r->Index) % 120 + 1 : (n % 4 == 1 ? RhythmTie : RhythmRest);
+            r->Beats[size_t(n)] = n % 4 == 0   ? (seed * 10 + n + r->Index) % 120 + 1
+                                  : n % 4 == 1 ? RhythmTie
+                                               : RhythmRest;
 }
 
 class HistoryTest : public WindowFixture {
@@ -104,7 +106,8 @@ public:
     }
     static void MoveOver(QWidget* target, int y) {
         const QPointF at(target->width() / 2.0, y);
-        QMouseEvent e(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(target, &e);
     }
     // Opens the current cell of a grid with the keyboard, moves one entry down and chooses it.
@@ -114,8 +117,8 @@ public:
         const QString was = grid->cell(row, column);
         QTest::keyClick(grid, Qt::Key_Return);
         QComboBox* combo = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (combo = grid->findChild<QComboBox*>()) && combo->view()->isVisible(); },
-                                    5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (combo = grid->findChild<QComboBox*>()) && combo->view()->isVisible(); }, 5000));
         QTest::keyClick(combo->view(), Qt::Key_Down);
         QTest::keyClick(combo->view(), Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return grid->cell(row, column) != was; }, 5000));
@@ -124,13 +127,15 @@ public:
     void ConnectToDevice() {
         const QString memory = programDir.filePath("zolt-start.ses");
         WriteSession(memory, [](TSession& s) { Vary(s, 5); });
-        ASSERT_EQ(sim.start({"--state", programDir.filePath("zolt-memory.ses"), "--session", memory}), QString());
+        ASSERT_EQ(sim.start({"--state", programDir.filePath("zolt-memory.ses"), "--session", memory}),
+                  QString());
         w->ComPort = sim.port;
         w->SleepTimeGet = w->SleepTimeGSend = 300; // a generous wait: the machine may be busy
         Control<QCheckBox>("cbSessionAutoSave")->setChecked(false);
         w->ConnectAndIdentify();
         ASSERT_TRUE(w->Connected());
-        ASSERT_EQ(dialogs.messages.join('|').toStdString(), ("You are connected to " + sim.port).toStdString());
+        ASSERT_EQ(dialogs.messages.join('|').toStdString(),
+                  ("You are connected to " + sim.port).toStdString());
         dialogs.messages.clear();
     }
 
@@ -211,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
                        t.Select("lePat04");
                        t.Hold(Qt::Key_Shift, Qt::ShiftModifier);
                        for (int n = 3; n <= 9; ++n)
-                           HistoryTest::MoveOver(t.Control(QStringLiteral("pbStep%1").arg(n, 2, 10, QChar('0'))), 0);
+                           HistoryTest::MoveOver(t.Control(QStringLiteral("pbStep%1").arg(n, 2, 10, QChar('0'))),
+                                                 0);
                        t.Release(Qt::Key_Shift);
                    },
                    "Undo: Paint Pattern 24"},
