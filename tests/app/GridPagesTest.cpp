@@ -89,9 +89,9 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
     const Qt::KeyboardModifiers combos[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier,
                                             Qt::AltModifier};
     // Keys without text (a key with text opens the cell with it, the chart's "Type in a cell").
-    const int keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Down, Qt::Key_Up,
-                        Qt::Key_Left,   Qt::Key_Right, Qt::Key_Home,   Qt::Key_End,   Qt::Key_F2,   Qt::Key_F4,
-                        Qt::Key_Delete, Qt::Key_Backspace};
+    const int keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Down,   Qt::Key_Up,
+                        Qt::Key_Left,   Qt::Key_Right, Qt::Key_Home,   Qt::Key_End,    Qt::Key_F2,
+                        Qt::Key_F4,     Qt::Key_Delete, Qt::Key_Backspace};
     // The key's name as the chart gives it (the main Enter key is named after the keypad's).
     auto name = [](int key) {
         return key == Qt::Key_Return ? QStringLiteral("Enter") : QKeySequence(key).toString();

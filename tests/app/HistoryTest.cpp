@@ -215,9 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(t.Control<QCheckBox>("cbRandom")->isChecked());
                        t.Select("lePat04");
                        t.Hold(Qt::Key_Shift, Qt::ShiftModifier);
-                       for (int n = 3; n <= 9; ++n)
-                           HistoryTest::MoveOver(t.Control(QStringLiteral("pbStep%1").arg(n, 2, 10, QChar('0'))),
-                                                 0);
+                       for (int n = 3; n <= 9; ++n) // the top of each bar: its maximum
+                           HistoryTest::MoveOver(t.Control(QString("pbStep%1").arg(n, 2, 10, QChar('0'))), 0);
                        t.Release(Qt::Key_Shift);
                    },
                    "Undo: Paint Pattern 24"},
