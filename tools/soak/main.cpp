@@ -286,9 +286,14 @@ private:
 
     bool StartSim(QProcess& sim) {
         const QString memory = QDir(m_work).filePath("device.ses");
-        QStringList args = {"--state", memory};
-        if (QFile::exists(memory)) args << "--session" << memory;
-        args << m_sim;
+        if (!QFile::exists(memory)) {
+            // The device starts with a random session as well: the built-in default session holds
+            // values out of range, which a fetch (range-checked, as the window's) writes corrected.
+            TSession first;
+            RandomSession(first, m_random);
+            WriteSessionFile(memory, first, {"ZOLT ver soak", "The ZOLT serial# = ZS-SOAK-00001"});
+        }
+        const QStringList args = QStringList{"--state", memory, "--session", memory} + m_sim;
         sim.start(QDir(m_bin).filePath("zolt-sim"), args);
         if (!sim.waitForStarted(10000)) return Problem("zolt-sim did not start: " + sim.errorString());
         while (!sim.canReadLine())
