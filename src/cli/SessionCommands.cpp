@@ -363,7 +363,8 @@ int VerifyCommand(Context& ctx) {
                            "Fetch the device's session and compare it with a session file, element by "
                            "element (names are not compared: the device keeps none), after the same "
                            "range-checked load as diff.\n"
-                           "Exits 1 listing the elements that differ, 3 naming those the device left out.",
+                           "Exits 1 listing the elements that differ, 3 naming those the device left out (they are not "
+                           "compared).",
                            {"FILE.ses"}))
         return *code;
     const QString path = parser.positionalArguments().first();
