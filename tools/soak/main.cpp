@@ -63,14 +63,22 @@ QString Two(int n) {
 // A command pattern the faults aim at: one command of a store run, or one dump.
 QString RandomTarget(RandomSource& random) {
     switch (random.Upto(7)) {
-    case 0: return "^<PreL" + Two(1 + random.Upto(9)) + "-";
-    case 1: return "^<STRPre" + QString::number(1 + random.Upto(7)) + ">";
-    case 2: return "^<Patt" + Two(21 + random.Upto(19)) + "-";
-    case 3: return "^<STRPatt" + Two(21 + random.Upto(19)) + ">";
-    case 4: return "^<Rhym" + Two(21 + random.Upto(19)) + "-";
-    case 5: return "^<STRRhym" + Two(21 + random.Upto(19)) + ">";
-    case 6: return "^<CSeq" + QString::number(1 + random.Upto(4)) + "-";
-    default: return QString("^<") + QChar('a' + random.Upto(3)) + ">$";
+    case 0:
+        return "^<PreL" + Two(1 + random.Upto(9)) + "-";
+    case 1:
+        return "^<STRPre" + QString::number(1 + random.Upto(7)) + ">";
+    case 2:
+        return "^<Patt" + Two(21 + random.Upto(19)) + "-";
+    case 3:
+        return "^<STRPatt" + Two(21 + random.Upto(19)) + ">";
+    case 4:
+        return "^<Rhym" + Two(21 + random.Upto(19)) + "-";
+    case 5:
+        return "^<STRRhym" + Two(21 + random.Upto(19)) + ">";
+    case 6:
+        return "^<CSeq" + QString::number(1 + random.Upto(4)) + "-";
+    default:
+        return QString("^<") + QChar('a' + random.Upto(3)) + ">$";
     }
 }
 
@@ -95,7 +103,8 @@ QStringList RandomFaults(RandomSource& random, int& count) {
         ++count;
     }
     if (random.Upto(9) == 0) {
-        args << "--fault" << "hangup-after:" + QString::number(random.Upto(170));
+        args << "--fault"
+             << "hangup-after:" + QString::number(random.Upto(170));
         ++count;
     }
     if (random.Upto(6) == 0) {
@@ -245,7 +254,8 @@ public:
         device = Memory();
         if (r.code != 0) ++reported;
         if (r.code == 0) {
-            ExpectElements("fetch said it fetched the whole session", ElementTexts(fetched), device, AllElements());
+            ExpectElements("fetch said it fetched the whole session", ElementTexts(fetched), device,
+                           AllElements());
             if (!before.startsWith("(missing)") && ReadBytes(BackupPath(fetched)) != before)
                 Mismatch("the file fetch replaced is not its backup", r);
         } else if (r.code == 3) {
@@ -298,7 +308,8 @@ private:
         if (!sim.waitForStarted(10000)) return Problem("zolt-sim did not start: " + sim.errorString());
         while (!sim.canReadLine())
             if (!sim.waitForReadyRead(10000))
-                return Problem("zolt-sim printed no port: " + QString::fromLocal8Bit(sim.readAllStandardError()));
+                return Problem("zolt-sim printed no port: " +
+                               QString::fromLocal8Bit(sim.readAllStandardError()));
         const QString first = QString::fromLocal8Bit(sim.readLine()).trimmed();
         if (!first.startsWith("PORT ")) return Problem("zolt-sim said " + first);
         m_port = first.mid(5);
@@ -337,12 +348,13 @@ private:
         r.err = QString::fromUtf8(p.readAllStandardError());
         m_last = "zoltctl " + args.join(' ');
         if (m_verbose)
-            std::fprintf(stderr, "cycle %d: %s -> %d\n%s", cycles, qPrintable(m_last), r.code, qPrintable(r.err));
+            std::fprintf(stderr, "cycle %d: %s -> %d\n%s", cycles, qPrintable(m_last), r.code,
+                         qPrintable(r.err));
         return r;
     }
 
-    void ExpectElements(const QString& claim, const std::vector<QString>& got, const std::vector<QString>& want,
-                        const std::set<int>& which) {
+    void ExpectElements(const QString& claim, const std::vector<QString>& got,
+                        const std::vector<QString>& want, const std::set<int>& which) {
         QStringList wrong;
         if (got.size() != want.size()) {
             wrong << "(the device memory or the file cannot be read)";
@@ -386,9 +398,10 @@ int main(int argc, char** argv) {
         "Exits 1 when a data mismatch went unreported.");
     parser.addHelpOption();
     parser.addPositionalArgument("seconds", "How long to run (default 60); the cycle under way is finished.");
-    const QCommandLineOption seedOption("seed", "The seed of every random choice (default: from the clock).", "N");
-    const QCommandLineOption binOption("bin", "Where zoltctl and zolt-sim are (default: beside this program).",
-                                       "DIR");
+    const QCommandLineOption seedOption("seed", "The seed of every random choice (default: from the clock).",
+                                        "N");
+    const QCommandLineOption binOption(
+        "bin", "Where zoltctl and zolt-sim are (default: beside this program).", "DIR");
     const QCommandLineOption keepOption("keep", "Work in DIR and keep its files.", "DIR");
     const QCommandLineOption verboseOption({"v", "verbose"}, "Every zoltctl run and its messages.");
     parser.addOptions({seedOption, binOption, keepOption, verboseOption});
@@ -401,12 +414,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zolt-soak: give the seconds as one number\n");
         return 2;
     }
-    const uint32_t seed = parser.isSet(seedOption) ? parser.value(seedOption).toUInt(&ok) : RandomSource::ClockSeed();
+    const uint32_t seed =
+        parser.isSet(seedOption) ? parser.value(seedOption).toUInt(&ok) : RandomSource::ClockSeed();
     if (!ok) {
         std::fprintf(stderr, "zolt-soak: --seed takes a number\n");
         return 2;
     }
-    const QString bin = parser.isSet(binOption) ? parser.value(binOption) : QCoreApplication::applicationDirPath();
+    const QString bin =
+        parser.isSet(binOption) ? parser.value(binOption) : QCoreApplication::applicationDirPath();
     QTemporaryDir temporary;
     const QString work = parser.isSet(keepOption) ? parser.value(keepOption) : temporary.path();
     if (!QDir().mkpath(work)) {
@@ -422,8 +437,9 @@ int main(int argc, char** argv) {
     while (timer.elapsed() < qint64(seconds) * 1000 && !soak.m_broken)
         soak.Cycle();
 
-    std::printf("cycles run: %d\nfaults injected: %d\nfaults reported: %d\ndata mismatches not reported: %d\n",
-                soak.cycles, soak.injected, soak.reported, soak.mismatches);
+    std::printf(
+        "cycles run: %d\nfaults injected: %d\nfaults reported: %d\ndata mismatches not reported: %d\n",
+        soak.cycles, soak.injected, soak.reported, soak.mismatches);
     if (soak.m_broken) return 2;
     if (soak.mismatches > 0) {
         std::printf("replay: ./dev soak %d --seed %u\n", seconds, seed);
