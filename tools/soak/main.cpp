@@ -60,43 +60,59 @@ QString Two(int n) {
     return QString("%1").arg(n, 2, 10, QChar('0'));
 }
 
-// A command pattern the faults aim at: one command of a store run, or one dump.
-QString RandomTarget(RandomSource& random) {
-    switch (random.Upto(7)) {
+// Where a cycle's faults strike: one element of a store run and the one after it (line trouble
+// comes in bursts, and a fault on one command shows in how the next one is answered).
+struct Spot {
+    int kind;   // 0 presets, 1 patterns, 2 rhythms, 3 chord sequences
+    int number; // the first of the two elements
+};
+
+Spot RandomSpot(RandomSource& random) {
+    const int kind = random.Upto(3);
+    switch (kind) {
     case 0:
-        return "^<PreL" + Two(1 + random.Upto(9)) + "-";
-    case 1:
-        return "^<STRPre" + QString::number(1 + random.Upto(7)) + ">";
-    case 2:
-        return "^<Patt" + Two(21 + random.Upto(19)) + "-";
+        return {kind, 1 + random.Upto(PresetSlots - 2)};
     case 3:
-        return "^<STRPatt" + Two(21 + random.Upto(19)) + ">";
-    case 4:
-        return "^<Rhym" + Two(21 + random.Upto(19)) + "-";
-    case 5:
-        return "^<STRRhym" + Two(21 + random.Upto(19)) + ">";
-    case 6:
-        return "^<CSeq" + QString::number(1 + random.Upto(4)) + "-";
+        return {kind, 1 + random.Upto(ChordSeqSlots - 2)};
     default:
-        return QString("^<") + QChar('a' + random.Upto(3)) + ">$";
+        return {kind, 21 + random.Upto(PatternSlots - 2)};
+    }
+}
+
+// A command pattern a fault aims at: the line or the store command of the spot's elements, or now
+// and then one dump.
+QString RandomTarget(RandomSource& random, const Spot& spot) {
+    if (random.Upto(7) == 0) return QString("^<") + QChar('a' + random.Upto(3)) + ">$";
+    const int n = spot.number + random.Upto(1);
+    const bool store = random.Upto(1) == 1;
+    switch (spot.kind) {
+    case 0: // layer lines do not say their preset: a count decides which preset's layer it hits
+        return store ? "^<STRPre" + QString::number(n) + ">" : "^<PreL" + Two(1 + random.Upto(9)) + "-";
+    case 1:
+        return (store ? "^<STRPatt" : "^<Patt") + Two(n) + (store ? ">" : "-");
+    case 2:
+        return (store ? "^<STRRhym" : "^<Rhym") + Two(n) + (store ? ">" : "-");
+    default:
+        return "^<CSeq" + QString::number(n) + "-";
     }
 }
 
 // Noise a device may have left on the line before the port is opened.
 const QStringList PendingTexts = {"SUCCESS\\r\\n", "ERR\\r\\n", "Dump Patterns:\\r\\n<Patt21-1,2,3>\\r\\n",
                                   "<CSeq1-0,0>\\r\\n", "\\x7f#~%"};
-const int LateMs[] = {30, 120, 400, 900};
+const int LateMs[] = {30, 120, 400, 900, 1500};
 
 // zolt-sim's options for one cycle, and how many faults they hold.
 QStringList RandomFaults(RandomSource& random, int& count) {
     QStringList args;
     count = 0;
-    const int rules = random.Upto(2);
+    const int rules = random.Upto(3);
+    const Spot spot = RandomSpot(random);
     for (int i = 0; i < rules; ++i) {
         static const char* const kinds[] = {"silent", "err", "garbage", "late"};
         const QString kind = kinds[random.Upto(3)];
-        QString rule = kind + ":" + RandomTarget(random);
-        if (kind == "late") rule += ":" + QString::number(LateMs[random.Upto(3)]);
+        QString rule = kind + ":" + RandomTarget(random, spot);
+        if (kind == "late") rule += ":" + QString::number(LateMs[random.Upto(4)]);
         const int times = random.Upto(6); // 0: every time
         if (times > 0) rule += ":" + QString::number(times);
         args << "--fault" << rule;
