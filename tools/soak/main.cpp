@@ -220,7 +220,10 @@ public:
     Soak(QString bin, QString work, uint32_t seed, bool verbose)
         : m_bin(std::move(bin)), m_work(std::move(work)), m_random(seed), m_verbose(verbose) {}
 
+    // Cycles run, fault options given to the simulators, zoltctl runs that ended with a failure, and
+    // checks that found something not as zoltctl reported it.
     int cycles = 0, injected = 0, reported = 0, mismatches = 0;
+    bool broken = false; // the soak itself could not go on (a program did not start)
 
     // One store -> fetch -> verify cycle against a simulator with new faults.
     void Cycle() {
@@ -389,14 +392,10 @@ private:
 
     bool Problem(const QString& what) {
         std::fprintf(stderr, "zolt-soak: %s\n", qPrintable(what));
-        m_broken = true;
+        broken = true;
         return false;
     }
 
-public:
-    bool m_broken = false;
-
-private:
     QString m_bin, m_work, m_port, m_last;
     QStringList m_sim;
     RandomSource m_random;
@@ -450,13 +449,13 @@ int main(int argc, char** argv) {
     Soak soak(bin, work, seed, parser.isSet(verboseOption));
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < qint64(seconds) * 1000 && !soak.m_broken)
+    while (timer.elapsed() < qint64(seconds) * 1000 && !soak.broken)
         soak.Cycle();
 
     std::printf(
         "cycles run: %d\nfaults injected: %d\nfaults reported: %d\ndata mismatches not reported: %d\n",
         soak.cycles, soak.injected, soak.reported, soak.mismatches);
-    if (soak.m_broken) return 2;
+    if (soak.broken) return 2;
     if (soak.mismatches > 0) {
         std::printf("replay: ./dev soak %d --seed %u\n", seconds, seed);
         return 1;
