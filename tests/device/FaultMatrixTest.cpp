@@ -40,7 +40,8 @@ struct Row {
     QString err;      // standard error, exactly ($DIR the row's folder, $PORT the port)
     QString out;      // standard output, exactly
     QString errorLog; // ERROR.LOG, exactly ("Time : *" for the time stamp); empty: no ERROR.LOG
-    QString memory;   // which elements the device holds from $FILE afterwards (the rest as before)
+    QString memory;   // the elements the device holds from $FILE afterwards, then "other: " those it
+                      // holds from neither file (the rest as before)
     Output output = Output::Kept;
     QStringList waits = {"--sleep-get", "300", "--sleep-send", "300", "--idle-gap", "100"};
     int boundMs = 8000;
