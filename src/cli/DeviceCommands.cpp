@@ -79,8 +79,8 @@ int IdentifyCommand(Context& ctx) {
     if (auto done =
             ParseArguments(ctx, parser,
                            "Connects to the ZOLT and identifies it: prints its version line and serial "
-                           "number.\nExit 3 when the port cannot be opened, the device does not answer, or it is not a "
-                           "ZOLT."))
+                           "number.\nExit 3 when the port cannot be opened, the device does not answer, it is not a "
+                           "ZOLT, or it gives no serial number."))
         return *done;
     Interruption interruption;
     CliDevice device(ctx);
@@ -98,6 +98,10 @@ int IdentifyCommand(Context& ctx) {
     }
     if (link.VersionLine.isEmpty()) {
         ctx.error("the device on " + link.ComPort + " did not say what it is");
+        return DeviceError;
+    }
+    if (link.SerialText.isEmpty()) {
+        ctx.error("the device on \"" + link.ComPort + "\" did not give its serial number");
         return DeviceError;
     }
     ctx.out << "Version: " << link.VersionLine << '\n' << "Serial: " << link.SerialText << '\n';

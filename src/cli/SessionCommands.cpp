@@ -282,13 +282,25 @@ int StoreCommand(Context& ctx) {
     try {
         if (runs.isEmpty()) store.bSendZOLTSessionClick(false, 0);
         for (const QString& run : runs) {
-            if (run == "presets")
+            const DumpKind kind = run == "presets"    ? DumpKind::Presets
+                                  : run == "patterns" ? DumpKind::Patterns
+                                  : run == "rhythms"  ? DumpKind::Rhythms
+                                                      : DumpKind::ChordSeqs;
+            if (!d.link.Connected()) {
+                // The device went away in an earlier run: nothing of this kind was sent (of the
+                // presets, the buffer run sends preset 1 only).
+                std::vector<int> numbers;
+                const int first = kind == DumpKind::Patterns || kind == DumpKind::Rhythms ? 21 : 1;
+                const int count = kind == DumpKind::Presets && toBuffer ? 1 : SlotCount(kind);
+                for (int n = first; n < first + count; ++n)
+                    numbers.push_back(n);
+                notConfirmed << T::KindPlural(kind) + " " + T::NumberList(numbers);
+                continue;
+            }
+            if (kind == DumpKind::Presets)
                 store.bStorePresetsClick(toBuffer, 0);
             else
-                store.bStoreClick(run == "patterns"  ? DumpKind::Patterns
-                                  : run == "rhythms" ? DumpKind::Rhythms
-                                                     : DumpKind::ChordSeqs,
-                                  toBuffer);
+                store.bStoreClick(kind, toBuffer);
             if (!store.Report().AllConfirmed()) notConfirmed << store.Report().NotConfirmedText();
             stoppedAt = store.Report().StoppedAt;
             if (!stoppedAt.isEmpty()) break;
@@ -351,7 +363,8 @@ int VerifyCommand(Context& ctx) {
                            "Fetch the device's session and compare it with a session file, element by "
                            "element (names are not compared: the device keeps none), after the same "
                            "range-checked load as diff.\n"
-                           "Exits 1 listing the elements that differ, 3 naming those the device left out.",
+                           "Exits 1 listing the elements that differ, 3 naming those the device left out (they are not "
+                           "compared).",
                            {"FILE.ses"}))
         return *code;
     const QString path = parser.positionalArguments().first();
@@ -380,7 +393,13 @@ int VerifyCommand(Context& ctx) {
     QStringList differing;
     const auto want = expected.Elements();
     const auto got = fetched.Elements();
-    for (size_t i = 0; i < want.size(); ++i) {
+    for (size_t i = 0, kind = 0, slot = 0; i < want.size(); ++i, ++slot) {
+        if (int(slot) == SlotCount(DumpKind(kind))) {
+            ++kind;
+            slot = 0;
+        }
+        // What the device left out holds no picture of it: it is listed as such below, not compared.
+        if (!fetch.Filing().SlotComplete(DumpKind(kind), int(slot))) continue;
         const auto a = want[i]->LineObjects();
         const auto b = got[i]->LineObjects();
         for (size_t l = 0; l < a.size(); ++l)

@@ -162,7 +162,7 @@ void DeviceLink::RequestSerialNumber() {
             if (l.contains(T::SerialTag)) return true;
         return false;
     };
-    const auto got = m_exchange.Collect(QStringLiteral("<n>"), SleepTimeGet, hasSerial);
+    const auto got = m_exchange.Collect(T::SerialRequest, SleepTimeGet, hasSerial);
     if (got == RequestExchange::Collected::Silent) {
         m_dialogs.message(T::SerialNumberError);
         return;

@@ -14,6 +14,7 @@ inline const QString ZoltTag = QStringLiteral("ZOLT");
 inline const QString BriqTag = QStringLiteral("BRIQ");
 inline const QString VersionTag = QStringLiteral("ZOLT ver");
 inline const QString SerialTag = QStringLiteral("<SN");
+inline const QString SerialRequest = QStringLiteral("<n>");
 inline const QString SerialPrefix = QStringLiteral("The ZOLT serial# = ");
 
 // Port choice and connection.

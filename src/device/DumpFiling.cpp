@@ -97,6 +97,21 @@ bool DumpFiling::KindComplete(DumpKind kind) const {
     return false;
 }
 
+bool DumpFiling::SlotComplete(DumpKind kind, int slot) const {
+    switch (kind) {
+    case DumpKind::Presets:
+        return std::find(m_layers[size_t(slot)].begin(), m_layers[size_t(slot)].end(), false) ==
+               m_layers[size_t(slot)].end();
+    case DumpKind::Patterns:
+        return m_patterns[size_t(slot)];
+    case DumpKind::Rhythms:
+        return m_rhythms[size_t(slot)];
+    case DumpKind::ChordSeqs:
+        return m_chordSeqs[size_t(slot)];
+    }
+    return false;
+}
+
 bool DumpFiling::KindGotAny(DumpKind kind) const {
     auto any = [](const auto& got) { return std::find(got.begin(), got.end(), true) != got.end(); };
     switch (kind) {

@@ -43,6 +43,8 @@ public:
     QString MissingText() const;
     // Whether a kind's answer gave every slot (every layer of every preset) a line.
     bool KindComplete(DumpKind kind) const;
+    // Whether the element in a slot (0-based) got its line, every layer for a preset.
+    bool SlotComplete(DumpKind kind, int slot) const;
     // Whether any line of a kind's answer reached a slot.
     bool KindGotAny(DumpKind kind) const;
 

@@ -77,6 +77,7 @@ void RequestExchange::PortOpened(qint64 discarded) {
     m_owed = {}; // a new connection owes nothing
     m_owedRead = {};
     m_lateness = 0;
+    m_resyncSent = false;
 }
 
 void RequestExchange::Unasked(const QByteArray& bytes) {
@@ -110,8 +111,11 @@ void RequestExchange::settle(qint64 request) {
         }
         m_unasked.dropLines(n);
         if (m_unasked.isEmpty()) m_unaskedBytes = 0;
+        // Answers still owed now were dropped by the device or are later than awaited.
+        if (n < m_owed.owed() && port.isOpen()) startResync(m_owed.text);
         m_owed = {};
     }
+    if (m_resyncSent) awaitResync();
 
     // A read command that went unanswered may still be answered: its answer is no later command's.
     if (m_owedRead.id != 0 && m_owedRead.id != request) {
@@ -150,6 +154,42 @@ void RequestExchange::settle(qint64 request) {
     m_link.MemoBuf.clear();
 }
 
+void RequestExchange::startResync(const QString& owedBy) {
+    if (m_resyncSent) return;
+    const QByteArray probe = T::SerialRequest.toLatin1();
+    if (!m_link.Port().write(probe)) return;
+    BytesSent += probe.size();
+    m_resyncSent = true;
+    m_resyncFor = owedBy;
+    m_resyncDeadline = m_link.Clock().now() + qMax(OwedAnswerMs(), ResyncMs);
+}
+
+void RequestExchange::awaitResync() {
+    DevicePort& port = m_link.Port();
+    ExchangeClock& clock = m_link.Clock();
+    const auto probeAnswer = [this] {
+        const QStringList& lines = m_unasked.completeLines();
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(T::SerialTag)) return i;
+        return -1;
+    };
+    // Waited for once, up to its deadline; later requests only look whether it has come since.
+    while (port.isOpen() && probeAnswer() < 0 && clock.now() < m_resyncDeadline) {
+        clock.waitUntil(m_resyncDeadline);
+        pull();
+    }
+    const int at = probeAnswer();
+    if (at < 0) return;
+    const QStringList lines = m_unasked.completeLines();
+    for (int i = 0; i < at; ++i) {
+        m_link.mComIn.append(T::LateAnswer(m_resyncFor, lines[i]));
+        ++LateAnswers;
+    }
+    m_unasked.dropLines(at + 1);
+    if (m_unasked.isEmpty()) m_unaskedBytes = 0;
+    m_resyncSent = false;
+}
+
 RequestExchange::Collected RequestExchange::collect(const QString& command, const Wait& wait, qint64 request) {
     if (Collecting()) {
         m_lastRefused = true;
@@ -168,6 +208,8 @@ RequestExchange::Collected RequestExchange::collect(const QString& command, cons
 
     settle(request);
     if (!port.isOpen()) return Collected::Lost;
+    // Out of step with the device: an answer now could be one owed to an earlier command.
+    if (m_resyncSent) return Collected::Silent;
     m_phase = Phase::Answer;
     const QByteArray bytes = command.toLatin1();
     if (!port.write(bytes)) return port.isOpen() ? Collected::Silent : Collected::Lost;

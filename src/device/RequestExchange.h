@@ -20,6 +20,14 @@
 // OwedAnswerMs() after the last of those tries was sent), shown on the console as late answers and
 // never taken as the answer of a later command.
 //
+// Answers that are still owed when that time is over leave the exchange out of step: the device has
+// dropped those commands, or it answers later still, and which of the two cannot be told from a
+// "SUCCESS" or "ERR". The serial number request "<n>" is sent then: its answer names itself, and the
+// device answers in order, so whatever comes before it answered the earlier commands. Until it has
+// come (it is awaited once, for ResyncMs or as long as an owed answer if that is longer; later
+// requests only look whether it has come since) nothing else is sent and every request counts as
+// unanswered.
+//
 // What the line brings unasked is no answer either: bytes waiting when the port is opened are
 // thrown away, and before the next request the line is drained until it has been quiet for the
 // idle gap (right after opening, when nothing was waiting and nothing comes, OpenQuietMs is
@@ -45,6 +53,9 @@ public:
     // Right after opening, with nothing waiting: how long the line must stay quiet before the first
     // request (a device still sending to an earlier program shows itself at once).
     static constexpr int OpenQuietMs = 20;
+    // Out of step: how long the serial number request's answer is awaited at least (the late answers
+    // before it come first).
+    static constexpr int ResyncMs = 2000;
 
     // SendOnce results.
     static constexpr int Accepted = 0;  // a line held "SUCCESS" (before any line with "ERR")
@@ -139,6 +150,11 @@ private:
     int awaitOwed(Tries& tries);
     void keepOwed(const Tries& tries);
     void settle(qint64 request);
+    // Sends the serial number request that brings the exchange back in step (once).
+    void startResync(const QString& owedBy);
+    // Takes everything up to its answer as late answers; keeps the exchange out of step while it has
+    // not come.
+    void awaitResync();
     void pull();
 
     DeviceLink& m_link;
@@ -157,6 +173,9 @@ private:
     qint64 m_lateness = 0;   // the longest a try waited for its answer on this connection
     bool m_wrote = false;     // the last collect sent its command
     qint64 m_lastSentAt = 0; // when it did
+    bool m_resyncSent = false; // out of step: the serial number request is out, its answer not in
+    qint64 m_resyncDeadline = 0;
+    QString m_resyncFor; // the command whose answers were owed
 };
 
 } // namespace zolt

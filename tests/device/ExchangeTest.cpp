@@ -9,6 +9,10 @@ namespace {
 
 const QString Line = QStringLiteral("<Patt21-20,1,2,3,5,7,9,10,12,14,17,18,8,10,9,20,0>");
 const QByteArray LineBytes = Line.toLatin1();
+// The serial number request that brings the exchange back in step after answers were given up,
+// and its answer.
+const QByteArray Probe = "<n>";
+const Reply ProbeAnswer = Reply::lines({"<SN>Serial#:ZS-2026-00042>"});
 
 class Exchange : public LinkTest {
 protected:
@@ -34,6 +38,8 @@ TEST_F(Exchange, SilentTwiceThenSuccessIsAcceptedWithOneBoxPerSilenceWhenErrorsA
         link.SendFailed = false;
         dialogs.messages.clear();
         link.mComIn.clear();
+        // The answers the first round still owes were dropped: the second round begins in step again.
+        if (show) port.expect(Probe, ProbeAnswer);
         port.expect(LineBytes, {Reply::silent(), Reply::silent(), Reply::lines({"SUCCESS"})});
         EXPECT_EQ(ex.SendRequest(Line), 0);
         EXPECT_FALSE(link.SendFailed);
@@ -96,6 +102,7 @@ TEST_F(Exchange, EachTryIsJudgedByItsFirstLineWithAVerdict) {
         EXPECT_EQ(ex.SendOnce(Line), c.result);
         EXPECT_EQ(link.mComIn.lines(), c.consoleLine.isNull() ? QStringList() : QStringList{c.consoleLine});
     }
+    port.expect(Probe, ProbeAnswer); // the silent try's answer is given up
     port.expect(LineBytes, Reply::garbage());
     EXPECT_EQ(ex.SendOnce(Line), RequestExchange::NoVerdict);
     EXPECT_TRUE(dialogs.messages.isEmpty());
@@ -293,13 +300,41 @@ TEST_F(LateDevice, ALateSuccessOfAnElementLineAcceptsThatLineAndNoLaterCommand) 
 TEST_F(LateDevice, ADroppedAnswerCostsOneWaitAndDoesNotShiftTheAnswersAfterIt) {
     // The first try is never answered, the second at once: the command is accepted, and the answer
     // still counted as owed is given up after its allowance instead of taking the next command's.
+    // The serial number request then shows that nothing more is on its way.
     link.SleepTimeGSend = 40;
     port.expect(LineBytes, {Reply::silent(), Reply::lines({"SUCCESS"})});
+    port.expect(Probe, ProbeAnswer);
     port.expect(Store21.toLatin1(), Reply::lines({"SUCCESS"}));
     port.expect("<STRPatt22>", Reply::lines({"ERR"}));
     EXPECT_EQ(ex.SendRequest(Line), RequestExchange::Accepted);
     EXPECT_EQ(ex.SendRequest(Store21), RequestExchange::Accepted);
     EXPECT_EQ(ex.SendOnce("<STRPatt22>"), RequestExchange::Refused);
+}
+
+TEST_F(LateDevice, AnAnswerLaterThanItsAllowanceIsNeverTakenForTheNextCommand) {
+    // The store command's five tries are answered 1500 ms late, long after they were given up; the
+    // next line is refused. The serial number request's answer comes after the late ones: they are
+    // late answers, and the refusal is the next line's own.
+    link.SleepTimeGSend = 40;
+    answerLate(Store21.toLatin1(), "SUCCESS", 1500);
+    port.expect(Probe, Reply::lines({"<SN>Serial#:ZS-2026-00042>"}).after(1500));
+    port.expect("<Patt22-1>", Reply::lines({"ERR"}));
+    EXPECT_EQ(ex.SendRequest(Store21), RequestExchange::RetryCount);
+    EXPECT_EQ(ex.SendOnce("<Patt22-1>"), RequestExchange::Refused);
+    EXPECT_EQ(link.mComIn.lines().count("Late answer to " + Store21 + ": SUCCESS"), 5);
+}
+
+TEST_F(LateDevice, OutOfStepNothingIsSentUntilTheSerialNumberAnswerCame) {
+    // A device that stopped answering altogether: after the first command's answers are given up,
+    // only the serial number request goes out; later commands count as unanswered without being sent.
+    link.SleepTimeGSend = 40;
+    port.expect(Store21.toLatin1(), {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(),
+                                     Reply::silent()});
+    port.expect(Probe, Reply::silent());
+    EXPECT_EQ(ex.SendRequest(Store21), RequestExchange::RetryCount);
+    EXPECT_EQ(ex.SendRequest("<Patt22-1>"), RequestExchange::RetryCount);
+    EXPECT_EQ(ex.LastFailure(), RequestExchange::Failure::Silent);
+    EXPECT_EQ(ex.SendOnce("<STRPatt22>"), RequestExchange::Silent);
 }
 
 TEST_F(Exchange, AnswersThatComeInTimeCostNoWaitBetweenRequests) {
