@@ -8,6 +8,7 @@
 
 #include "device/DeviceLink.h"
 #include "device/RequestConsole.h"
+#include "device/SessionAnswers.h"
 #include "editors/EditSessionPage.h"
 #include "editors/PatternEditor.h"
 
@@ -123,7 +124,7 @@ TEST_F(DeviceTest, AtStartUpTheConfiguredDeviceIsConnectedAndIdentified) {
 TEST_F(DeviceTest, WithoutADeviceTheConnectionSaysSoAndTheWindowIsFullyUsable) {
     port = programDir.filePath("no-device-here");
     StartWindow();
-    EXPECT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages, QStringList{"No Serial Devices match " + port + "\r\nGo to Setup and select an new port."});
     EXPECT_FALSE(w->Connected());
     dialogs.messages.clear();
     // The file commands work all the same.
@@ -299,7 +300,16 @@ TEST_F(DeviceTest, SendSessionStoresTheWholeSessionInTheDevice) {
 TEST_F(DeviceTest, CancelStopsASendSessionBetweenRequestsAndTheWindowSaysSo) {
     StartSim();
     StartWindow();
-    w->OpenDeviceSessionFile(DefaultSes());
+    // Presets that differ from the device's, so that the device's memory shows which were stored.
+    auto distinctPresets = [](TSession& s, int count) {
+        for (int slot = 0; slot < count; ++slot) {
+            s.Presets[slot]->Pad.Strum = 2 + slot;
+            s.Presets[slot]->BuildLine();
+        }
+    };
+    const QString edited = programDir.filePath("Edited.ses");
+    WriteSession(edited, [&](TSession& s) { distinctPresets(s, PresetSlots); });
+    w->OpenDeviceSessionFile(edited);
     dialogs.messages.clear();
     auto* bar = Find<QProgressBar>("prgProgress");
     auto* cancel = Find<QAbstractButton>("bCancelProgress");
@@ -315,12 +325,26 @@ TEST_F(DeviceTest, CancelStopsASendSessionBetweenRequestsAndTheWindowSaysSo) {
     });
     w->bSendZOLTSessionClick();
     EXPECT_TRUE(cancelShown);
-    EXPECT_LT(lastValue, total);
+    EXPECT_EQ(lastValue, 3);
+    EXPECT_EQ(total, PresetSlots + PatternSlots + RhythmSlots + ChordSeqSlots);
     EXPECT_TRUE(bar->isHidden());
     EXPECT_TRUE(cancel->isHidden());
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_NE(dialogs.messages[0], "All data sent to ZOLT");
+    EXPECT_EQ(dialogs.messages, QStringList{"Sending cancelled at Preset 4: it and the elements after it were not "
+                                            "saved.\r\nNOT all data was saved in the ZOLT.\r\nNot saved: Presets 4-8; "
+                                            "Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5"});
     EXPECT_FALSE(w->DeviceBusy());
+
+    // The device holds the three presets stored before the cancel, and its own presets after them.
+    TSession held;
+    ASSERT_TRUE(LoadSessionFile(state, held).ok);
+    const TSession& shown = w->DeviceSession();
+    const TSession device; // what the simulator held before
+    for (int slot = 0; slot < PresetSlots; ++slot)
+        for (int layer = 0; layer < PresetLayerCount; ++layer) {
+            const TSession& from = slot < 3 ? shown : device;
+            EXPECT_EQ(held.Presets[slot]->Layers[layer].Line, from.Presets[slot]->Layers[layer].Line) << slot;
+        }
+    EXPECT_NE(held.Presets[3]->Layers[0].Line, shown.Presets[3]->Layers[0].Line);
 }
 
 TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
@@ -329,7 +353,8 @@ TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
         s.Patterns[5]->BuildLine();
     });
     StartWindow();
-    const std::string before = w->DeviceSession().Patterns[5]->StrLine.Line;
+    const QStringList before = AllLines(w->DeviceSession());
+    ASSERT_NE(w->DeviceSession().Patterns[5]->Steps[0], 7) << "the device holds something else";
     dialogs.messages.clear();
     auto* bar = Find<QProgressBar>("prgProgress");
     auto* cancel = Find<QAbstractButton>("bCancelProgress");
@@ -342,7 +367,7 @@ TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
     });
     w->bFetchSessionClick(); // no save dialog is scripted: auto-save must not be reached
     EXPECT_TRUE(cancelShown);
-    EXPECT_EQ(w->DeviceSession().Patterns[5]->StrLine.Line, before);
+    EXPECT_EQ(AllLines(w->DeviceSession()), before);
     EXPECT_TRUE(bar->isHidden());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
     EXPECT_FALSE(w->DeviceSessionUnsaved());
