@@ -32,9 +32,12 @@ protected:
     QString port;
     QString state; // the simulated device's memory
 
+    // Unpaced unless `more` says otherwise: only the slow-line test is about the line's speed.
     void StartSim(const std::function<void(TSession&)>& memory = {}, const QStringList& more = {}) {
         state = programDir.filePath("zolt-memory.ses");
         QStringList args = QStringList{"--state", state} + more;
+        if (!more.contains("--baud"))
+            args << "--baud" << "0";
         if (memory) {
             const QString start = programDir.filePath("zolt-start.ses");
             WriteSession(start, memory);
@@ -84,7 +87,7 @@ protected:
 TEST_F(DeviceTest, APatternTransformIsSentAtOnceUnderTheOutNumber) {
     const QString log = programDir.filePath("sim.log");
     state = programDir.filePath("zolt-memory.ses");
-    sim.start(QStringLiteral(ZOLT_SIM), {"--state", state, "--log", log});
+    sim.start(QStringLiteral(ZOLT_SIM), {"--state", state, "--log", log, "--baud", "0"});
     ASSERT_TRUE(sim.waitForStarted(10000));
     QByteArray out;
     while (!out.contains('\n') && sim.waitForReadyRead(10000))
@@ -403,11 +406,14 @@ TEST_F(DeviceTest, AnErrorLogThatCannotBeWrittenEndsTheStoreRunWithOneMessageAnd
     EXPECT_TRUE(QFileInfo(programDir.filePath("ERROR.LOG")).isDir());
 }
 
-TEST_F(DeviceTest, AFetchOverA9600BaudLineIsCompleteAndSaysNothingFailed) {
+// A line slower than the default waits: every dump lasts far longer than the wait for its first
+// byte, and one chord sequence line alone (about 80 ms at 38400 baud) outlasts it. The same fetch at
+// 9600 baud is zoltctl's, in the line safety tests.
+TEST_F(DeviceTest, AFetchOverASlowLineIsCompleteAndSaysNothingFailed) {
     StartSim([](TSession& s) {
         s.Patterns[5]->Steps[0] = 7;
         s.Patterns[5]->BuildLine();
-    }, {"--baud", "9600"});
+    }, {"--baud", "38400"});
     StartWindow(20, 40); // the default waits
     Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
     dialogs.messages.clear();
