@@ -179,15 +179,32 @@ TEST(AppIcon, TheWindowIconIsTheDrawingTheDesktopEntryInstalls) {
     EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << "the rounded corner";
 }
 
-TEST(HelpChart, IsDrawnAtItsSizeFromTheTable) {
+// The chart at its size, every group's red heading inside the table's frame, and the closing note
+// below the frame with room to spare at the bottom.
+TEST(HelpChart, EveryGroupAndTheClosingNoteAreInsideThePicture) {
     const QImage img = DrawHelpChart();
-    EXPECT_EQ(img.size(), QSize(845, 706));
-    size_t rows = 0;
-    for (const HelpGroup& g : HelpChartTable())
-        rows += g.rows.size();
-    EXPECT_GE(HelpChartTable().size(), 6u); // boxes, pages, random, transform, send & save, tables
-    // Every row and heading fits above the bottom line of the picture.
-    EXPECT_LT(52 + 21 * (1 + HelpChartTable().size() + rows) + 30, 706u);
+    ASSERT_EQ(img.size(), QSize(845, 706));
+    const QColor ground(0xFF, 0xFF, 0xF0), frame(0x80, 0x80, 0x80), heading(0xFF, 0x00, 0x00);
+    auto at = [&](int x, int y) { return QColor(img.pixel(x, y)); };
+    // The frame's bottom edge: the lowest row grey both near the left edge and in the middle.
+    int bottom = -1;
+    for (int y = img.height() - 1; y > 0 && bottom < 0; --y)
+        if (at(20, y) == frame && at(img.width() / 2, y) == frame)
+            bottom = y;
+    ASSERT_GT(bottom, 52);
+    int headings = 0;
+    for (int y = 1; y < bottom; ++y)
+        if (at(10, y) == heading && at(10, y - 1) != heading)
+            ++headings;
+    EXPECT_EQ(size_t(headings), HelpChartTable().size());
+    bool note = false;
+    for (int y = bottom + 1; y < img.height() && !note; ++y)
+        for (int x = 8; x < 400 && !note; ++x)
+            note = at(x, y).blue() > 0x60 && at(x, y).red() < 0x60 && at(x, y).green() < 0x60;
+    EXPECT_TRUE(note) << "the note on CTRL and SHIFT";
+    for (int y = img.height() - 4; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ASSERT_EQ(at(x, y), ground) << "something is cut off at the bottom, at " << x << "," << y;
 }
 
 } // namespace

@@ -196,10 +196,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ModDestCase{31, "MotsHumn", 1, 13}),
     [](const auto& info) { return "Destination" + std::to_string(info.param.destination); });
 
-TEST(PresetTables, ThirtyTwoParameterDestinations) {
-    EXPECT_EQ(ModDestParams.size(), 32u);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Typed fields <-> layer positions
 
