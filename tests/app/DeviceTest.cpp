@@ -108,10 +108,18 @@ TEST_F(DeviceTest, APatternTransformIsSentAtOnceUnderTheOutNumber) {
 
     const QString expected = QString::fromStdString(w->DeviceSession().Patterns[2]->StrLine.Line);
     ASSERT_TRUE(expected.startsWith("<Patt23-"));
-    QFile file(log);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString logged = QString::fromLatin1(file.readAll());
-    EXPECT_TRUE(logged.contains("> <Patt25-" + expected.mid(8))) << logged.toStdString();
+    // The simulator logs a line once it has read it, which on a busy machine may come after the
+    // window's wait for the answer has ended.
+    const QString sent = "> <Patt25-" + expected.mid(8);
+    QString logged;
+    for (int i = 0; i < 100 && !logged.contains(sent); ++i) {
+        if (i > 0)
+            QTest::qWait(50);
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        logged = QString::fromLatin1(file.readAll());
+    }
+    EXPECT_TRUE(logged.contains(sent)) << logged.toStdString();
     EXPECT_FALSE(logged.contains("> <Patt23-")) << logged.toStdString();
 }
 
