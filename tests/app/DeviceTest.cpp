@@ -8,6 +8,7 @@
 
 #include "device/DeviceLink.h"
 #include "device/RequestConsole.h"
+#include "device/SessionAnswers.h"
 #include "editors/EditSessionPage.h"
 #include "editors/PatternEditor.h"
 
@@ -31,9 +32,12 @@ protected:
     QString port;
     QString state; // the simulated device's memory
 
+    // Unpaced unless `more` says otherwise: only the slow-line test is about the line's speed.
     void StartSim(const std::function<void(TSession&)>& memory = {}, const QStringList& more = {}) {
         state = programDir.filePath("zolt-memory.ses");
         QStringList args = QStringList{"--state", state} + more;
+        if (!more.contains("--baud"))
+            args << "--baud" << "0";
         if (memory) {
             const QString start = programDir.filePath("zolt-start.ses");
             WriteSession(start, memory);
@@ -83,7 +87,7 @@ protected:
 TEST_F(DeviceTest, APatternTransformIsSentAtOnceUnderTheOutNumber) {
     const QString log = programDir.filePath("sim.log");
     state = programDir.filePath("zolt-memory.ses");
-    sim.start(QStringLiteral(ZOLT_SIM), {"--state", state, "--log", log});
+    sim.start(QStringLiteral(ZOLT_SIM), {"--state", state, "--log", log, "--baud", "0"});
     ASSERT_TRUE(sim.waitForStarted(10000));
     QByteArray out;
     while (!out.contains('\n') && sim.waitForReadyRead(10000))
@@ -104,10 +108,18 @@ TEST_F(DeviceTest, APatternTransformIsSentAtOnceUnderTheOutNumber) {
 
     const QString expected = QString::fromStdString(w->DeviceSession().Patterns[2]->StrLine.Line);
     ASSERT_TRUE(expected.startsWith("<Patt23-"));
-    QFile file(log);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString logged = QString::fromLatin1(file.readAll());
-    EXPECT_TRUE(logged.contains("> <Patt25-" + expected.mid(8))) << logged.toStdString();
+    // The simulator logs a line once it has read it, which on a busy machine may come after the
+    // window's wait for the answer has ended.
+    const QString sent = "> <Patt25-" + expected.mid(8);
+    QString logged;
+    for (int i = 0; i < 100 && !logged.contains(sent); ++i) {
+        if (i > 0)
+            QTest::qWait(50);
+        QFile file(log);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        logged = QString::fromLatin1(file.readAll());
+    }
+    EXPECT_TRUE(logged.contains(sent)) << logged.toStdString();
     EXPECT_FALSE(logged.contains("> <Patt23-")) << logged.toStdString();
 }
 
@@ -123,7 +135,7 @@ TEST_F(DeviceTest, AtStartUpTheConfiguredDeviceIsConnectedAndIdentified) {
 TEST_F(DeviceTest, WithoutADeviceTheConnectionSaysSoAndTheWindowIsFullyUsable) {
     port = programDir.filePath("no-device-here");
     StartWindow();
-    EXPECT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages, QStringList{"No Serial Devices match " + port + "\r\nGo to Setup and select an new port."});
     EXPECT_FALSE(w->Connected());
     dialogs.messages.clear();
     // The file commands work all the same.
@@ -299,7 +311,16 @@ TEST_F(DeviceTest, SendSessionStoresTheWholeSessionInTheDevice) {
 TEST_F(DeviceTest, CancelStopsASendSessionBetweenRequestsAndTheWindowSaysSo) {
     StartSim();
     StartWindow();
-    w->OpenDeviceSessionFile(DefaultSes());
+    // Presets that differ from the device's, so that the device's memory shows which were stored.
+    auto distinctPresets = [](TSession& s, int count) {
+        for (int slot = 0; slot < count; ++slot) {
+            s.Presets[slot]->Pad.Strum = 2 + slot;
+            s.Presets[slot]->BuildLine();
+        }
+    };
+    const QString edited = programDir.filePath("Edited.ses");
+    WriteSession(edited, [&](TSession& s) { distinctPresets(s, PresetSlots); });
+    w->OpenDeviceSessionFile(edited);
     dialogs.messages.clear();
     auto* bar = Find<QProgressBar>("prgProgress");
     auto* cancel = Find<QAbstractButton>("bCancelProgress");
@@ -315,12 +336,26 @@ TEST_F(DeviceTest, CancelStopsASendSessionBetweenRequestsAndTheWindowSaysSo) {
     });
     w->bSendZOLTSessionClick();
     EXPECT_TRUE(cancelShown);
-    EXPECT_LT(lastValue, total);
+    EXPECT_EQ(lastValue, 3);
+    EXPECT_EQ(total, PresetSlots + PatternSlots + RhythmSlots + ChordSeqSlots);
     EXPECT_TRUE(bar->isHidden());
     EXPECT_TRUE(cancel->isHidden());
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_NE(dialogs.messages[0], "All data sent to ZOLT");
+    EXPECT_EQ(dialogs.messages, QStringList{"Sending cancelled at Preset 4: it and the elements after it were not "
+                                            "saved.\r\nNOT all data was saved in the ZOLT.\r\nNot saved: Presets 4-8; "
+                                            "Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5"});
     EXPECT_FALSE(w->DeviceBusy());
+
+    // The device holds the three presets stored before the cancel, and its own presets after them.
+    TSession held;
+    ASSERT_TRUE(LoadSessionFile(state, held).ok);
+    const TSession& shown = w->DeviceSession();
+    const TSession device; // what the simulator held before
+    for (int slot = 0; slot < PresetSlots; ++slot)
+        for (int layer = 0; layer < PresetLayerCount; ++layer) {
+            const TSession& from = slot < 3 ? shown : device;
+            EXPECT_EQ(held.Presets[slot]->Layers[layer].Line, from.Presets[slot]->Layers[layer].Line) << slot;
+        }
+    EXPECT_NE(held.Presets[3]->Layers[0].Line, shown.Presets[3]->Layers[0].Line);
 }
 
 TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
@@ -329,7 +364,8 @@ TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
         s.Patterns[5]->BuildLine();
     });
     StartWindow();
-    const std::string before = w->DeviceSession().Patterns[5]->StrLine.Line;
+    const QStringList before = AllLines(w->DeviceSession());
+    ASSERT_NE(w->DeviceSession().Patterns[5]->Steps[0], 7) << "the device holds something else";
     dialogs.messages.clear();
     auto* bar = Find<QProgressBar>("prgProgress");
     auto* cancel = Find<QAbstractButton>("bCancelProgress");
@@ -342,7 +378,7 @@ TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
     });
     w->bFetchSessionClick(); // no save dialog is scripted: auto-save must not be reached
     EXPECT_TRUE(cancelShown);
-    EXPECT_EQ(w->DeviceSession().Patterns[5]->StrLine.Line, before);
+    EXPECT_EQ(AllLines(w->DeviceSession()), before);
     EXPECT_TRUE(bar->isHidden());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
     EXPECT_FALSE(w->DeviceSessionUnsaved());
@@ -378,11 +414,14 @@ TEST_F(DeviceTest, AnErrorLogThatCannotBeWrittenEndsTheStoreRunWithOneMessageAnd
     EXPECT_TRUE(QFileInfo(programDir.filePath("ERROR.LOG")).isDir());
 }
 
-TEST_F(DeviceTest, AFetchOverA9600BaudLineIsCompleteAndSaysNothingFailed) {
+// A line slower than the default waits: every dump lasts far longer than the wait for its first
+// byte, and one chord sequence line alone (about 80 ms at 38400 baud) outlasts it. The same fetch at
+// 9600 baud is zoltctl's, in the line safety tests.
+TEST_F(DeviceTest, AFetchOverASlowLineIsCompleteAndSaysNothingFailed) {
     StartSim([](TSession& s) {
         s.Patterns[5]->Steps[0] = 7;
         s.Patterns[5]->BuildLine();
-    }, {"--baud", "9600"});
+    }, {"--baud", "38400"});
     StartWindow(20, 40); // the default waits
     Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
     dialogs.messages.clear();

@@ -195,5 +195,52 @@ TEST_F(SettingsTest, ThePortDialogConfirmedSetsWritesAndConnectsCancelledChanges
     EXPECT_EQ(connects, 1);
 }
 
+// A folder named "Config.xml" in the program folder: no write of the settings can succeed, even as
+// root. Each write says so once; the settings stay as the user set them, the session is untouched,
+// and the next write after the folder has gone carries every setting made meanwhile.
+using UnwritableConfigTest = WindowFixture;
+
+TEST_F(UnwritableConfigTest, EveryFailedWriteSaysSoOnceAndNothingTheUserSetIsLost) {
+    WriteSession(DefaultSes(), [](TSession& s) { s.Patterns[2]->Name = "Walking bass"; });
+    const QString config = InProgramDir("Config.xml");
+    ASSERT_TRUE(QDir(programDir.path()).mkpath("Config.xml/inside"));
+    MakeWindow();
+    w->FormActivate();
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"The settings file \"" + config + "\" could not be read completely:\r\n" + "file to open is a directory" +
+                          "\r\nThe program goes on with the default for every setting it could not read."});
+    EXPECT_EQ(w->DeviceSession().Patterns[2]->Name, "Walking bass") << "the start-up went on";
+
+    const QString refused = "\"" + config + "\" is a folder, not a file.";
+    dialogs.messages.clear();
+    Find<QCheckBox>("cbShowErrors")->setChecked(true);
+    EXPECT_EQ(dialogs.messages, QStringList{refused});
+    EXPECT_TRUE(Find<QCheckBox>("cbShowErrors")->isChecked());
+    Find<UpDown>("udMouseWheel")->stepBy(true);
+    EXPECT_EQ(dialogs.messages, QStringList({refused, refused}));
+    EXPECT_EQ(Find<QLabel>("stMWval")->text(), "130");
+    EXPECT_EQ(w->MouseWheelDivisor(), 130);
+    EXPECT_TRUE(QFileInfo(config + "/inside").isDir()) << "the folder is left as it was";
+
+    // The window goes on: an edit is taken, and closing asks about it alone (closing writes no settings).
+    QLineEdit* name = Find<QLineEdit>("lePat03");
+    name->setText("Walking bass 2");
+    EXPECT_EQ(w->DeviceSession().Patterns[2]->Name, "Walking bass 2");
+    dialogs.threeWayAnswers.push_back(Dialogs::Answer::Cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+
+    // Once the folder has gone, the next change writes every setting the window holds.
+    ASSERT_TRUE(QDir(config).removeRecursively());
+    Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
+    EXPECT_EQ(dialogs.messages.size(), 2);
+    Settings back;
+    EXPECT_EQ(ReadConfig(w->ProgramDir, back).message, "");
+    EXPECT_TRUE(back.ErrNote);
+    EXPECT_FALSE(back.AutoSave);
+    EXPECT_EQ(back.MouseWheelDivisor, 130);
+}
+
 } // namespace
 } // namespace zolt::test

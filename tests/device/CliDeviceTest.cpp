@@ -29,7 +29,9 @@ Result Zoltctl(const QStringList& args) {
 class CliDevice : public ::testing::Test {
 protected:
     SimProcess sim;
-    void startSim(const QStringList& args = {}) {
+    // Unpaced: these tests are about what zoltctl says, not the line's speed.
+    void startSim(QStringList args = {}) {
+        args << "--baud" << "0";
         const QString error = sim.start(args);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }

@@ -177,12 +177,15 @@ TEST_F(LineSafety, AFetchAfterAFetchKilledHalfWayIsComplete) {
     QThread::msleep(400); // a part of the presets has come, most of it is still to come
     first.kill();
     first.waitForFinished(10000);
+    const auto entries = [this] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    EXPECT_EQ(entries(), (QStringList{"memory.ses", "sim.log"})) << "the killed fetch left no file, whole or half";
 
     const QString path = dir.filePath("after.ses");
     const CtlResult r = Ctl({"fetch", "-o", path}, {});
     EXPECT_EQ(r.code, cli::Ok) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("incomplete")) << r.err.toStdString();
     ExpectSameLines(FileLines(path), FileLines(source));
+    EXPECT_EQ(entries(), (QStringList{"after.ses", "memory.ses", "sim.log"}));
 }
 
 // ---- A slow line is read to the end
@@ -266,7 +269,10 @@ TEST_F(LineSafety, NoDeviceASilentOneOrALostOneIsExit3WithTheFilesAsTheyWere) {
         QString says;
     };
     const QList<Case> cases = {
-        {"identify, nothing attached", {}, {"identify"}, "No Serial Devices match"},
+        {"identify, nothing attached",
+         {},
+         {"identify"},
+         "zoltctl: No Serial Devices match " + dir.filePath("no-such-port") + " (zoltctl ports lists the ports).\n"},
         {"fetch, nothing attached", {}, {"fetch", "-o", out, "--yes"}, "cannot open the port"},
         {"store, nothing attached", {}, {"store", file}, "cannot open the port"},
         {"identify, silent device", {"--identity", "silent"}, {"identify"}, "did not answer the version request"},

@@ -85,11 +85,23 @@ TEST_F(FetchFixture, DeviceLostDuringTheFetchFilesNothingStale) {
         if (command == "<b>")
             link.connected = false; // lost while the patterns came in; the buffer keeps what arrived
     };
+    const TSession before;
     fetch.FetchSession();
     EXPECT_EQ(link.dumps, QStringList({"<a>", "<b>"}));
     EXPECT_EQ(fetch.SilentDumps(), QList<DumpKind>({DumpKind::Rhythms, DumpKind::ChordSeqs}));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].endsWith("\r\nRhythms: 21-40\r\nChord Sequences: 1-5"));
+    // What came is filed; the patterns left in the buffer are not filed again as rhythms or chord
+    // sequences, which keep what the session held.
+    for (int slot = 0; slot < PresetSlots; ++slot)
+        for (size_t layer = 0; layer < device.Presets[slot]->Layers.size(); ++layer)
+            EXPECT_EQ(session.Presets[slot]->Layers[layer].Line, device.Presets[slot]->Layers[layer].Line) << slot;
+    for (int slot = 0; slot < PatternSlots; ++slot)
+        EXPECT_EQ(session.Patterns[slot]->StrLine.Line, device.Patterns[slot]->StrLine.Line) << slot;
+    for (int slot = 0; slot < RhythmSlots; ++slot)
+        EXPECT_EQ(session.Rhythms[slot]->StrLine.Line, before.Rhythms[slot]->StrLine.Line) << slot;
+    for (int slot = 0; slot < ChordSeqSlots; ++slot)
+        EXPECT_EQ(session.ChordSeqs[slot]->StrLine.Line, before.ChordSeqs[slot]->StrLine.Line) << slot;
 }
 
 TEST_F(FetchFixture, ClickDuringAFetchDoesNothingButSaySo) {

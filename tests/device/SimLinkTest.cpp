@@ -31,7 +31,10 @@ protected:
 
     // Starts zolt-sim and points the link at it. Waits are generous: a loaded machine may take a
     // while to schedule the simulator, and answers with a known end never wait them out anyway.
-    void startSim(const QStringList& args) {
+    // Unpaced unless the args say otherwise: these tests are about what is said, not the line's speed.
+    void startSim(QStringList args) {
+        if (!args.contains("--baud"))
+            args << "--baud" << "0";
         const QString error = sim.start(args);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         link.ComPort = sim.port;

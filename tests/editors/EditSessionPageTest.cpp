@@ -369,7 +369,8 @@ TEST_F(EditPage, ADropRenumbersTheKindsLinesAndReportsRangeErrorsOfTheParse) {
     device.Rhythms[3]->RangeCheck = true;
     page->leAllDragDrop(box("leRhy02"), box("leRhy01"));
     EXPECT_EQ(device.Rhythms[9]->StrLine.Line.substr(0, 8), "<Rhym30-");
-    EXPECT_FALSE(dialogs.messages.isEmpty());
+    EXPECT_EQ(dialogs.messages, QStringList{"Error in Rhythm 4, Beat:1\r\nThe maximum velocity allowed is 128, but the "
+                                            "value is 500\r\nReseting the value to the maximum allowed."});
 }
 
 TEST_F(EditPage, NameCommentsGoToTheStatusStrip) {

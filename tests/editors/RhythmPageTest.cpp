@@ -189,8 +189,8 @@ TEST_F(RhythmPageTest, RefusedNoteLengthLeavesTheRhythmAsItWas) {
     press(20, true); // a rest: becomes 120 while the entry runs
     EXPECT_EQ(vel(20)->text(), "120");
     press(20, true); // a length of 1: refused
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith("You cannot have a note with negative length\r\n"));
+    EXPECT_EQ(dialogs.messages, QStringList{"You cannot have a note with negative length\r\nand a length of 1 cannot be "
+                                            "gated. \r\n   You will have to start again."});
     EXPECT_EQ(beats(), before); // the rest is back and the refused press did not toggle it
     EXPECT_EQ(device.Rhythms[0]->StrLine.Line, line);
     EXPECT_EQ(vel(20)->text(), "Rst");

@@ -257,7 +257,11 @@ TEST_F(ConfigTest, NumbersThatAreNotNumbersKeepTheirDefaults) {
 
 TEST_F(ConfigTest, AMissingOrForeignFileIsReportedToo) {
     Settings s;
-    EXPECT_FALSE(ReadConfig(programDir(), s, hooks()).message.isEmpty());
+    EXPECT_EQ(ReadConfig(programDir(), s, hooks()).message.toStdString(),
+              ("The settings file \"" + ConfigPath(programDir()) +
+               "\" could not be read completely:\r\nNo such file or directory\r\nThe program goes on with the "
+               "default for every setting it could not read.")
+                  .toStdString());
     WriteAll(ConfigPath(programDir()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Other><AutoSave>No</AutoSave></Other>");
     EXPECT_TRUE(ReadConfig(programDir(), s, hooks()).message.contains("root element is \"Other\""));
     EXPECT_TRUE(s.AutoSave);

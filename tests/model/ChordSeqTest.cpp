@@ -240,13 +240,4 @@ TEST(ChordSeqValidate, EveryPositionInOrderWhenAllAreWrong) {
     }
 }
 
-TEST(ChordSeqValidate, RangeCheckOffShowsNothing) {
-    CheckedSeq cs(0);
-    cs.seq.RangeCheck = false;
-    cs.seq.StrLine.Values.assign(106, INT32_MIN);
-    EXPECT_FALSE(cs.seq.Validate(false));
-    EXPECT_TRUE(cs.log.texts.empty());
-    EXPECT_EQ(cs.seq.StrLine.Values[0], INT32_MIN);
-}
-
 } // namespace

@@ -33,29 +33,51 @@ std::string Named(const char* name) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Pattern creation
+// Creation: each slot starts with its kind's default line under its own number
 
-class PatternSlot : public ::testing::TestWithParam<int> {};
+struct CreationCase {
+    char kind; // 'P' pattern, 'R' rhythm
+    int slot;
+};
 
-TEST_P(PatternSlot, CreatedWithDefaultLineForItsNumber) {
-    const int slot = GetParam();
-    TPattern p(slot);
-    const std::string number = std::to_string(slot + 21);
-    EXPECT_EQ(p.Number(), slot + 21);
-    EXPECT_EQ(p.Name, "Pattern " + number);
-    EXPECT_EQ(p.DumpHeader, "Dump Patterns:");
-    EXPECT_EQ(p.StrLine.Line, "<Patt" + number + "-" + PatternDefaults + ">");
-    EXPECT_EQ(p.StrLine.Count, 17);
-    EXPECT_EQ(p.StrLine.StartPos, 8);
-    EXPECT_FALSE(p.RangeCheck);
-    EXPECT_EQ(p.PitchType, 1);
-    const std::vector<int32_t> steps(p.Steps.begin(), p.Steps.end());
-    EXPECT_EQ(steps, Split("1,2,3,5,7,9,10,12,14,17,18,8,10,9,20,0"));
-    EXPECT_EQ(p.Center, 0); // until the first UpdateCenter
+void PrintTo(const CreationCase& c, std::ostream* os) {
+    *os << c.kind << c.slot;
 }
 
-INSTANTIATE_TEST_SUITE_P(Slots, PatternSlot, ::testing::Values(0, 5, 19),
-                         [](const auto& info) { return "Slot" + std::to_string(info.param); });
+class ElementSlot : public ::testing::TestWithParam<CreationCase> {};
+
+TEST_P(ElementSlot, IsCreatedWithTheDefaultLineForItsNumber) {
+    const auto& c = GetParam();
+    const bool pattern = c.kind == 'P';
+    const std::string number = std::to_string(c.slot + 21);
+    const std::string defaults = pattern ? PatternDefaults : RhythmDefaults;
+    TPattern p(c.slot);
+    TRhythm r(c.slot);
+    const TSingleLineElement& e = pattern ? static_cast<const TSingleLineElement&>(p) : r;
+    EXPECT_EQ(e.Number(), c.slot + 21);
+    EXPECT_EQ(e.Name, (pattern ? "Pattern " : "Rhythm ") + number);
+    EXPECT_EQ(e.DumpHeader, pattern ? "Dump Patterns:" : "Dump Rhythm:");
+    EXPECT_EQ(e.StrLine.Line, (pattern ? "<Patt" : "<Rhym") + number + "-" + defaults + ">");
+    EXPECT_EQ(e.StrLine.Count, pattern ? 17 : 32);
+    EXPECT_EQ(e.StrLine.StartPos, 8);
+    EXPECT_FALSE(e.RangeCheck);
+    if (pattern) {
+        EXPECT_EQ(p.PitchType, 1);
+        EXPECT_EQ(std::vector<int32_t>(p.Steps.begin(), p.Steps.end()), Split(defaults.substr(3)));
+        EXPECT_EQ(p.Center, 0); // until the first UpdateCenter
+    } else {
+        EXPECT_EQ(std::vector<int32_t>(r.Beats.begin(), r.Beats.end()), Split(defaults));
+        EXPECT_EQ(r.Center, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, ElementSlot,
+                         ::testing::Values(CreationCase{'P', 0}, CreationCase{'P', 5}, CreationCase{'P', 19},
+                                           CreationCase{'R', 0}, CreationCase{'R', 10}, CreationCase{'R', 19}),
+                         [](const auto& info) {
+                             return std::string(info.param.kind == 'P' ? "Pattern" : "Rhythm") + "Slot" +
+                                    std::to_string(info.param.slot);
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // Pattern validation
@@ -245,11 +267,12 @@ TEST(Pattern, RhythmLineDecodesInAPatternLineObject) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Centers
+// Centres: the midpoint of the smallest and largest step (pattern) or beat (rhythm)
 
 struct CenterCase {
     const char* name;
-    std::vector<int32_t> values;
+    char kind; // 'P' pattern (16 steps), 'R' rhythm (32 beats)
+    std::vector<int32_t> values; // repeated over the steps or beats; empty: the defaults
     int32_t expected;
 };
 
@@ -257,72 +280,49 @@ void PrintTo(const CenterCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class PatternCenter : public ::testing::TestWithParam<CenterCase> {};
+class ElementCenter : public ::testing::TestWithParam<CenterCase> {};
 
-TEST_P(PatternCenter, MidpointOfSmallestAndLargestStep) {
+TEST_P(ElementCenter, IsTheMidpointOfTheSmallestAndLargestValue) {
     const auto& c = GetParam();
-    TPattern p(0);
-    for (int i = 0; i < 16; ++i)
-        p.Steps[i] = c.values.size() == 1 ? c.values[0] : c.values.at(i);
-    p.UpdateCenter();
-    EXPECT_EQ(p.Center, c.expected);
+    auto fill = [&](auto& values) {
+        if (c.values.empty())
+            return;
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = c.values[i % c.values.size()];
+    };
+    if (c.kind == 'P') {
+        TPattern p(0);
+        fill(p.Steps);
+        p.UpdateCenter();
+        EXPECT_EQ(p.Center, c.expected);
+    } else {
+        TRhythm r(0);
+        fill(r.Beats);
+        r.UpdateCenter();
+        EXPECT_EQ(r.Center, c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PatternCenter,
+    Cases, ElementCenter,
     ::testing::Values(
-        CenterCase{"AllSeven", {7}, 7},
-        CenterCase{"ZeroToTwenty", {0, 20, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 10},
-        CenterCase{"OneAndFour", {1, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 2},
-        CenterCase{"TruncatesTowardZero", {-3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -2},
+        CenterCase{"PatternAllSeven", 'P', {7}, 7},
+        CenterCase{"PatternZeroToTwenty", 'P', {0, 20, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 10},
+        CenterCase{"PatternOneAndFour", 'P', {1, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 2},
+        CenterCase{"PatternTruncatesTowardZero", 'P', {-3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -2},
         // The walk starts from 200, so steps all above it pivot between 200 and the largest.
-        CenterCase{"AllAboveTwoHundred", {250}, 225},
-        CenterCase{
-            "WholeIntegerRange", {INT32_MIN, INT32_MAX, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, -1}),
+        CenterCase{"PatternAllAboveTwoHundred", 'P', {250}, 225},
+        CenterCase{"PatternWholeIntegerRange",
+                   'P',
+                   {INT32_MIN, INT32_MAX, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                   -1},
+        CenterCase{"RhythmDefaults", 'R', {}, 64}, CenterCase{"RhythmAllTies", 'R', {128}, 128},
+        CenterCase{"RhythmRestAndNote", 'R', {0, 5}, 2},
+        CenterCase{"RhythmExtremes", 'R', {INT32_MAX, INT32_MIN}, -1}),
     [](const auto& info) { return Named(info.param.name); });
 
-class RhythmCenter : public ::testing::TestWithParam<CenterCase> {};
-
-TEST_P(RhythmCenter, MidpointOfSmallestAndLargestBeat) {
-    const auto& c = GetParam();
-    TRhythm r(0);
-    if (!c.values.empty()) {
-        for (int i = 0; i < 32; ++i)
-            r.Beats[i] = c.values.size() == 1 ? c.values[0] : c.values.at(i % c.values.size());
-    }
-    r.UpdateCenter();
-    EXPECT_EQ(r.Center, c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, RhythmCenter,
-                         ::testing::Values(CenterCase{"Defaults", {}, 64}, CenterCase{"AllTies", {128}, 128},
-                                           CenterCase{"RestAndNote", {0, 5}, 2},
-                                           CenterCase{"Extremes", {INT32_MAX, INT32_MIN}, -1}),
-                         [](const auto& info) { return Named(info.param.name); });
-
 // ---------------------------------------------------------------------------------------------
-// Rhythm creation and validation
-
-class RhythmSlot : public ::testing::TestWithParam<int> {};
-
-TEST_P(RhythmSlot, CreatedWithDefaultLineForItsNumber) {
-    const int slot = GetParam();
-    TRhythm r(slot);
-    const std::string number = std::to_string(slot + 21);
-    EXPECT_EQ(r.Number(), slot + 21);
-    EXPECT_EQ(r.Name, "Rhythm " + number);
-    EXPECT_EQ(r.DumpHeader, "Dump Rhythm:");
-    EXPECT_EQ(r.StrLine.Line, "<Rhym" + number + "-" + RhythmDefaults + ">");
-    EXPECT_EQ(r.StrLine.Count, 32);
-    EXPECT_EQ(r.StrLine.StartPos, 8);
-    EXPECT_FALSE(r.RangeCheck);
-    const std::vector<int32_t> beats(r.Beats.begin(), r.Beats.end());
-    EXPECT_EQ(beats, Split(RhythmDefaults));
-    EXPECT_EQ(r.Center, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Slots, RhythmSlot, ::testing::Values(0, 10, 19),
-                         [](const auto& info) { return "Slot" + std::to_string(info.param); });
+// Rhythm validation
 
 struct RhythmRangeCase {
     const char* name;
@@ -402,18 +402,6 @@ TEST(Rhythm, BuildLineWritesBeatsWithSlotMarker) {
     EXPECT_EQ(r.StrLine.Line,
               "<Rhym40-0,1,2,3,4,-7,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,"
               "28,29,30,31>");
-}
-
-TEST(Rhythm, RangeCheckOffShowsNoMessage) {
-    TRhythm r(0);
-    MessageLog log;
-    r.Messages = log.sink();
-    r.StrLine.Line = "<Rhym21-999,-999>";
-    r.ParseLine(false);
-    EXPECT_TRUE(log.texts.empty());
-    EXPECT_EQ(r.Beats[0], 999);
-    EXPECT_EQ(r.Beats[1], -999);
-    EXPECT_EQ(r.StrLine.Line, "<Rhym21-999,-999>");
 }
 
 // ---------------------------------------------------------------------------------------------

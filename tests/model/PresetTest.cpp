@@ -145,20 +145,6 @@ TEST(Preset, DefaultTypedFields) {
 // ---------------------------------------------------------------------------------------------
 // Parameter tables
 
-TEST(PresetTables, LabelsArePaddedToTheLayersWidth) {
-    for (int l = 1; l <= PresetLayerCount; ++l) {
-        const size_t width = (l == 1 || l == 2 || l == 5 || l == 7) ? 14 : 15;
-        for (int pos = 1; pos <= LayerParamRows; ++pos) {
-            const std::string& label = LayerParams[l - 1][pos - 1].Label;
-            EXPECT_EQ(label.size(), width) << l << "/" << pos << " '" << label << "'";
-        }
-    }
-    EXPECT_EQ(LayerParams[0][9].Label, "Humanise      ");
-    EXPECT_EQ(LayerParams[3][0].Label, "Tempo          ");
-    EXPECT_EQ(LayerParams[6][8].Label, "Chord \"CNTL\"  ");
-    EXPECT_EQ(LayerParams[2][8].Label, "Motif1 MidiChan");
-}
-
 TEST(PresetTables, ShortLayersReserveEmptyRows) {
     for (int l : {9, 10})
         for (int pos = 13; pos <= 20; ++pos) {
@@ -195,10 +181,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ModDestCase{29, "Mot2On/Off", 0, 1}, ModDestCase{30, "MotsVelLow", 1, 13},
                       ModDestCase{31, "MotsHumn", 1, 13}),
     [](const auto& info) { return "Destination" + std::to_string(info.param.destination); });
-
-TEST(PresetTables, ThirtyTwoParameterDestinations) {
-    EXPECT_EQ(ModDestParams.size(), 32u);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Typed fields <-> layer positions
@@ -490,6 +472,15 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         true,
                         {TooHigh(8, 1, 10, "Humanise      ", 10, 11)}},
+        PresetRangeCase{"FifteenCharacterLabel",
+                        0,
+                        {{3, 9, 112}},
+                        3,
+                        9,
+                        111,
+                        false,
+                        true,
+                        {TooHigh(1, 3, 9, "Motif1 MidiChan", 111, 112)}},
         PresetRangeCase{"QuotesInLabel",
                         0,
                         {{7, 9, 4}},

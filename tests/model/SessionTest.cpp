@@ -172,13 +172,47 @@ TEST(SessionParse, QuietParseCorrectsWithoutMessages) {
     EXPECT_EQ(ls.session.Presets[7]->Layers[3].Values[0], 10);
 }
 
-TEST(SessionParse, RangeCheckOffShowsNoMessageWhateverTheValues) {
+// With range checking off (as every element starts) no kind corrects or reports anything: the
+// values stay as they came and the line keeps its text.
+struct RangeOffCase {
+    const char* name;
+    std::string& (*line)(TSession&);
+    std::string text;
+    int32_t (*value)(const TSession&);
+    int32_t expected; // far outside the value's range
+};
+
+void PrintTo(const RangeOffCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RangeCheckOff : public ::testing::TestWithParam<RangeOffCase> {};
+
+TEST_P(RangeCheckOff, LeavesEveryKindAsItCameWithoutAMessage) {
+    const auto& c = GetParam();
     LoggedSession ls;
-    BreakOneOfEachKind(ls.session);
+    c.line(ls.session) = c.text;
     ls.session.ParseAll(false);
     EXPECT_TRUE(ls.log.texts.empty());
-    EXPECT_EQ(ls.session.Rhythms[19]->Beats[0], 129);
+    EXPECT_EQ(c.value(ls.session), c.expected);
+    EXPECT_EQ(c.line(ls.session), c.text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RangeCheckOff,
+    ::testing::Values(
+        RangeOffCase{"Preset", [](TSession& s) -> std::string& { return s.Presets[7]->Layers[3].Line; }, "<PreL04-5>",
+                     [](const TSession& s) { return s.Presets[7]->Layers[3].Values[0]; }, 5},
+        RangeOffCase{"Pattern", [](TSession& s) -> std::string& { return s.Patterns[0]->StrLine.Line; },
+                     "<Patt21-20,1,2,3,5,7,9,10,12,14,17,18,8,10,9,20,21>",
+                     [](const TSession& s) { return s.Patterns[0]->Steps[15]; }, 21},
+        RangeOffCase{"RhythmAboveTie", [](TSession& s) -> std::string& { return s.Rhythms[19]->StrLine.Line; },
+                     "<Rhym40-999,-999>", [](const TSession& s) { return s.Rhythms[19]->Beats[0]; }, 999},
+        RangeOffCase{"RhythmBelowRest", [](TSession& s) -> std::string& { return s.Rhythms[0]->StrLine.Line; },
+                     "<Rhym21-999,-999>", [](const TSession& s) { return s.Rhythms[0]->Beats[1]; }, -999},
+        RangeOffCase{"ChordSeq", [](TSession& s) -> std::string& { return s.ChordSeqs[4]->StrLine.Line; },
+                     "<CSeq1-33,-999>", [](const TSession& s) { return s.ChordSeqs[4]->StrLine.Values[1]; }, -999}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct KindParseCase {
     const char* name;
