@@ -112,10 +112,19 @@ void RequestExchange::settle(qint64 request) {
         m_unasked.dropLines(n);
         if (m_unasked.isEmpty()) m_unaskedBytes = 0;
         // Answers still owed now were dropped by the device or are later than awaited.
-        if (n < m_owed.owed() && port.isOpen()) startResync(m_owed.text);
+        if (n < m_owed.owed() && port.isOpen()) startResync(m_owed.text, request);
         m_owed = {};
     }
-    if (m_resyncSent) awaitResync();
+    if (m_resyncSent) {
+        // Still out of step when a new request comes: ask again, so that a device that was only busy
+        // or away for a while is taken back into step; its answer is awaited once per request.
+        if (m_resyncRequest != request && clock.now() >= m_resyncDeadline && port.isOpen()) {
+            m_resyncSent = false;
+            startResync(m_resyncFor, request);
+            m_resyncSent = true; // out of step until the answer came, even when the request could not go out
+        }
+        awaitResync();
+    }
 
     // A read command that went unanswered may still be answered: its answer is no later command's.
     if (m_owedRead.id != 0 && m_owedRead.id != request) {
@@ -154,13 +163,14 @@ void RequestExchange::settle(qint64 request) {
     m_link.MemoBuf.clear();
 }
 
-void RequestExchange::startResync(const QString& owedBy) {
+void RequestExchange::startResync(const QString& owedBy, qint64 request) {
     if (m_resyncSent) return;
     const QByteArray probe = T::SerialRequest.toLatin1();
     if (!m_link.Port().write(probe)) return;
     BytesSent += probe.size();
     m_resyncSent = true;
     m_resyncFor = owedBy;
+    m_resyncRequest = request;
     m_resyncDeadline = m_link.Clock().now() + qMax(OwedAnswerMs(), ResyncMs);
 }
 

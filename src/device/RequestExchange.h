@@ -24,9 +24,9 @@
 // dropped those commands, or it answers later still, and which of the two cannot be told from a
 // "SUCCESS" or "ERR". The serial number request "<n>" is sent then: its answer names itself, and the
 // device answers in order, so whatever comes before it answered the earlier commands. Until it has
-// come (it is awaited once, for ResyncMs or as long as an owed answer if that is longer; later
-// requests only look whether it has come since) nothing else is sent and every request counts as
-// unanswered.
+// come (it is awaited for ResyncMs, or as long as an owed answer if that is longer; each later
+// request asks once more and awaits that answer as long) nothing else is sent and every request
+// counts as unanswered.
 //
 // What the line brings unasked is no answer either: bytes waiting when the port is opened are
 // thrown away, and before the next request the line is drained until it has been quiet for the
@@ -151,7 +151,7 @@ private:
     void keepOwed(const Tries& tries);
     void settle(qint64 request);
     // Sends the serial number request that brings the exchange back in step (once).
-    void startResync(const QString& owedBy);
+    void startResync(const QString& owedBy, qint64 request);
     // Takes everything up to its answer as late answers; keeps the exchange out of step while it has
     // not come.
     void awaitResync();
@@ -176,6 +176,7 @@ private:
     bool m_resyncSent = false; // out of step: the serial number request is out, its answer not in
     qint64 m_resyncDeadline = 0;
     QString m_resyncFor; // the command whose answers were owed
+    qint64 m_resyncRequest = 0; // the request that last sent the serial number request
 };
 
 } // namespace zolt

@@ -324,17 +324,25 @@ TEST_F(LateDevice, AnAnswerLaterThanItsAllowanceIsNeverTakenForTheNextCommand) {
     EXPECT_EQ(link.mComIn.lines().count("Late answer to " + Store21 + ": SUCCESS"), 5);
 }
 
-TEST_F(LateDevice, OutOfStepNothingIsSentUntilTheSerialNumberAnswerCame) {
-    // A device that stopped answering altogether: after the first command's answers are given up,
-    // only the serial number request goes out; later commands count as unanswered without being sent.
+TEST_F(LateDevice, OutOfStepNothingIsSentUntilTheSerialNumberAnswerCameAndEachRequestAsksAgain) {
+    // A device that stopped answering for a while: after the first command's answers are given up,
+    // only the serial number request goes out, once per later request and awaited as long as an owed
+    // answer; those requests count as unanswered without being sent. Once the device answers it, the
+    // next command goes out again.
     link.SleepTimeGSend = 40;
     port.expect(Store21.toLatin1(), {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(),
                                      Reply::silent()});
     port.expect(Probe, Reply::silent());
+    port.expect(Probe, Reply::silent());
+    port.expect(Probe, ProbeAnswer);
+    port.expect("<STRPatt22>", Reply::lines({"SUCCESS"}));
     EXPECT_EQ(ex.SendRequest(Store21), RequestExchange::RetryCount);
+    const qint64 before = clock.now();
     EXPECT_EQ(ex.SendRequest("<Patt22-1>"), RequestExchange::RetryCount);
     EXPECT_EQ(ex.LastFailure(), RequestExchange::Failure::Silent);
-    EXPECT_EQ(ex.SendOnce("<STRPatt22>"), RequestExchange::Silent);
+    EXPECT_GE(clock.now() - before, RequestExchange::ResyncMs);
+    EXPECT_EQ(ex.SendOnce("<STRPatt22>"), RequestExchange::Silent); // asked again: no answer yet
+    EXPECT_EQ(ex.SendOnce("<STRPatt22>"), RequestExchange::Accepted); // the device is back in step
 }
 
 TEST_F(Exchange, AnswersThatComeInTimeCostNoWaitBetweenRequests) {
