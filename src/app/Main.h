@@ -30,6 +30,7 @@ namespace zolt {
 class DeviceLink;
 class Desktop;
 class ScalesPage;
+class SelectionLabels;
 class SerialDevicePort;
 class EditSessionPage;
 struct SessionCommands;
@@ -256,6 +257,11 @@ private:
     QLabel* m_progressText = nullptr;
     QPushButton* m_cancel = nullptr;
     UpDown* m_udMouseWheel = nullptr;
+    // The controls the settings chain shows and hides, by level (2 to 4), and the step and beat
+    // selections it resets: found once, as the chain runs for every element selected.
+    QList<QWidget*> m_chainLevels[3];
+    QList<SelectionLabels*> m_chainSelections;
+    QLabel *m_randomExtraLine = nullptr, *m_extraLine = nullptr;
     TfHelp* m_help = nullptr; // child window, destroyed with this one
     bool m_cancelRequested = false;
     bool m_deviceBusy = false;
