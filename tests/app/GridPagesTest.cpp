@@ -8,8 +8,10 @@
 #include "editors/PickGrid.h"
 #include "editors/PresetEditor.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 
 namespace zolt::test {
 namespace {
@@ -33,6 +35,7 @@ protected:
 
 TEST_F(GridPagesTest, ResourceElementsAreShownReadOnlyAndDeviceEditsAreRecorded) {
     EXPECT_TRUE(w->PresetGrids()->TablesFilled());
+    ASSERT_NE(w->ChordSeqGrids(), nullptr);
     EXPECT_EQ(Grid("sgPreDrone")->cell(1, 3), "4") << "preset 1 shown at start-up";
     EXPECT_EQ(Grid("sgStructure")->cell(1, 1), "A") << "chord sequence 1 shown at start-up";
 
@@ -64,6 +67,46 @@ TEST_F(GridPagesTest, ResourceElementsAreShownReadOnlyAndDeviceEditsAreRecorded)
     w->UndoClick();
     EXPECT_EQ(w->DeviceSession().Presets[0]->Layers[2].Line.rfind("<PreL03-4,", 0), 0u);
     EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+}
+
+// The grids are built when their page is first shown; they then show exactly what grids built
+// before the start-up show after the same steps.
+TEST_F(GridPagesTest, GridsBuiltWhenFirstShownShowWhatEarlyGridsShow) {
+    StartOptions o;
+    o.programDir = programDir.path();
+    o.shippedDir = shippedDir.path();
+    TfMain early(dialogs, o);
+    early.connectAndIdentify = [] {};
+    early.PresetGrids();
+    early.ChordSeqGrids();
+    early.FormActivate();
+    w->FormActivate();
+    EXPECT_EQ(w->findChild<PickGrid*>("sgPreDrone"), nullptr) << "no grids before their page is shown";
+    EXPECT_EQ(w->findChild<PickGrid*>("sgStructure"), nullptr);
+
+    const char* const grids[] = {"sgPreDrone", "sgPrePad", "sgPreMotif", "sgPreLFO", "sgPreMod", "sgChordChange",
+                                 "sgStructure"};
+    for (TfMain* window : {&early, w.get()}) {
+        window->EditPage()->leAllClick(window->findChild<QLineEdit*>("lePre03"));
+        window->EditPage()->leAllClick(window->findChild<QLineEdit*>("leChd02"));
+        window->show();
+        window->findChild<QTabWidget*>("pcMain")->setCurrentIndex(1);
+        window->findChild<QTabWidget*>("pcEdit")->setCurrentIndex(0);
+        window->findChild<QTabWidget*>("pcEdit")->setCurrentIndex(3);
+        QCoreApplication::processEvents();
+    }
+    for (const char* name : grids) {
+        auto* a = early.findChild<PickGrid*>(name);
+        auto* b = w->findChild<PickGrid*>(name);
+        ASSERT_TRUE(a && b) << name;
+        EXPECT_EQ(a->isEnabled(), b->isEnabled()) << name;
+        EXPECT_EQ(a->size(), b->size()) << name;
+        for (int r = 0; r < a->rowCount(); ++r)
+            for (int c = 0; c < a->columnCount(); ++c)
+                EXPECT_EQ(a->cell(r, c), b->cell(r, c)) << name << " " << r << "," << c;
+    }
+    EXPECT_EQ(early.DeviceSessionUnsaved(), w->DeviceSessionUnsaved());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
 }
 
