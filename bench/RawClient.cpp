@@ -38,7 +38,8 @@ template <class Done> static bool collect(int quietMs, Done done) {
             if (c == '\r' || c == '\n') {
                 lines.push_back(pending);
                 pending.clear();
-            } else pending += c;
+            } else
+                pending += c;
         }
     }
     return true;
@@ -50,7 +51,9 @@ static bool request(const std::string& text, int quietMs, bool (*done)()) {
     return write(port, text.data(), text.size()) == ssize_t(text.size()) && collect(quietMs, done);
 }
 
-static bool lastHas(const char* marker) { return !lines.empty() && lines.back().find(marker) != std::string::npos; }
+static bool lastHas(const char* marker) {
+    return !lines.empty() && lines.back().find(marker) != std::string::npos;
+}
 static bool presetsDone() {
     if (!lastHas("<PreL10-")) return false;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it)
@@ -80,12 +83,14 @@ int main(int argc, char** argv) {
     if (mode == "fetch") {
         std::ofstream out(argv[3], std::ios::binary);
         const std::pair<const char*, bool (*)()> dumps[] = {{"<a>", presetsDone},
-                                                             {"<b>", [] { return lastHas("<Patt40-"); }},
-                                                             {"<c>", [] { return lastHas("<Rhym40-"); }},
-                                                             {"<d>", [] { return lastHas("<CSeq5-"); }}};
+                                                            {"<b>", [] { return lastHas("<Patt40-"); }},
+                                                            {"<c>", [] { return lastHas("<Rhym40-"); }},
+                                                            {"<d>", [] { return lastHas("<CSeq5-"); }}};
         for (const auto& [command, done] : dumps) {
-            if (!request(command, 1000, done)) return std::fprintf(stderr, "%s: no whole answer\n", command), 1;
-            for (const std::string& l : lines) out << l << "\r\n";
+            if (!request(command, 1000, done))
+                return std::fprintf(stderr, "%s: no whole answer\n", command), 1;
+            for (const std::string& l : lines)
+                out << l << "\r\n";
         }
         return out.good() ? 0 : 1;
     }

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-static long long micros(const timeval& t) { return t.tv_sec * 1000000LL + t.tv_usec; }
+static long long micros(const timeval& t) {
+    return t.tv_sec * 1000000LL + t.tv_usec;
+}
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -23,7 +25,8 @@ int main(int argc, char** argv) {
     clock_gettime(CLOCK_MONOTONIC, &t0);
     const pid_t child = fork();
     if (child == 0) {
-        const int out = outPath ? open(outPath, O_WRONLY | O_CREAT | O_APPEND, 0644) : open("/dev/null", O_WRONLY);
+        const int out =
+            outPath ? open(outPath, O_WRONLY | O_CREAT | O_APPEND, 0644) : open("/dev/null", O_WRONLY);
         const int in = open("/dev/null", O_RDONLY);
         if (out < 0 || in < 0) _exit(126);
         dup2(in, 0);
