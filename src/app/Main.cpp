@@ -139,6 +139,13 @@ void TfMain::KeyUp(QKeyEvent* e) {
 
 bool TfMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type t = event->type();
+    // A grid page shown for the first time gets its grids now, before it is painted.
+    if (t == QEvent::Show && watched && (watched == m_presetArea || watched == m_chordSeqArea)) {
+        if (watched == m_presetArea)
+            PresetGrids();
+        else
+            ChordSeqGrids();
+    }
     if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         // Keys of this window and of the dialogs it opens: a modifier released while a message box

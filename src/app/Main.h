@@ -30,6 +30,7 @@ namespace zolt {
 class DeviceLink;
 class Desktop;
 class ScalesPage;
+class SelectionLabels;
 class SerialDevicePort;
 class EditSessionPage;
 struct SessionCommands;
@@ -121,8 +122,10 @@ public:
     void udMouseWheelClick(bool up);
     void SetEditMode(bool editable);
     EditSessionPage* EditPage() const { return m_editPage; }
-    PresetEditor* PresetGrids() const { return m_presetEditor; }
-    ChordSeqEditor* ChordSeqGrids() const { return m_chordSeqEditor; }
+    // The preset and chord sequence grids are built when their page is first shown (or asked for
+    // here): most starts never show them, and they cost more than the rest of the window.
+    PresetEditor* PresetGrids();
+    ChordSeqEditor* ChordSeqGrids();
     void ApplySettingsChain(bool editable);
     void RefreshPortList();
     void lbListSerialPortClick();
@@ -240,8 +243,15 @@ private:
     EditorState m_state;
 
     EditSessionPage* m_editPage = nullptr;
-    PresetEditor* m_presetEditor = nullptr;
-    ChordSeqEditor* m_chordSeqEditor = nullptr;
+    PresetEditor* m_presetEditor = nullptr;     // null until built (PresetGrids)
+    ChordSeqEditor* m_chordSeqEditor = nullptr; // null until built (ChordSeqGrids)
+    QWidget *m_presetArea = nullptr, *m_chordSeqArea = nullptr; // where they go
+    // What the grids were asked to do before they were built, done once they are: the pick lists
+    // filled, the last element shown (slot, session) and the last editable state.
+    bool m_presetTablesWanted = false;
+    std::optional<std::pair<int, TSession*>> m_presetShown, m_chordSeqShown;
+    std::optional<bool> m_gridsEditable;
+    friend class WindowEditors;
     std::unique_ptr<ElementEditors> m_editors;
     RandomSource m_random{RandomSource::ClockSeed()}; // seeded once per run; every "Randomise" draws on
     int m_mainPage = 0; // the main page shown before the latest page change
@@ -256,6 +266,11 @@ private:
     QLabel* m_progressText = nullptr;
     QPushButton* m_cancel = nullptr;
     UpDown* m_udMouseWheel = nullptr;
+    // The controls the settings chain shows and hides, by level (2 to 4), and the step and beat
+    // selections it resets: found once, as the chain runs for every element selected.
+    QList<QWidget*> m_chainLevels[3];
+    QList<SelectionLabels*> m_chainSelections;
+    QLabel *m_randomExtraLine = nullptr, *m_extraLine = nullptr;
     TfHelp* m_help = nullptr; // child window, destroyed with this one
     bool m_cancelRequested = false;
     bool m_deviceBusy = false;

@@ -21,7 +21,14 @@ namespace zolt {
 class WindowEditors : public ElementEditors {
 public:
     explicit WindowEditors(TfMain& window) : m_window(window) {}
-    void ShowPreset(int slot, TSession& session) override { m_window.PresetGrids()->ShowPreset(slot, session); }
+    // The preset and chord sequence grids that are not built yet remember what to show.
+    void ShowPreset(int slot, TSession& session) override {
+        m_window.m_presetShown = {slot, &session};
+        if (m_window.m_presetEditor)
+            m_window.m_presetEditor->ShowPreset(slot, session);
+        else if (m_window.m_presetTablesWanted)
+            session.Presets.at(slot)->ParseLine(false); // what showing it does to the preset
+    }
     void ShowPattern(int slot, TSession& session) override {
         if (Patterns)
             Patterns->ShowPattern(slot, session);
@@ -30,7 +37,11 @@ public:
         if (Rhythms)
             Rhythms->ShowRhythm(slot, session);
     }
-    void ShowChordSeq(int slot, TSession& session) override { m_window.ChordSeqGrids()->ShowChordSeq(slot, session); }
+    void ShowChordSeq(int slot, TSession& session) override {
+        m_window.m_chordSeqShown = {slot, &session};
+        if (m_window.m_chordSeqEditor)
+            m_window.m_chordSeqEditor->ShowChordSeq(slot, session);
+    }
     void TakePatternBackup() override {
         if (Patterns)
             Patterns->TakePatternBackup();
@@ -40,8 +51,11 @@ public:
             Rhythms->TakeRhythmBackup();
     }
     void SetEditable(bool editable) override {
-        m_window.PresetGrids()->SetEditable(editable);
-        m_window.ChordSeqGrids()->SetEditable(editable);
+        m_window.m_gridsEditable = editable;
+        if (m_window.m_presetEditor)
+            m_window.m_presetEditor->SetEditable(editable);
+        if (m_window.m_chordSeqEditor)
+            m_window.m_chordSeqEditor->SetEditable(editable);
         m_window.ApplySettingsChain(editable);
         if (Rhythms)
             Rhythms->SetEditable(editable);

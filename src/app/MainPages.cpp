@@ -2,6 +2,7 @@
 // program finds it by.
 
 #include "app/AppTexts.h"
+#include "app/Application.h"
 #include "app/Main.h"
 #include "app/ScalesPage.h"
 #include "app/Sharing.h"
@@ -271,10 +272,8 @@ QWidget* TfMain::BuildBackupPage() {
 QWidget* TfMain::BuildEditPage() {
     m_editPage = new EditSessionPage(m_state);
     m_editPage->setEditors(m_editors.get());
-    m_presetEditor = new PresetEditor(m_state);
-    m_editPage->editorArea(ElementKind::Preset)->layout()->addWidget(m_presetEditor);
-    m_chordSeqEditor = new ChordSeqEditor(m_state);
-    m_editPage->editorArea(ElementKind::ChordSeq)->layout()->addWidget(m_chordSeqEditor);
+    m_presetArea = m_editPage->editorArea(ElementKind::Preset);
+    m_chordSeqArea = m_editPage->editorArea(ElementKind::ChordSeq);
     PlugEditors();
     m_pcEdit = m_editPage->subPages();
     auto button = [this](const char* name) { return m_editPage->findChild<QAbstractButton*>(QString::fromLatin1(name)); };
@@ -284,6 +283,40 @@ QWidget* TfMain::BuildEditPage() {
     connect(clear, &QAbstractButton::clicked, this, [this, clear] { bEditClearZOLTSessionClick(clear); });
     connect(button("bEditOpenResourceFile"), &QAbstractButton::clicked, this, [this] { bOpenResourceFileClick(); });
     return m_editPage;
+}
+
+PresetEditor* TfMain::PresetGrids() {
+    if (!m_presetEditor) {
+        m_presetEditor = new PresetEditor(m_state);
+        m_presetArea->layout()->addWidget(m_presetEditor);
+        RunReportingErrors(
+            [this] {
+                if (m_presetTablesWanted)
+                    m_presetEditor->PresetTableLookupFill();
+                if (m_gridsEditable)
+                    m_presetEditor->SetEditable(*m_gridsEditable);
+                if (m_presetShown)
+                    m_presetEditor->ShowPreset(m_presetShown->first, *m_presetShown->second);
+            },
+            [this](const QString& text) { m_dialogs.message(text); });
+    }
+    return m_presetEditor;
+}
+
+ChordSeqEditor* TfMain::ChordSeqGrids() {
+    if (!m_chordSeqEditor) {
+        m_chordSeqEditor = new ChordSeqEditor(m_state);
+        m_chordSeqArea->layout()->addWidget(m_chordSeqEditor);
+        RunReportingErrors(
+            [this] {
+                if (m_gridsEditable)
+                    m_chordSeqEditor->SetEditable(*m_gridsEditable);
+                if (m_chordSeqShown)
+                    m_chordSeqEditor->ShowChordSeq(m_chordSeqShown->first, *m_chordSeqShown->second);
+            },
+            [this](const QString& text) { m_dialogs.message(text); });
+    }
+    return m_chordSeqEditor;
 }
 
 QWidget* TfMain::BuildSharePage() {

@@ -65,25 +65,31 @@ void TfMain::ApplySettingsChain(bool editable) {
     const bool level2 = level1 && random->isChecked();
     const bool level3 = level2 && extras->isChecked();
     const bool level4 = level3 && selectAdj->isChecked();
-    // The pattern and rhythm pages' tools by level; a control a page does not have is skipped.
-    static const char* const level2Controls[] = {"stMinP", "stMaxP", "stRandMinP", "stRandMaxP", "stRandomiseP",
-                                                 "stMinR", "stMaxR", "stRandMinR", "stRandMaxR", "stRandomiseR"};
-    static const char* const level3Controls[] = {
-        "bPatRetrograde", "bPatInvert", "udPatRoll", "stPatRoll", "udPatIncDec", "stPatIncDec",
-        "sbRhyGate", "stRhyGate", "udRhyRoll", "stRhyRoll", "udRhyIncDec", "stRhyIncDec", "bRhyRetrograde"};
-    static const char* const level4Controls[] = {"lPatSteps", "lRhyBeats", "bEqualToStep", "bEqualToBeat1"};
-    auto show = [this](const char* const* names, size_t count, bool on) {
-        for (size_t i = 0; i < count; ++i)
-            if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(names[i])))
-                w->setVisible(on);
-    };
-    show(level2Controls, std::size(level2Controls), level2);
-    show(level3Controls, std::size(level3Controls), level3);
-    show(level4Controls, std::size(level4Controls), level4);
+    if (!m_randomExtraLine) {
+        // The pattern and rhythm pages' tools by level; a control a page does not have is skipped.
+        static const char* const levelControls[3][13] = {
+            {"stMinP", "stMaxP", "stRandMinP", "stRandMaxP", "stRandomiseP", "stMinR", "stMaxR", "stRandMinR",
+             "stRandMaxR", "stRandomiseR"},
+            {"bPatRetrograde", "bPatInvert", "udPatRoll", "stPatRoll", "udPatIncDec", "stPatIncDec", "sbRhyGate",
+             "stRhyGate", "udRhyRoll", "stRhyRoll", "udRhyIncDec", "stRhyIncDec", "bRhyRetrograde"},
+            {"lPatSteps", "lRhyBeats", "bEqualToStep", "bEqualToBeat1"}};
+        for (int level = 0; level < 3; ++level)
+            for (const char* name : levelControls[level])
+                if (name)
+                    if (QWidget* w = findChild<QWidget*>(QString::fromLatin1(name)))
+                        m_chainLevels[level] << w;
+        m_chainSelections = findChildren<SelectionLabels*>();
+        m_randomExtraLine = findChild<QLabel*>(QStringLiteral("lRandomExtraLine"));
+        m_extraLine = findChild<QLabel*>(QStringLiteral("lExtraLine"));
+    }
+    const bool levels[3] = {level2, level3, level4};
+    for (int level = 0; level < 3; ++level)
+        for (QWidget* w : m_chainLevels[level])
+            w->setVisible(levels[level]);
     random->setVisible(level1);
-    findChild<QLabel*>(QStringLiteral("lRandomExtraLine"))->setVisible(level1);
+    m_randomExtraLine->setVisible(level1);
     extras->setVisible(level2);
-    findChild<QLabel*>(QStringLiteral("lExtraLine"))->setVisible(level2);
+    m_extraLine->setVisible(level2);
     selectAdj->setVisible(level3);
     m_pcSetup->setTabVisible(1, level3);
     m_pcSetup->setTabVisible(2, level3);
@@ -97,7 +103,7 @@ void TfMain::ApplySettingsChain(bool editable) {
     m_state.PaintValues = random->isChecked();
     m_state.SelectAdj = selectAdj->isChecked();
     // Every run of the chain (each selection of an element included) starts both selections at "All".
-    for (SelectionLabels* selection : findChildren<SelectionLabels*>())
+    for (SelectionLabels* selection : m_chainSelections)
         selection->Select(1);
 }
 

@@ -107,7 +107,11 @@ void TfMain::RunStartUp() {
     BaseCaption = at::MainCaption + at::VersionSuffix;
     UpdateCaption();
     // 3: the preset grids' pick lists
-    step([this] { m_presetEditor->PresetTableLookupFill(); });
+    step([this] {
+        m_presetTablesWanted = true;
+        if (m_presetEditor)
+            m_presetEditor->PresetTableLookupFill();
+    });
     // 4: the first page of each page control
     m_pcMain->setCurrentIndex(0);
     m_pcEdit->setCurrentIndex(0);

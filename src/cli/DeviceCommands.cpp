@@ -31,8 +31,11 @@ std::optional<int> ApplyDeviceOptions(Context& ctx, const QCommandLineParser& pa
         ctx.error(ctx.args.value(0) + ": --port is required (zoltctl ports lists the ports)");
         return Usage;
     }
-    link.RefreshPortList();
-    link.ComPort = PortPath(parser.value(options.port), link.PortList);
+    // A path is opened as it is (ConnectPort lists the ports only if it does not exist); the system's
+    // list, which takes tens of milliseconds, is needed here only to resolve a short name.
+    const QString typed = parser.value(options.port);
+    if (!typed.startsWith('/')) link.RefreshPortList();
+    link.ComPort = PortPath(typed, link.PortList);
     struct Time {
         const QCommandLineOption& option;
         int& value;

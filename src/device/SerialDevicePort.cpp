@@ -53,7 +53,10 @@ bool SerialDevicePort::isOpen() const {
 
 bool SerialDevicePort::write(const QByteArray& data) {
     if (!m_port->isOpen()) return false;
-    return m_port->write(data) == data.size();
+    if (m_port->write(data) != data.size()) return false;
+    // Out now rather than on the next pass of the event loop: the answer's wait starts at once.
+    m_port->flush();
+    return true;
 }
 
 QByteArray SerialDevicePort::readAll() {

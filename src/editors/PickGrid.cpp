@@ -2,12 +2,15 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <map>
 
 namespace zolt {
 
@@ -32,6 +35,28 @@ public:
 
 signals:
     void listCancelled();
+};
+
+// The width of a text in a font, measured once: the same pick lists fill the columns of many grids,
+// and shaping their entries anew for every grid made up most of the window's start-up.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : m_metrics(font), m_widths(Cache()[font.key()]) {}
+    int operator()(const QString& text) {
+        auto it = m_widths.constFind(text);
+        if (it == m_widths.constEnd())
+            it = m_widths.insert(text, m_metrics.horizontalAdvance(text));
+        return *it;
+    }
+
+private:
+    // A map, so that the reference each measurer keeps stays valid when another font is added.
+    static std::map<QString, QHash<QString, int>>& Cache() {
+        static std::map<QString, QHash<QString, int>> widths; // font key -> text -> width
+        return widths;
+    }
+    QFontMetrics m_metrics;
+    QHash<QString, int>& m_widths;
 };
 
 } // namespace
@@ -196,12 +221,12 @@ void PickGrid::setTitleColour(const QColor& colour) {
 void PickGrid::fitColumn(int column, const QStringList& texts) {
     QFont bold = font();
     bold.setBold(true);
-    const QFontMetrics plain(font()), title(bold);
-    int width = title.horizontalAdvance(cell(0, column));
+    TextWidths plain(font()), title(bold);
+    int width = title(cell(0, column));
     for (int r = 1; r < rowCount(); ++r)
-        width = std::max(width, plain.horizontalAdvance(cell(r, column)));
+        width = std::max(width, plain(cell(r, column)));
     for (const QString& t : texts)
-        width = std::max(width, plain.horizontalAdvance(t));
+        width = std::max(width, plain(t));
     setColumnWidth(column, width + 12);
 }
 

@@ -2,13 +2,14 @@
 
 #include "model/Texts.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zolt {
 
 ConvertError::ConvertError(const std::string& field) : std::runtime_error(texts::InvalidInteger(field)), m_field(field) {}
 
-int32_t StrToInt(const std::string& field) {
+int32_t StrToInt(std::string_view field) {
     size_t i = 0;
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
@@ -16,21 +17,21 @@ int32_t StrToInt(const std::string& field) {
         ++i;
     }
     if (i == field.size())
-        throw ConvertError(field);
+        throw ConvertError(std::string(field));
     // Accumulate as a negative number so that INT32_MIN is representable.
     int64_t value = 0;
     for (; i < field.size(); ++i) {
         const char c = field[i];
         if (c < '0' || c > '9')
-            throw ConvertError(field);
+            throw ConvertError(std::string(field));
         value = value * 10 + (c - '0');
         if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-            throw ConvertError(field);
+            throw ConvertError(std::string(field));
     }
     if (negative)
         value = -value;
     if (value > std::numeric_limits<int32_t>::max())
-        throw ConvertError(field);
+        throw ConvertError(std::string(field));
     return static_cast<int32_t>(value);
 }
 
@@ -41,22 +42,23 @@ void TStrLine::Parse() {
         Count = 0;
     if (Values.size() != size_t(Count))
         Values.resize(Count, 0);
-    std::string text;
+    // The fields are read in place: every line of every element goes through here at each load.
+    std::string_view text;
     if (StartPos >= 1 && Line.size() >= size_t(StartPos))
-        text = Line.substr(StartPos - 1);
+        text = std::string_view(Line).substr(StartPos - 1);
     if (!text.empty())
-        text.erase(0, 1); // the '-' that ends the marker
+        text.remove_prefix(1); // the '-' that ends the marker
     const size_t close = text.find('>');
-    text = close == std::string::npos ? std::string() : text.substr(0, close);
-    text += ',';
+    text = close == std::string_view::npos ? std::string_view() : text.substr(0, close);
 
+    // Each field ends at a comma or at the end of the text; a missing field stops the reading.
     size_t pos = 0;
     for (int i = 0; i < Count; ++i) {
-        const size_t comma = text.find(',', pos);
+        const size_t comma = std::min(text.find(',', pos), text.size());
         Values[i] = StrToInt(text.substr(pos, comma - pos));
-        pos = comma + 1;
-        if (text.find(',', pos) == std::string::npos)
+        if (comma >= text.size())
             break;
+        pos = comma + 1;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zolt {
@@ -21,7 +22,7 @@ private:
 
 // Converts one field: optional '+' or '-', then decimal digits only, within the signed 32-bit range.
 // "+5" gives 5 and "-0" gives 0; blanks, radix prefixes and empty text raise ConvertError.
-int32_t StrToInt(const std::string& field);
+int32_t StrToInt(std::string_view field);
 
 class TStrLine {
 public:

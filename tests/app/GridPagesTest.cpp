@@ -12,12 +12,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -45,6 +47,7 @@ protected:
 
 TEST_F(GridPagesTest, ResourceElementsAreShownReadOnlyAndDeviceEditsAreRecorded) {
     EXPECT_TRUE(w->PresetGrids()->TablesFilled());
+    ASSERT_NE(w->ChordSeqGrids(), nullptr);
     EXPECT_EQ(Grid("sgPreDrone")->cell(1, 3), "4") << "preset 1 shown at start-up";
     EXPECT_EQ(Grid("sgStructure")->cell(1, 1), "A") << "chord sequence 1 shown at start-up";
 
@@ -85,6 +88,7 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->EditPage()->leAllClick(Find<QLineEdit>("lePre01"));
+    ASSERT_NE(w->PresetGrids(), nullptr);
     PickGrid* grid = Grid("sgPreDrone");
     const Qt::KeyboardModifiers combos[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier,
                                             Qt::AltModifier};
@@ -142,6 +146,45 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
         }
     }
     EXPECT_EQ(Grid("sgPreDrone")->cell(1, 3), "4") << "nothing was chosen";
+
+// The grids are built when their page is first shown; they then show exactly what grids built
+// before the start-up show after the same steps.
+TEST_F(GridPagesTest, GridsBuiltWhenFirstShownShowWhatEarlyGridsShow) {
+    StartOptions o;
+    o.programDir = programDir.path();
+    o.shippedDir = shippedDir.path();
+    TfMain early(dialogs, o);
+    early.connectAndIdentify = [] {};
+    early.PresetGrids();
+    early.ChordSeqGrids();
+    early.FormActivate();
+    w->FormActivate();
+    EXPECT_EQ(w->findChild<PickGrid*>("sgPreDrone"), nullptr) << "no grids before their page is shown";
+    EXPECT_EQ(w->findChild<PickGrid*>("sgStructure"), nullptr);
+
+    const char* const grids[] = {"sgPreDrone", "sgPrePad", "sgPreMotif", "sgPreLFO", "sgPreMod", "sgChordChange",
+                                 "sgStructure"};
+    for (TfMain* window : {&early, w.get()}) {
+        window->EditPage()->leAllClick(window->findChild<QLineEdit*>("lePre03"));
+        window->EditPage()->leAllClick(window->findChild<QLineEdit*>("leChd02"));
+        window->show();
+        window->findChild<QTabWidget*>("pcMain")->setCurrentIndex(1);
+        window->findChild<QTabWidget*>("pcEdit")->setCurrentIndex(0);
+        window->findChild<QTabWidget*>("pcEdit")->setCurrentIndex(3);
+        QCoreApplication::processEvents();
+    }
+    for (const char* name : grids) {
+        auto* a = early.findChild<PickGrid*>(name);
+        auto* b = w->findChild<PickGrid*>(name);
+        ASSERT_TRUE(a && b) << name;
+        EXPECT_EQ(a->isEnabled(), b->isEnabled()) << name;
+        EXPECT_EQ(a->size(), b->size()) << name;
+        for (int r = 0; r < a->rowCount(); ++r)
+            for (int c = 0; c < a->columnCount(); ++c)
+                EXPECT_EQ(a->cell(r, c), b->cell(r, c)) << name << " " << r << "," << c;
+    }
+    EXPECT_EQ(early.DeviceSessionUnsaved(), w->DeviceSessionUnsaved());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/DeviceCommands.h"
 
 #include "files/FileTestSupport.h"
 #include "files/SessionFile.h"
@@ -408,4 +409,32 @@ TEST_F(CliTest, MessagesAreWrittenForAShell) {
             EXPECT_FALSE(shell.contains(QLatin1String(word))) << shell.toStdString();
     }
     EXPECT_EQ(cli::ForShell(windowTexts[0]), "No Serial Devices match ttyX (zoltctl ports lists the ports).");
+}
+
+// A device path is opened as it is; the system's ports are listed only to resolve a short name.
+TEST(CliDevice, PortsAreListedOnlyToResolveAShortName) {
+    struct Case {
+        QString typed;
+        int listings;
+        QString port;
+    } cases[] = {
+        {"/dev/null", 0, "/dev/null"},
+        {"/dev/no-such-zolt", 0, "/dev/no-such-zolt"},
+        {"ttyACM7", 1, "/dev/ttyACM7"},
+        {"null", 1, "/dev/null"},
+    };
+    for (const Case& c : cases) {
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        cli::Context ctx{{"fetch"}, out, err};
+        cli::CliDevice device(ctx, false);
+        device.link.SetPortLister([] { return QStringList{"/dev/ttyACM7"}; });
+        cli::DeviceOptions options;
+        QCommandLineParser parser;
+        options.addTo(parser);
+        ASSERT_TRUE(parser.parse({"zoltctl", "--port", c.typed}));
+        EXPECT_FALSE(cli::ApplyDeviceOptions(ctx, parser, options, device.link).has_value());
+        EXPECT_EQ(device.link.PortListings(), c.listings) << c.typed.toStdString();
+        EXPECT_EQ(device.link.ComPort, c.port) << c.typed.toStdString();
+    }
 }
