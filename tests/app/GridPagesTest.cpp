@@ -146,6 +146,7 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
         }
     }
     EXPECT_EQ(Grid("sgPreDrone")->cell(1, 3), "4") << "nothing was chosen";
+}
 
 // The grids are built when their page is first shown; they then show exactly what grids built
 // before the start-up show after the same steps.
