@@ -1,8 +1,8 @@
 // The preset editor's hot paths: showing a preset in the five grids (what selecting a preset box
 // does) and one accepted cell edit with its line rebuild. Both run in the window's thread, so they
 // must stay well inside a frame for scrolling through presets and choosing entries never to lag.
-#include "editors/PresetEditor.h"
 #include "editors/PickGrid.h"
+#include "editors/PresetEditor.h"
 
 #include <QApplication>
 
@@ -64,8 +64,7 @@ BENCHMARK(BM_AcceptedPresetEdit)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

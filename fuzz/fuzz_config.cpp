@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     hooks.Sessions = {&device, &resource};
 
     Settings settings;
-    ReadConfigBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), programDir, settings, hooks);
+    ReadConfigBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), programDir, settings,
+                    hooks);
     FUZZ_CHECK(!loading);
     FUZZ_CHECK(device.Presets[0]->RangeCheck == settings.SessionRangeCheck);
     FUZZ_CHECK(settings.MouseWheelDivisor >= 0 && settings.MouseWheelDivisor <= 200);

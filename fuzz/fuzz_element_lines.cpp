@@ -11,17 +11,24 @@
 using namespace zolt;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     const uint8_t selector = data[0];
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     std::unique_ptr<TElement> element;
     switch (selector % 4) {
-    case 0: element = std::make_unique<TPreset>(selector / 8 % 8); break;
-    case 1: element = std::make_unique<TPattern>(selector / 8 % 20); break;
-    case 2: element = std::make_unique<TRhythm>(selector / 8 % 20); break;
-    default: element = std::make_unique<TChordSeq>(selector / 8 % 5); break;
+    case 0:
+        element = std::make_unique<TPreset>(selector / 8 % 8);
+        break;
+    case 1:
+        element = std::make_unique<TPattern>(selector / 8 % 20);
+        break;
+    case 2:
+        element = std::make_unique<TRhythm>(selector / 8 % 20);
+        break;
+    default:
+        element = std::make_unique<TChordSeq>(selector / 8 % 5);
+        break;
     }
     element->RangeCheck = (selector & 4) != 0;
     element->Messages = [](const std::string& message) { FUZZ_CHECK(!message.empty()); };
@@ -30,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t start = 0;
     for (TStrLine* line : lines) {
         const size_t end = lines.size() == 1 ? std::string::npos : text.find('\n', start);
-        line->Line = text.substr(std::min(start, text.size()), end == std::string::npos ? std::string::npos : end - start);
+        line->Line = text.substr(std::min(start, text.size()),
+                                 end == std::string::npos ? std::string::npos : end - start);
         start = end == std::string::npos ? text.size() : end + 1;
     }
     // The line codec alone, then the whole element.

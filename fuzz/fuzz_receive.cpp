@@ -28,22 +28,19 @@ QStringList ReferenceLines(const QByteArray& bytes, qint64& counted) {
         if (c == '\r' || c == '\n') {
             lines << line;
             line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
         } else {
             line += QChar::fromLatin1(c);
         }
     }
-    if (!line.isEmpty())
-        lines << line;
+    if (!line.isEmpty()) lines << line;
     return lines;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     const uint8_t selector = data[0];
     const QByteArray bytes(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     const auto kind = DumpKind(selector % DumpKindCount);
@@ -76,15 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     static const char* const markers[] = {"<Pr", "<Pa", "<Rh", "<CS"};
     for (const QString& line : filing.Unplaced())
-        FUZZ_CHECK(line.contains(markers[int(kind)]) || (kind == DumpKind::Presets && line.contains("Preset")));
+        FUZZ_CHECK(line.contains(markers[int(kind)]) ||
+                   (kind == DumpKind::Presets && line.contains("Preset")));
     FUZZ_CHECK(filing.Complete() == filing.MissingText().isEmpty());
     bool allKinds = true;
     for (int k = 0; k < DumpKindCount; ++k) {
         const bool complete = filing.KindComplete(DumpKind(k));
         allKinds = allKinds && complete;
         // One answer fills only its own kind.
-        if (DumpKind(k) != kind)
-            FUZZ_CHECK(!complete);
+        if (DumpKind(k) != kind) FUZZ_CHECK(!complete);
     }
     FUZZ_CHECK(filing.Complete() == allKinds);
     return 0;

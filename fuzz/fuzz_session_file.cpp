@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TSession session([](const std::string& message) { FUZZ_CHECK(!message.empty()); });
     const LoadOutcome loaded = LoadSessionBytes(bytes, QStringLiteral("fuzz.ses"), session);
-    if (!loaded.ok)
-        return 0;
+    if (!loaded.ok) return 0;
 
     // Saving names every blank element; after that, writing and reading must be lossless.
     const QByteArray saved = SessionFileBytes(session, {loaded.Version, loaded.Serial}, loaded.DateSaved);
@@ -44,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LoadOutcome again = LoadSessionBytes(saved, QStringLiteral("again.ses"), reloaded);
     FUZZ_CHECK(again.ok && again.complete && again.messages.isEmpty());
     FUZZ_CHECK(Contents(reloaded) == Contents(session));
-    FUZZ_CHECK(again.Version == loaded.Version && again.Serial == loaded.Serial && again.DateSaved == loaded.DateSaved);
+    FUZZ_CHECK(again.Version == loaded.Version && again.Serial == loaded.Serial &&
+               again.DateSaved == loaded.DateSaved);
 
     session.SetRangeCheck(true);
     for (TElement* e : session.Elements()) {

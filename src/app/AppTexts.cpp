@@ -2,7 +2,9 @@
 
 namespace zolt::apptexts {
 
-QString IncompleteLoad(const QString& path) { return path + QStringLiteral(" (incomplete load)"); }
+QString IncompleteLoad(const QString& path) {
+    return path + QStringLiteral(" (incomplete load)");
+}
 
 QString ValuesNotConverted(const QString& fileName, const QStringList& elementErrors) {
     QStringList parts;
@@ -16,10 +18,13 @@ QString BadZoltFile(const QString& fileName) {
 }
 
 QString WrongVersionFile(const QString& fileName) {
-    return QStringLiteral("File: \"%1\" \r\nhas the wrong version for this ZOLT library program").arg(fileName);
+    return QStringLiteral("File: \"%1\" \r\nhas the wrong version for this ZOLT library program")
+        .arg(fileName);
 }
 
-QString FileInClip(const QString& path) { return QStringLiteral(" File:\r\n%1\r\n is in the clipboard. ").arg(path); }
+QString FileInClip(const QString& path) {
+    return QStringLiteral(" File:\r\n%1\r\n is in the clipboard. ").arg(path);
+}
 
 QString FileNameInClip(const QString& path) {
     return QStringLiteral(" Filename :\r\n%1\r\n is in the clipboard. ").arg(path);

@@ -32,22 +32,25 @@ inline const QString SubScales = QStringLiteral("  Scales ");
 
 // Store buttons (on the edit page, which gives their first captions): the buffer captions while
 // Shift is held, and the normal captions after a key-up.
-inline const QStringList StoreButtonNames = {"bStorePresets", "bStorePatterns", "bStoreRhythms", "bStoreSequences"};
-inline const QStringList StoreBufferCaptions = {"Send this Pre to Buf", "Send Pattns to Buf", "Send Rhythms to Buf",
-                                                "Send this Seq to Buf"};
-inline const QStringList StoreNormalCaptions = {"Store All Presets", "Store All Patterns", "Store All Rhythms ",
-                                                "Store All Sequences"};
+inline const QStringList StoreButtonNames = {"bStorePresets", "bStorePatterns", "bStoreRhythms",
+                                             "bStoreSequences"};
+inline const QStringList StoreBufferCaptions = {"Send this Pre to Buf", "Send Pattns to Buf",
+                                                "Send Rhythms to Buf", "Send this Seq to Buf"};
+inline const QStringList StoreNormalCaptions = {"Store All Presets", "Store All Patterns",
+                                                "Store All Rhythms ", "Store All Sequences"};
 
 // Command line (before the window exists)
-inline const QString NoDisplay = QStringLiteral(
-    "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). "
-    "Start it from a desktop session, or use zoltctl on the command line.");
+inline const QString NoDisplay =
+    QStringLiteral("no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). "
+                   "Start it from a desktop session, or use zoltctl on the command line.");
 inline const QString SeeHelp = QStringLiteral("Try \"zolt-librarian --help\".");
-inline QString UnexpectedArgument(const QString& arg) { return QStringLiteral("Unexpected argument '%1'.").arg(arg); }
+inline QString UnexpectedArgument(const QString& arg) {
+    return QStringLiteral("Unexpected argument '%1'.").arg(arg);
+}
 // Qt's own options that take a value; QApplication reads them.
-inline const QStringList QtOptionsWithValue = {"-platform", "-style", "-stylesheet", "-display", "-geometry",
-                                               "-qwindowgeometry", "-qwindowtitle", "-qwindowicon", "-platformtheme",
-                                               "-plugin"};
+inline const QStringList QtOptionsWithValue = {
+    "-platform",        "-style",        "-stylesheet",  "-display",       "-geometry",
+    "-qwindowgeometry", "-qwindowtitle", "-qwindowicon", "-platformtheme", "-plugin"};
 
 // Help
 inline const QString HelpPdf = QStringLiteral("ZOLT LIbrary.pdf");
@@ -61,10 +64,12 @@ inline const char* const NothingToRedo = "Nothing to redo";
 inline const QString HelpCaption = QStringLiteral("Mouse + Key Actions");
 
 // Backup Session page
-inline const QString HintFetch = QStringLiteral("Get all the data (a complete Session) \r\nfrom the ZOLT and put it in the ZOLT Session");
+inline const QString HintFetch =
+    QStringLiteral("Get all the data (a complete Session) \r\nfrom the ZOLT and put it in the ZOLT Session");
 inline const QString HintSendSession =
     QStringLiteral("Send a complete Session and \r\nOVER WRITE all the data currently in the ZOLT ");
-inline const QString HintSave = QStringLiteral("Save the complete Session from the \r\nZOLT Session area to disk.");
+inline const QString HintSave =
+    QStringLiteral("Save the complete Session from the \r\nZOLT Session area to disk.");
 inline const QString HintOpen = QStringLiteral("Open a file and load it into the ZOLT  Session");
 inline const QString ZoltVersionForm = QStringLiteral("ZOLT Version");
 inline const QString ZoltSerialForm = QStringLiteral("ZOLT Serial");
@@ -92,15 +97,16 @@ inline const QStringList FileTypeItems = {QStringLiteral("Current ZOLT Session--
 inline const QString UnderEmail = QStringLiteral("Email ZOLT File");
 inline const QStringList EmailLines = {QStringLiteral("It also puts the Filename into the clipboard"),
                                        QStringLiteral("to Paste if you need it")};
-inline const QString HintEmail = QStringLiteral(
-    "This opens you email client program\r\nand fills in some details about the Session.\r\n"
-    "Click on your email clients attachment area\r\nand CTRL+ V to paste in the Session file");
+inline const QString HintEmail =
+    QStringLiteral("This opens you email client program\r\nand fills in some details about the Session.\r\n"
+                   "Click on your email clients attachment area\r\nand CTRL+ V to paste in the Session file");
 inline const QString UnderCopyFile = QStringLiteral("Copy ZOLT File to clipboard");
-inline const QStringList CopyFileLines = {QStringLiteral("Ctrl+Click Put filename in clipboard"),
-                                          QStringLiteral("Ctrl+Shift+Click shows the file in the file browser")};
-inline const QString HintCopyFile = QStringLiteral(
-    "Copy the contents of the file.\r\nCtrl+Click: copy the file name instead.\r\n"
-    "Ctrl+Shift+Click: show the file in your file browser.");
+inline const QStringList CopyFileLines = {
+    QStringLiteral("Ctrl+Click Put filename in clipboard"),
+    QStringLiteral("Ctrl+Shift+Click shows the file in the file browser")};
+inline const QString HintCopyFile =
+    QStringLiteral("Copy the contents of the file.\r\nCtrl+Click: copy the file name instead.\r\n"
+                   "Ctrl+Shift+Click: show the file in your file browser.");
 inline const QString UnderForum = QStringLiteral("ZOLT Forum");
 inline const QString HintForum =
     QStringLiteral("Opens the ZOLT Forum in your web browser\r\nand puts the file name into the clipboard.");
@@ -109,8 +115,8 @@ inline const QString NoZoltFile = QStringLiteral("ERROR: There is no ZOLT file l
 inline const QString NoResourceFile = QStringLiteral("ERROR: There is no Resource file loaded.");
 // What the Share page's device file label says after a fetch that was not saved.
 inline const QString FetchedNotSavedMark = QStringLiteral("ZOLT Session fetched, but file not saved");
-inline const QString MailFetchedNotSaved =
-    QStringLiteral("Data has been fetched from the ZOLT but NOT saved to a file.\r\nSave the file and try again");
+inline const QString MailFetchedNotSaved = QStringLiteral(
+    "Data has been fetched from the ZOLT but NOT saved to a file.\r\nSave the file and try again");
 inline const QString MailTitle = QStringLiteral("Who is the email for?");
 inline const QString MailPrompt = QStringLiteral("Please type in the email address");
 inline const QString MailPlaceholder = QStringLiteral("name@example.com");
@@ -119,20 +125,21 @@ inline const QString MailSubject = QStringLiteral("ZOLT Session File");
 inline const QString MailBody = QStringLiteral("Here is the ZOLT file.");
 QString FileInClip(const QString& path);     // " File:" CR LF path CR LF " is in the clipboard. "
 QString FileNameInClip(const QString& path); // " Filename :" CR LF path CR LF " is in the clipboard. "
-inline const QString NoForumAddress =
-    QStringLiteral("The file name is in the clipboard. No forum address was set when this program was built.");
+inline const QString NoForumAddress = QStringLiteral(
+    "The file name is in the clipboard. No forum address was set when this program was built.");
 
 // File commands
 inline const QString SessionExt = QStringLiteral("ses");
 inline const QString SessionDefaultName = QStringLiteral("Session");
-inline const QString SaveCancelled = QStringLiteral(" ZOLT Session fetched, file not saved. Auto Save is ON. ");
+inline const QString SaveCancelled =
+    QStringLiteral(" ZOLT Session fetched, file not saved. Auto Save is ON. ");
 inline const QString ClearTitle = QStringLiteral("Overwriting the ZOLT data");
 inline const QString ClearQuestion = QStringLiteral("Warning: Do you want to load the Default file?");
-inline const QString DefaultSesMissing = QStringLiteral(
-    "Cannot find the \"Default.ses\" file. \r\n"
-    "It should be in the \"Sessions\" directory where the program is.\r\n"
-    "Go to the Settings page and set the directory \r\n"
-    "where the Session files are to be kept.");
+inline const QString DefaultSesMissing =
+    QStringLiteral("Cannot find the \"Default.ses\" file. \r\n"
+                   "It should be in the \"Sessions\" directory where the program is.\r\n"
+                   "Go to the Settings page and set the directory \r\n"
+                   "where the Session files are to be kept.");
 // A load that stopped at a missing or incomplete element: what the file labels show.
 QString IncompleteLoad(const QString& path);
 // Lines of a loaded file that do not convert: the conversion texts, each with the element and the file.
@@ -148,20 +155,23 @@ inline const QString UnsavedQuestion = QStringLiteral(
 
 // Settings page
 inline const QString CbSessionAutoSave = QStringLiteral("When fetching ZOLT session - Auto Save to file?");
-inline const QString HintSessionAutoSave = QStringLiteral(
-    "After Fetching the ZOLT data\r\nOpen the Save to disk dialog.\r\nSo you have a copy of the\r\nZOLT Session on disk.");
+inline const QString HintSessionAutoSave =
+    QStringLiteral("After Fetching the ZOLT data\r\nOpen the Save to disk dialog.\r\nSo you have a copy of "
+                   "the\r\nZOLT Session on disk.");
 inline const QString CbReloadFiles = QStringLiteral("Reload on startup the last Resource file used");
 inline const QString HintReloadFiles = QStringLiteral(
     "The next time you start the program\r\nthe current Resource Session \r\nwill be loaded back in.");
 inline const QString CbShowErrors = QStringLiteral("Notify if there are errors sending data to ZOLT");
-inline const QString HintShowErrors = QStringLiteral("Send message box if there is \r\nan error from the ZOLT");
+inline const QString HintShowErrors =
+    QStringLiteral("Send message box if there is \r\nan error from the ZOLT");
 inline const QString CbBreakOnSendError = QStringLiteral("Break when a \"Send\" error occurs");
 inline const QString HintBreakOnSendError =
     QStringLiteral("This stops the Message dialog display\r\nafter one error. The rest are ignored.");
 inline const QString CbSessionErrorCheck = QStringLiteral("Allow Session range error checking");
 inline const QString HintSessionErrorCheck =
     QStringLiteral("This allow the incomming Session values\r\nchecked to see that they are in range");
-inline const QString CbClkShiftSend = QStringLiteral("Allow SHIFT+ Click Editbox-Number to Send Element to ZOLT buffer");
+inline const QString CbClkShiftSend =
+    QStringLiteral("Allow SHIFT+ Click Editbox-Number to Send Element to ZOLT buffer");
 inline const QString CbRandom = QStringLiteral("Enable SHIFT + drag (paint) values, randomising values");
 inline const QString RandomExtraLine = QStringLiteral("of a Pattern or Rhythm");
 inline const QString HintRandom =
@@ -172,13 +182,15 @@ inline const QString HintExtras =
     QStringLiteral("To prevent cluttering up the edit pages leave this off.\r\nEven more Extra features:");
 inline const QString CbSelectAdj = QStringLiteral("Select Steps for adjustment");
 inline const QString StMWDiv = QStringLiteral("Mouse Wheel Divisor");
-inline const QString HintMWDiv = QStringLiteral(
-    "There are different setting in the Mouse drivers\r\nas well as different values for differnt mice.\r\nTry to match them up.");
+inline const QString HintMWDiv =
+    QStringLiteral("There are different setting in the Mouse drivers\r\nas well as different values for "
+                   "differnt mice.\r\nTry to match them up.");
 inline const QString LSesDir = QStringLiteral("Session Directory:");
 inline const QString SessionDirForm = QStringLiteral("AppDir/Session");
 inline const QString BSelDir = QStringLiteral("Browse");
-inline const QString HintSelDir = QStringLiteral(
-    "If you want the Session directory in a \r\ndifferent place to ..program/Session \r\nthen use this to let the program know\r\nwhere it is.");
+inline const QString HintSelDir =
+    QStringLiteral("If you want the Session directory in a \r\ndifferent place to ..program/Session \r\nthen "
+                   "use this to let the program know\r\nwhere it is.");
 inline const QString ComPortCaption = QStringLiteral("ZOLT Com Port");
 inline const QString SerialPortForm = QStringLiteral("COM 3");
 inline const QString PleaseSelect = QStringLiteral("Please Select");
@@ -189,7 +201,8 @@ inline const QString HintDonate = QStringLiteral("Support the ZOLT Session Libra
 inline const QStringList Credits = {
     QStringLiteral("The ZOLT Session Librarian: back up, restore and edit your ZOLT sessions."),
     QStringLiteral("Written in C++ with Qt. Thanks to every ZOLT player who sent ideas and sessions."),
-    QStringLiteral("Keep your sessions backed up: a fetched session is only safe once it is saved to a file."),
+    QStringLiteral(
+        "Keep your sessions backed up: a fetched session is only safe once it is saved to a file."),
 };
 
 // Port dialog
@@ -198,10 +211,10 @@ inline const QString EditSerialLabel = QStringLiteral("ZOLT Serial Port");
 
 // Data Received page
 inline const QString RgComSend = QStringLiteral("ZOLT Request");
-inline const QString HintComSend =
-    QStringLiteral("Click to send a message to the ZOLT\r\nAlso a place to see what is comming from the ZOLT");
-inline const QString HintComIn =
-    QStringLiteral("A place to see what is comming from the ZOLT\r\nYou can copy the test for use somewhere else.");
+inline const QString HintComSend = QStringLiteral(
+    "Click to send a message to the ZOLT\r\nAlso a place to see what is comming from the ZOLT");
+inline const QString HintComIn = QStringLiteral(
+    "A place to see what is comming from the ZOLT\r\nYou can copy the test for use somewhere else.");
 inline const QString BClearDisp = QStringLiteral("Clear text");
 
 // Commands that need the device, given while none is connected
@@ -234,9 +247,12 @@ inline const QStringList ChordLegend = {
 };
 inline const QString StepsFromRoot = QStringLiteral("Steps from the root");
 inline const QStringList AccidentalLegend = {
-    QStringLiteral("'#3','#4','#5','#6'= excessive sharps"), QStringLiteral("'x' = Double Sharp"),
-    QStringLiteral("'#' =  Sharp"),                          QStringLiteral("'  ' = Natural"),
-    QStringLiteral("'b' = Flat"),                            QStringLiteral("'bb' = Double Flat"),
+    QStringLiteral("'#3','#4','#5','#6'= excessive sharps"),
+    QStringLiteral("'x' = Double Sharp"),
+    QStringLiteral("'#' =  Sharp"),
+    QStringLiteral("'  ' = Natural"),
+    QStringLiteral("'b' = Flat"),
+    QStringLiteral("'bb' = Double Flat"),
     QStringLiteral("'b6','b5','b4','b3'= excessive flats"),
 };
 

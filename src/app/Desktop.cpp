@@ -18,7 +18,8 @@ ProgramCall FileBrowserCall(DesktopSystem system, const QString& path) {
     switch (system) {
     case DesktopSystem::Windows:
         // Written out rather than QDir::toNativeSeparators, which only converts on Windows itself.
-        return {QStringLiteral("explorer.exe"), {QStringLiteral("/select,") + QString(path).replace('/', '\\')}};
+        return {QStringLiteral("explorer.exe"),
+                {QStringLiteral("/select,") + QString(path).replace('/', '\\')}};
     case DesktopSystem::MacOS:
         return {QStringLiteral("open"), {QStringLiteral("-R"), path}};
     case DesktopSystem::Linux:
@@ -44,10 +45,8 @@ public:
     bool showInFileBrowser(const QString& path) override {
         const QString file = QFileInfo(path).absoluteFilePath();
         const ProgramCall call = FileBrowserCall(ThisSystem, file);
-        if (!call.program.isEmpty())
-            return QProcess::startDetached(call.program, call.arguments);
-        if (ShowItemsOverDBus(file))
-            return true;
+        if (!call.program.isEmpty()) return QProcess::startDetached(call.program, call.arguments);
+        if (ShowItemsOverDBus(file)) return true;
         // No file-manager service: at least open the folder that holds the file.
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absolutePath()));
     }
@@ -60,8 +59,7 @@ private:
     static bool ShowItemsOverDBus(const QString& file) {
 #if ZOLT_HAVE_DBUS
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
-            return false;
+        if (!bus.isConnected()) return false;
         QDBusMessage call = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
             QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
@@ -79,6 +77,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<Desktop> MakeSystemDesktop() { return std::make_unique<SystemDesktop>(); }
+std::unique_ptr<Desktop> MakeSystemDesktop() {
+    return std::make_unique<SystemDesktop>();
+}
 
 } // namespace zolt

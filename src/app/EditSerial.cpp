@@ -28,8 +28,12 @@ TfEditSerial::TfEditSerial(QWidget* parent) : QDialog(parent), m_edit(new QLineE
     box->addWidget(buttons);
 }
 
-QString TfEditSerial::portName() const { return m_edit->text(); }
-void TfEditSerial::setPortName(const QString& name) { m_edit->setText(name); }
+QString TfEditSerial::portName() const {
+    return m_edit->text();
+}
+void TfEditSerial::setPortName(const QString& name) {
+    m_edit->setText(name);
+}
 
 void TfEditSerial::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);

@@ -30,23 +30,20 @@ public:
 
 QString FittedText(QLabel* label, const QString& text, int width) {
     QFontMetrics fm(label->font());
-    if (fm.horizontalAdvance(text) < width)
-        return text;
+    if (fm.horizontalAdvance(text) < width) return text;
     const QString head = text.left(6) + apptexts::FitEllipsis;
     QString shown = head;
     // Drop one more character of the text after the head each round until it fits with a 5-pixel
     // margin, or nothing of the tail is left.
     for (int n = 10; n < text.size(); ++n) {
         shown = head + text.mid(n);
-        if (fm.horizontalAdvance(shown) + 5 <= width)
-            return shown;
+        if (fm.horizontalAdvance(shown) + 5 <= width) return shown;
     }
     return head;
 }
 
 void FitLabelText(QLabel* label, const QString& text) {
-    if (!label)
-        return;
+    if (!label) return;
     if (!label->findChild<RefitOnResize*>(QString(), Qt::FindDirectChildrenOnly))
         label->installEventFilter(new RefitOnResize(label));
     label->setProperty(FullTextProperty, text);

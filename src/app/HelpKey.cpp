@@ -114,8 +114,7 @@ QImage DrawHelpChart(bool* fits) {
     bool allFit = true;
     // Draws a text left-aligned in a cell; notes whether it fits without being cut.
     auto cell = [&p, &allFit](const QRect& r, const QString& text) {
-        if (QFontMetrics(p.font()).horizontalAdvance(text) > r.width())
-            allFit = false;
+        if (QFontMetrics(p.font()).horizontalAdvance(text) > r.width()) allFit = false;
         p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
     };
     const int left = Cols[0], width = Cols[7] - Cols[0];
@@ -148,8 +147,7 @@ QImage DrawHelpChart(bool* fits) {
         p.setFont(body);
         bool shade = false;
         for (const HelpRow& r : g.rows) {
-            if (shade)
-                p.fillRect(left, y, width, RowHeight, QColor(0xE8, 0xF0, 0xFF));
+            if (shade) p.fillRect(left, y, width, RowHeight, QColor(0xE8, 0xF0, 0xFF));
             shade = !shade;
             p.setPen(Qt::black);
             const QString cells[] = {r.action, r.effect, r.ctrl, r.shift, r.alt, r.left, r.right};
@@ -168,15 +166,14 @@ QImage DrawHelpChart(bool* fits) {
     p.setPen(QColor(0x00, 0x00, 0x80));
     const QRect foot(left, y + 3, width, FootHeight);
     cell(foot, QStringLiteral("CTRL gives big jumps in value.   SHIFT gives a different function."));
-    if (foot.bottom() >= ChartHeight)
-        allFit = false;
-    if (fits)
-        *fits = allFit;
+    if (foot.bottom() >= ChartHeight) allFit = false;
+    if (fits) *fits = allFit;
     return img;
 }
 
 QStringList HelpPdfPlaces(const QString& appDir) {
-    return {apptexts::HelpPdf, QDir(appDir).filePath(apptexts::HelpPdf), InstalledDocDir(appDir) + apptexts::HelpPdf};
+    return {apptexts::HelpPdf, QDir(appDir).filePath(apptexts::HelpPdf),
+            InstalledDocDir(appDir) + apptexts::HelpPdf};
 }
 
 TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_picture(new QLabel(this)) {
@@ -192,8 +189,7 @@ TfHelp::TfHelp(QWidget* parent) : QWidget(parent, Qt::Window), m_picture(new QLa
 
 void TfHelp::showEvent(QShowEvent* e) {
     // The chart is drawn when it is first wanted, not at every start of the program.
-    if (m_picture->pixmap().isNull())
-        m_picture->setPixmap(QPixmap::fromImage(DrawHelpChart()));
+    if (m_picture->pixmap().isNull()) m_picture->setPixmap(QPixmap::fromImage(DrawHelpChart()));
     QWidget::showEvent(e);
 }
 

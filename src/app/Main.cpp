@@ -7,10 +7,10 @@
 #include "app/HelpKey.h"
 #include "app/SessionHistory.h"
 #include "app/UpDown.h"
-#include "editors/EditSessionPage.h"
-#include "editors/ElementEditors.h"
 #include "device/DeviceLink.h"
 #include "device/SerialDevicePort.h"
+#include "editors/EditSessionPage.h"
+#include "editors/ElementEditors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,8 +26,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
 
 namespace zolt {
@@ -78,7 +78,9 @@ TfMain::~TfMain() {
     delete m_pcMain;
 }
 
-QCheckBox* TfMain::box(const char* name) const { return findChild<QCheckBox*>(QString::fromLatin1(name)); }
+QCheckBox* TfMain::box(const char* name) const {
+    return findChild<QCheckBox*>(QString::fromLatin1(name));
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Status, caption, modifier keys
@@ -90,19 +92,15 @@ void TfMain::ShowStatus(const QString& text) {
 
 void TfMain::UpdateCaption() {
     QString c = BaseCaption;
-    if (m_state.ShiftDown)
-        c += at::CaptionShift;
-    if (m_state.CtrlDown)
-        c += at::CaptionControl;
-    if (m_state.AltDown)
-        c += at::CaptionAlt;
+    if (m_state.ShiftDown) c += at::CaptionShift;
+    if (m_state.CtrlDown) c += at::CaptionControl;
+    if (m_state.AltDown) c += at::CaptionAlt;
     setWindowTitle(c);
 }
 
 void TfMain::SetStoreCaptions(const QStringList& captions) {
     for (int i = 0; i < at::StoreButtonNames.size(); ++i)
-        if (auto* b = findChild<QAbstractButton*>(at::StoreButtonNames[i]))
-            b->setText(captions[i]);
+        if (auto* b = findChild<QAbstractButton*>(at::StoreButtonNames[i])) b->setText(captions[i]);
 }
 
 void TfMain::ResetModifierKeys() {
@@ -113,27 +111,19 @@ void TfMain::ResetModifierKeys() {
 
 void TfMain::KeyDown(QKeyEvent* e) {
     const Qt::KeyboardModifiers m = e->modifiers();
-    if (m & Qt::ControlModifier)
-        m_state.CtrlDown = true;
-    if (m & Qt::ShiftModifier)
-        m_state.ShiftDown = true;
-    if (m & Qt::AltModifier)
-        m_state.AltDown = true;
-    if (m_state.ShiftDown)
-        SetStoreCaptions(at::StoreBufferCaptions);
+    if (m & Qt::ControlModifier) m_state.CtrlDown = true;
+    if (m & Qt::ShiftModifier) m_state.ShiftDown = true;
+    if (m & Qt::AltModifier) m_state.AltDown = true;
+    if (m_state.ShiftDown) SetStoreCaptions(at::StoreBufferCaptions);
     UpdateCaption();
 }
 
 void TfMain::KeyUp(QKeyEvent* e) {
     const Qt::KeyboardModifiers m = e->modifiers();
-    if (!(m & Qt::ControlModifier))
-        m_state.CtrlDown = false;
-    if (!(m & Qt::ShiftModifier))
-        m_state.ShiftDown = false;
-    if (!(m & Qt::AltModifier))
-        m_state.AltDown = false;
-    if (!m_state.ShiftDown)
-        SetStoreCaptions(at::StoreNormalCaptions);
+    if (!(m & Qt::ControlModifier)) m_state.CtrlDown = false;
+    if (!(m & Qt::ShiftModifier)) m_state.ShiftDown = false;
+    if (!(m & Qt::AltModifier)) m_state.AltDown = false;
+    if (!m_state.ShiftDown) SetStoreCaptions(at::StoreNormalCaptions);
     UpdateCaption();
 }
 
@@ -191,8 +181,7 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
 // Help
 
 void TfMain::ShowHelp() {
-    if (!m_help)
-        return;
+    if (!m_help) return;
     m_help->showNormal();
     m_help->raise();
     m_help->activateWindow();
@@ -204,8 +193,7 @@ QString TfMain::AppDir() const {
 
 bool TfMain::OpenHelpPdf() {
     for (const QString& path : HelpPdfPlaces(AppDir()))
-        if (QFileInfo::exists(path) && openDocument && openDocument(path))
-            return true;
+        if (QFileInfo::exists(path) && openDocument && openDocument(path)) return true;
     m_dialogs.message(at::HelpPdfFailed);
     return false;
 }
@@ -223,8 +211,7 @@ bool TfMain::event(QEvent* e) {
 }
 
 void TfMain::FormActivate() {
-    if (Activated)
-        return;
+    if (Activated) return;
     Activated = true;
     RunStartUp();
 }
@@ -293,8 +280,7 @@ QString TfMain::FingerprintNow() const {
 }
 
 bool TfMain::DeviceSessionUnsaved() const {
-    if (m_fetchPending || (m_fetchedAt && m_history->Stack().index() >= *m_fetchedAt))
-        return true;
+    if (m_fetchPending || (m_fetchedAt && m_history->Stack().index() >= *m_fetchedAt)) return true;
     return !m_savedFingerprint || *m_savedFingerprint != FingerprintNow();
 }
 
@@ -304,15 +290,16 @@ void TfMain::MarkDeviceSessionSaved() {
     m_fetchedAt.reset();
 }
 
-void TfMain::MarkDeviceSessionFetched() { m_fetchPending = true; }
+void TfMain::MarkDeviceSessionFetched() {
+    m_fetchPending = true;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Undo history
 
 void TfMain::RecordChange(const QString& what) {
     // A step after an undo below the fetch drops the fetch from the history.
-    if (m_fetchedAt && m_history->Stack().index() < *m_fetchedAt)
-        m_fetchedAt.reset();
+    if (m_fetchedAt && m_history->Stack().index() < *m_fetchedAt) m_fetchedAt.reset();
     m_history->Record(what);
     if (m_fetchPending && what == at::ChangeFetch) {
         m_fetchedAt = m_history->Stack().index();
@@ -321,19 +308,15 @@ void TfMain::RecordChange(const QString& what) {
 }
 
 void TfMain::UndoClick() {
-    if (m_deviceBusy)
-        return; // the session is being sent or fetched
-    if (m_editors)
-        m_editors->FinishEdits(); // a paint stroke still running becomes its step first
+    if (m_deviceBusy) return;                // the session is being sent or fetched
+    if (m_editors) m_editors->FinishEdits(); // a paint stroke still running becomes its step first
     const QString text = m_history->Undo();
     ShowStatus(text.isEmpty() ? QString::fromLatin1(at::NothingToUndo) : text);
 }
 
 void TfMain::RedoClick() {
-    if (m_deviceBusy)
-        return;
-    if (m_editors)
-        m_editors->FinishEdits(); // a new step: what was undone is no longer redone
+    if (m_deviceBusy) return;
+    if (m_editors) m_editors->FinishEdits(); // a new step: what was undone is no longer redone
     const QString text = m_history->Redo();
     ShowStatus(text.isEmpty() ? QString::fromLatin1(at::NothingToRedo) : text);
 }
@@ -342,16 +325,13 @@ void TfMain::RedoClick() {
 // page as a click on its box does, so its editor shows it and takes its backup afresh.
 void TfMain::ShowUndone(const std::vector<int>& positions) {
     FillDeviceBoxes();
-    if (positions.empty())
-        return;
+    if (positions.empty()) return;
     int slot = 0;
     const ElementKind kind = KindAt(positions.back(), &slot);
     m_pcMain->setCurrentIndex(1);
     m_pcEdit->setCurrentIndex(int(kind));
-    if (QLineEdit* b = m_editPage->box(kind, slot))
-        m_editPage->leAllClick(b);
-    if (m_editors)
-        m_editors->MarkChanged(kind, slot);
+    if (QLineEdit* b = m_editPage->box(kind, slot)) m_editPage->leAllClick(b);
+    if (m_editors) m_editors->MarkChanged(kind, slot);
 }
 
 void TfMain::closeEvent(QCloseEvent* e) {

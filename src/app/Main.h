@@ -243,8 +243,8 @@ private:
     EditorState m_state;
 
     EditSessionPage* m_editPage = nullptr;
-    PresetEditor* m_presetEditor = nullptr;     // null until built (PresetGrids)
-    ChordSeqEditor* m_chordSeqEditor = nullptr; // null until built (ChordSeqGrids)
+    PresetEditor* m_presetEditor = nullptr;                     // null until built (PresetGrids)
+    ChordSeqEditor* m_chordSeqEditor = nullptr;                 // null until built (ChordSeqGrids)
     QWidget *m_presetArea = nullptr, *m_chordSeqArea = nullptr; // where they go
     // What the grids were asked to do before they were built, done once they are: the pick lists
     // filled, the last element shown (slot, session) and the last editable state.
@@ -254,7 +254,7 @@ private:
     friend class WindowEditors;
     std::unique_ptr<ElementEditors> m_editors;
     RandomSource m_random{RandomSource::ClockSeed()}; // seeded once per run; every "Randomise" draws on
-    int m_mainPage = 0; // the main page shown before the latest page change
+    int m_mainPage = 0;                               // the main page shown before the latest page change
     QTabWidget* m_pcMain = nullptr;
     QTabWidget* m_pcEdit = nullptr;
     QTabWidget* m_pcSetup = nullptr;
@@ -283,7 +283,7 @@ private:
     std::unique_ptr<SessionCommands, SessionCommandsDeleter> m_commands;
 
     std::optional<QString> m_savedFingerprint; // what the file holds; empty: nothing saved yet
-    bool m_deviceLoadIncomplete = false; // the last file opened into the device session stopped early
+    bool m_deviceLoadIncomplete = false;       // the last file opened into the device session stopped early
     std::unique_ptr<SessionHistory> m_history;
     // A fetch not saved since counts as unsaved as long as the history stands at or after its step.
     bool m_fetchPending = false;

@@ -40,17 +40,24 @@ void TfMain::BuildDevice() {
             setWindowTitle(text);
     });
     connect(m_link.get(), &DeviceLink::connectionAccepted, this, [this] {
-        if (!ConfigLoading)
-            WriteConfig();
+        if (!ConfigLoading) WriteConfig();
     });
     connect(&m_link->mComIn, &Console::changed, this, &TfMain::ShowConsole);
     BuildSessionCommands();
 }
 
-bool TfMain::Connected() const { return m_link->Connected(); }
-const QString& TfMain::VersionLine() const { return m_link->VersionLine; }
-const QString& TfMain::SerialText() const { return m_link->SerialText; }
-DeviceLink& TfMain::Link() { return *m_link; }
+bool TfMain::Connected() const {
+    return m_link->Connected();
+}
+const QString& TfMain::VersionLine() const {
+    return m_link->VersionLine;
+}
+const QString& TfMain::SerialText() const {
+    return m_link->SerialText;
+}
+DeviceLink& TfMain::Link() {
+    return *m_link;
+}
 
 void TfMain::SyncDeviceSettings() {
     m_link->SleepTimeGet = SleepTimeGet;
@@ -69,7 +76,9 @@ void TfMain::ConnectAndIdentify() {
         RefreshPortList();
 }
 
-void TfMain::RefreshPortList() { m_link->RefreshPortList(); }
+void TfMain::RefreshPortList() {
+    m_link->RefreshPortList();
+}
 
 void TfMain::bClearDispClick() {
     m_link->mComIn.clear();

@@ -3,8 +3,8 @@
 
 #include "app/Main.h"
 
-#include "editors/EditSessionPage.h"
 #include "editors/ChordSeqEditor.h"
+#include "editors/EditSessionPage.h"
 #include "editors/ElementEditors.h"
 #include "editors/PatternEditor.h"
 #include "editors/PresetEditor.h"
@@ -30,35 +30,27 @@ public:
             session.Presets.at(slot)->ParseLine(false); // what showing it does to the preset
     }
     void ShowPattern(int slot, TSession& session) override {
-        if (Patterns)
-            Patterns->ShowPattern(slot, session);
+        if (Patterns) Patterns->ShowPattern(slot, session);
     }
     void ShowRhythm(int slot, TSession& session) override {
-        if (Rhythms)
-            Rhythms->ShowRhythm(slot, session);
+        if (Rhythms) Rhythms->ShowRhythm(slot, session);
     }
     void ShowChordSeq(int slot, TSession& session) override {
         m_window.m_chordSeqShown = {slot, &session};
-        if (m_window.m_chordSeqEditor)
-            m_window.m_chordSeqEditor->ShowChordSeq(slot, session);
+        if (m_window.m_chordSeqEditor) m_window.m_chordSeqEditor->ShowChordSeq(slot, session);
     }
     void TakePatternBackup() override {
-        if (Patterns)
-            Patterns->TakePatternBackup();
+        if (Patterns) Patterns->TakePatternBackup();
     }
     void TakeRhythmBackup() override {
-        if (Rhythms)
-            Rhythms->TakeRhythmBackup();
+        if (Rhythms) Rhythms->TakeRhythmBackup();
     }
     void SetEditable(bool editable) override {
         m_window.m_gridsEditable = editable;
-        if (m_window.m_presetEditor)
-            m_window.m_presetEditor->SetEditable(editable);
-        if (m_window.m_chordSeqEditor)
-            m_window.m_chordSeqEditor->SetEditable(editable);
+        if (m_window.m_presetEditor) m_window.m_presetEditor->SetEditable(editable);
+        if (m_window.m_chordSeqEditor) m_window.m_chordSeqEditor->SetEditable(editable);
         m_window.ApplySettingsChain(editable);
-        if (Rhythms)
-            Rhythms->SetEditable(editable);
+        if (Rhythms) Rhythms->SetEditable(editable);
     }
     // Preset and chord sequence edits carry no mark (the store buttons and the element send send
     // them); a pattern or rhythm shows "SEND" as after a bar edit.
@@ -69,10 +61,8 @@ public:
             Rhythms->MarkUnsent(slot);
     }
     void FinishEdits() override {
-        if (Patterns)
-            Patterns->bars()->EndStroke();
-        if (Rhythms)
-            Rhythms->bars()->EndStroke();
+        if (Patterns) Patterns->bars()->EndStroke();
+        if (Rhythms) Rhythms->bars()->EndStroke();
     }
 
     PatternEditor* Patterns = nullptr; // owned by its editor area
@@ -82,7 +72,9 @@ private:
     TfMain& m_window;
 };
 
-std::unique_ptr<ElementEditors> TfMain::MakeEditors() { return std::make_unique<WindowEditors>(*this); }
+std::unique_ptr<ElementEditors> TfMain::MakeEditors() {
+    return std::make_unique<WindowEditors>(*this);
+}
 
 void TfMain::PlugEditors() {
     auto& editors = static_cast<WindowEditors&>(*m_editors);
@@ -100,21 +92,27 @@ void TfMain::PlugEditors() {
     });
 }
 
-void TfMain::FillDeviceBoxes() { m_editPage->FillDeviceBoxes(); }
-void TfMain::FillResourceLists() { m_editPage->FillResourceLists(); }
-void TfMain::SelectFirstElements() { m_editPage->SelectFirstElements(); }
+void TfMain::FillDeviceBoxes() {
+    m_editPage->FillDeviceBoxes();
+}
+void TfMain::FillResourceLists() {
+    m_editPage->FillResourceLists();
+}
+void TfMain::SelectFirstElements() {
+    m_editPage->SelectFirstElements();
+}
 
-void TfMain::SetEditMode(bool editable) { m_editPage->SetEditMode(editable); }
+void TfMain::SetEditMode(bool editable) {
+    m_editPage->SetEditMode(editable);
+}
 
 void TfMain::pcMainChange(int index) {
     // Leaving the edit page: the editors and every other page work on a device element again.
-    if (m_mainPage == 1 && index != 1)
-        m_editPage->LeaveEditPage();
+    if (m_mainPage == 1 && index != 1) m_editPage->LeaveEditPage();
     m_mainPage = index;
     // The port list lives on the Setup page: it lists the ports present when that page comes to the
     // front. Listing takes tens of milliseconds, which the other pages need not pay.
-    if (index == SetupPageIndex)
-        RefreshPortList();
+    if (index == SetupPageIndex) RefreshPortList();
 }
 
 } // namespace zolt

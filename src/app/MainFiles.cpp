@@ -21,7 +21,9 @@ namespace zolt {
 
 namespace at = apptexts;
 
-DeviceIdentity TfMain::Identity() const { return {VersionLine(), SerialText()}; }
+DeviceIdentity TfMain::Identity() const {
+    return {VersionLine(), SerialText()};
+}
 
 void TfMain::ShowBadFile(const QString& path, int check) {
     const QString name = QFileInfo(path).fileName();
@@ -29,19 +31,18 @@ void TfMain::ShowBadFile(const QString& path, int check) {
 }
 
 void TfMain::bSaveZOLTSessionClick() {
-    const std::optional<QString> path = m_dialogs.saveFileName(SessionDir(), at::SessionDefaultName, at::SessionExt);
+    const std::optional<QString> path =
+        m_dialogs.saveFileName(SessionDir(), at::SessionDefaultName, at::SessionExt);
     if (!path) {
         UpdateDeviceFileLabels(at::SaveCancelled);
         return;
     }
     m_deviceSession->BuildAll();
     const SaveOutcome out = SaveSessionFile(*path, *m_deviceSession, Identity(), m_dialogs);
-    if (!out.error.isEmpty())
-        m_dialogs.message(out.error);
+    if (!out.error.isEmpty()) m_dialogs.message(out.error);
     // Only a file that was written becomes the device file: after a declined backup question or a
     // failed write the labels keep naming the file the session really came from.
-    if (out.status != SaveOutcome::Written)
-        return;
+    if (out.status != SaveOutcome::Written) return;
     // The session is read back from what was written; that is no new session, so the history goes on.
     m_reloadingSaved = true;
     OpenDeviceSessionFile(*path);
@@ -81,7 +82,7 @@ bool TfMain::LoadInto(const QString& path, TSession& session, bool& complete) {
         Link().MemoBuf.appendLine(line);
     m_memoBuf->setPlainText(out.log.join(QLatin1Char('\n')));
     const std::pair<const char*, QString> labels[] = {
-        {"lFileName", out.labels.FileName}, {"lFileType", out.labels.FileType},
+        {"lFileName", out.labels.FileName},   {"lFileType", out.labels.FileType},
         {"lFileZOLTver", out.labels.Version}, {"lFileZOLTSerial", out.labels.Serial},
         {"lFileDate", out.labels.Date},
     };
@@ -90,24 +91,20 @@ bool TfMain::LoadInto(const QString& path, TSession& session, bool& complete) {
             l->setText(text);
             l->show();
         }
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lFile")))
-        l->show();
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lFile"))) l->show();
     for (const char* name : {"bSendZOLTSession", "bEditSendZOLT"})
-        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name)))
-            b->setEnabled(true);
+        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) b->setEnabled(true);
     return true;
 }
 
 void TfMain::ParseLoaded(TSession& session, const QString& path) {
     const QStringList errors = ParseEachElement(session.Elements(), true);
-    if (!errors.isEmpty())
-        m_dialogs.message(at::ValuesNotConverted(QFileInfo(path).fileName(), errors));
+    if (!errors.isEmpty()) m_dialogs.message(at::ValuesNotConverted(QFileInfo(path).fileName(), errors));
 }
 
 void TfMain::OpenDeviceSessionFile(const QString& path) {
     bool complete = false;
-    if (!LoadInto(path, *m_deviceSession, complete))
-        return;
+    if (!LoadInto(path, *m_deviceSession, complete)) return;
     DeviceFileName = path;
     ParseLoaded(*m_deviceSession, path);
     FillDeviceBoxes();
@@ -130,8 +127,7 @@ void TfMain::OpenDeviceSessionFile(const QString& path) {
 
 void TfMain::OpenResourceSessionFile(const QString& path) {
     bool complete = false;
-    if (!LoadInto(path, *m_resourceSession, complete))
-        return;
+    if (!LoadInto(path, *m_resourceSession, complete)) return;
     ResourceFileName = path;
     LastResourceFile = path;
     m_state.ResourceFileLoaded = true;
@@ -149,8 +145,7 @@ void TfMain::bEditClearZOLTSessionClick(QObject* sender) {
         ProgramDir = zolt::ProgramDir(m_options.programDir);
         QString error;
         const QString shipped = m_options.shippedDir.isEmpty() ? ShippedDir(AppDir()) : m_options.shippedDir;
-        if (!InstallDefaultSession(ProgramDir, shipped, &error))
-            m_dialogs.message(error);
+        if (!InstallDefaultSession(ProgramDir, shipped, &error)) m_dialogs.message(error);
     }
     const QString path = DefaultSessionPath(ProgramDir);
     if (QFileInfo::exists(path)) {

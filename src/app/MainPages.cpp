@@ -54,8 +54,7 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
 void colours(QWidget* w, const QString& fg, const QString& bg = {}) {
     w->setAutoFillBackground(!bg.isEmpty());
     QString css = QStringLiteral("color: %1;").arg(fg);
-    if (!bg.isEmpty())
-        css += QStringLiteral(" background-color: %1;").arg(bg);
+    if (!bg.isEmpty()) css += QStringLiteral(" background-color: %1;").arg(bg);
     w->setStyleSheet(css);
 }
 
@@ -80,8 +79,7 @@ QIcon PictureIcon(Picture picture) {
         arrow.lineTo(48, 28);
         arrow.lineTo(28, 50);
         arrow.closeSubpath();
-        if (picture == Picture::Send)
-            arrow = QTransform(1, 0, 0, -1, 0, 56).map(arrow);
+        if (picture == Picture::Send) arrow = QTransform(1, 0, 0, -1, 0, 56).map(arrow);
         arrow.setFillRule(Qt::WindingFill); // the shaft and the head overlap
         p.drawPath(arrow);
         break;
@@ -141,19 +139,17 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override {
         e->accept();
-        if (onMouseDown)
-            onMouseDown(e->button(), e->modifiers());
+        if (onMouseDown) onMouseDown(e->button(), e->modifiers());
     }
 };
 
-QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text, const QString& hint, bool green,
-                    int x, int y) {
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& text, const QString& hint,
+                    bool green, int x, int y) {
     auto* c = named(new QCheckBox(text, parent), name);
     c->setToolTip(hint);
     c->adjustSize();
     c->move(x, y);
-    if (green)
-        c->setStyleSheet(QStringLiteral("color: #008000;"));
+    if (green) c->setStyleSheet(QStringLiteral("color: #008000;"));
     return c;
 }
 
@@ -238,7 +234,8 @@ QWidget* TfMain::BuildBackupPage() {
     ver->setFont(f);
     ser->setFont(f);
 
-    pictureButton(page, QStringLiteral("bFetchSession"), Picture::Fetch, at::HintFetch, at::UnderFetch, 120, 130);
+    pictureButton(page, QStringLiteral("bFetchSession"), Picture::Fetch, at::HintFetch, at::UnderFetch, 120,
+                  130);
     auto* send = pictureButton(page, QStringLiteral("bSendZOLTSession"), Picture::Send, at::HintSendSession,
                                at::UnderSend, 330, 130);
     send->setEnabled(false); // until a session file has been loaded
@@ -260,7 +257,8 @@ QWidget* TfMain::BuildBackupPage() {
     });
     HideProgress();
 
-    auto* file = label(page, QStringLiteral("lBackupZOLTFileName"), at::BackupFileForm, QRect(8, 520, 965, 26));
+    auto* file =
+        label(page, QStringLiteral("lBackupZOLTFileName"), at::BackupFileForm, QRect(8, 520, 965, 26));
     colours(file, QStringLiteral("#FFFFFF"), QStringLiteral("#000080"));
     file->setIndent(4);
     m_lInfo2 = label(page, QStringLiteral("lInfo2"), QString(), QRect(8, 492, 965, 22));
@@ -276,12 +274,17 @@ QWidget* TfMain::BuildEditPage() {
     m_chordSeqArea = m_editPage->editorArea(ElementKind::ChordSeq);
     PlugEditors();
     m_pcEdit = m_editPage->subPages();
-    auto button = [this](const char* name) { return m_editPage->findChild<QAbstractButton*>(QString::fromLatin1(name)); };
-    connect(button("bEditOpenZOLTFile"), &QAbstractButton::clicked, this, [this] { bOpenZOLTSessionClick(); });
-    connect(button("bEditSaveZOLTSession"), &QAbstractButton::clicked, this, [this] { bSaveZOLTSessionClick(); });
+    auto button = [this](const char* name) {
+        return m_editPage->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    };
+    connect(button("bEditOpenZOLTFile"), &QAbstractButton::clicked, this,
+            [this] { bOpenZOLTSessionClick(); });
+    connect(button("bEditSaveZOLTSession"), &QAbstractButton::clicked, this,
+            [this] { bSaveZOLTSessionClick(); });
     QAbstractButton* clear = button("bEditClearZOLTSession");
     connect(clear, &QAbstractButton::clicked, this, [this, clear] { bEditClearZOLTSessionClick(clear); });
-    connect(button("bEditOpenResourceFile"), &QAbstractButton::clicked, this, [this] { bOpenResourceFileClick(); });
+    connect(button("bEditOpenResourceFile"), &QAbstractButton::clicked, this,
+            [this] { bOpenResourceFileClick(); });
     return m_editPage;
 }
 
@@ -291,12 +294,9 @@ PresetEditor* TfMain::PresetGrids() {
         m_presetArea->layout()->addWidget(m_presetEditor);
         RunReportingErrors(
             [this] {
-                if (m_presetTablesWanted)
-                    m_presetEditor->PresetTableLookupFill();
-                if (m_gridsEditable)
-                    m_presetEditor->SetEditable(*m_gridsEditable);
-                if (m_presetShown)
-                    m_presetEditor->ShowPreset(m_presetShown->first, *m_presetShown->second);
+                if (m_presetTablesWanted) m_presetEditor->PresetTableLookupFill();
+                if (m_gridsEditable) m_presetEditor->SetEditable(*m_gridsEditable);
+                if (m_presetShown) m_presetEditor->ShowPreset(m_presetShown->first, *m_presetShown->second);
             },
             [this](const QString& text) { m_dialogs.message(text); });
     }
@@ -309,8 +309,7 @@ ChordSeqEditor* TfMain::ChordSeqGrids() {
         m_chordSeqArea->layout()->addWidget(m_chordSeqEditor);
         RunReportingErrors(
             [this] {
-                if (m_gridsEditable)
-                    m_chordSeqEditor->SetEditable(*m_gridsEditable);
+                if (m_gridsEditable) m_chordSeqEditor->SetEditable(*m_gridsEditable);
                 if (m_chordSeqShown)
                     m_chordSeqEditor->ShowChordSeq(m_chordSeqShown->first, *m_chordSeqShown->second);
             },
@@ -323,12 +322,15 @@ QWidget* TfMain::BuildSharePage() {
     auto* page = new QWidget;
     auto* openZolt = named(new QPushButton(at::ShareOpenZolt, page), QStringLiteral("bShareOpenZOLTSession"));
     openZolt->setGeometry(20, 20, 220, 30);
-    auto* zoltFile = label(page, QStringLiteral("lShareZOLTFileName"), at::ShareFileForm, QRect(250, 22, 720, 26));
+    auto* zoltFile =
+        label(page, QStringLiteral("lShareZOLTFileName"), at::ShareFileForm, QRect(250, 22, 720, 26));
     colours(zoltFile, QStringLiteral("#FFFFFF"), QStringLiteral("#000080"));
     zoltFile->setIndent(4);
-    auto* openRes = named(new QPushButton(at::ShareOpenResource, page), QStringLiteral("bShareOpenResourceFile"));
+    auto* openRes =
+        named(new QPushButton(at::ShareOpenResource, page), QStringLiteral("bShareOpenResourceFile"));
     openRes->setGeometry(20, 60, 220, 30);
-    auto* resFile = label(page, QStringLiteral("lShareResourceFileName"), at::ShareFileForm, QRect(250, 62, 720, 26));
+    auto* resFile =
+        label(page, QStringLiteral("lShareResourceFileName"), at::ShareFileForm, QRect(250, 62, 720, 26));
     colours(resFile, QStringLiteral("#FFFFFF"), QStringLiteral("#008000"));
     resFile->setIndent(4);
     resFile->hide(); // until the first resource file is loaded
@@ -341,7 +343,8 @@ QWidget* TfMain::BuildSharePage() {
     use->setGeometry(20, 110, 330, 78);
     auto* useLay = new QVBoxLayout(use);
     for (int i = 0; i < at::FileTypeItems.size(); ++i)
-        useLay->addWidget(named(new QRadioButton(at::FileTypeItems[i], use), QStringLiteral("rgFileType%1").arg(i)));
+        useLay->addWidget(
+            named(new QRadioButton(at::FileTypeItems[i], use), QStringLiteral("rgFileType%1").arg(i)));
     use->findChild<QRadioButton*>(QStringLiteral("rgFileType0"))->setChecked(true);
 
     // The commands, each with the lines that explain it below its caption.
@@ -354,19 +357,20 @@ QWidget* TfMain::BuildSharePage() {
         }
     };
     const int by = 240;
-    auto* email = pictureButton(page, QStringLiteral("bbEmail"), ShareIcon(0), at::HintEmail, at::UnderEmail, 150, by);
+    auto* email =
+        pictureButton(page, QStringLiteral("bbEmail"), ShareIcon(0), at::HintEmail, at::UnderEmail, 150, by);
     lines(at::EmailLines, 150, by + 106);
-    auto* copy = pictureButton<MouseDownButton>(page, QStringLiteral("bbCopyFile"), ShareIcon(1), at::HintCopyFile,
-                                                at::UnderCopyFile, 446, by);
+    auto* copy = pictureButton<MouseDownButton>(page, QStringLiteral("bbCopyFile"), ShareIcon(1),
+                                                at::HintCopyFile, at::UnderCopyFile, 446, by);
     lines(at::CopyFileLines, 446, by + 106);
-    auto* forum = pictureButton(page, QStringLiteral("bbZOLTForum"), ShareIcon(2), at::HintForum, at::UnderForum, 742, by);
+    auto* forum = pictureButton(page, QStringLiteral("bbZOLTForum"), ShareIcon(2), at::HintForum,
+                                at::UnderForum, 742, by);
     connect(email, &QToolButton::clicked, this, [this] { bbEmailClick(); });
     copy->onMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m) { bbCopyFileMouseDown(b, m); };
     connect(forum, &QToolButton::clicked, this, [this] { bbZOLTForumClick(); });
     // The captions under the buttons are wider than the buttons.
     for (QLabel* l : page->findChildren<QLabel*>())
-        if (l->text() == at::UnderCopyFile)
-            l->setGeometry(446 - 100, by + 84, 296, 20);
+        if (l->text() == at::UnderCopyFile) l->setGeometry(446 - 100, by + 84, 296, 20);
 
     auto* inClip = label(page, QStringLiteral("lFileInClip"), at::FileInClipForm, QRect(8, 484, 965, 62));
     colours(inClip, QStringLiteral("#FFFFFF"), QStringLiteral("#000080"));
@@ -406,7 +410,8 @@ QWidget* TfMain::BuildSettingsPage() {
     const int chainY = y;
     auto* shiftSend = cb("cbClkShiftSend", at::CbClkShiftSend, QString(), true);
     auto* random = cb("cbRandom", at::CbRandom, at::HintRandom, true);
-    auto* randomLine = label(page, QStringLiteral("lRandomExtraLine"), at::RandomExtraLine, QRect(x + 22, y - 8, 400, 18));
+    auto* randomLine =
+        label(page, QStringLiteral("lRandomExtraLine"), at::RandomExtraLine, QRect(x + 22, y - 8, 400, 18));
     y += 14;
     auto* extras = cb("cbExtras", at::CbExtras, at::HintExtras, true);
     auto* extraLine = label(page, QStringLiteral("lExtraLine"), at::ExtraLine, QRect(x + 22, y - 8, 400, 18));
@@ -451,16 +456,19 @@ QWidget* TfMain::BuildSettingsPage() {
 
     // The file last loaded (shown once a file has been loaded)
     y += 36;
-    const char* fileLabels[] = {"lFile", "lFileName", "lFileType", "lFileZOLTver", "lFileZOLTSerial", "lFileDate"};
+    const char* fileLabels[] = {"lFile",        "lFileName",       "lFileType",
+                                "lFileZOLTver", "lFileZOLTSerial", "lFileDate"};
     for (const char* n : fileLabels) {
-        auto* l = label(page, QString::fromLatin1(n), n == fileLabels[0] ? at::LFile : QString(), QRect(x, y, 640, 18));
+        auto* l = label(page, QString::fromLatin1(n), n == fileLabels[0] ? at::LFile : QString(),
+                        QRect(x, y, 640, 18));
         l->hide();
         y += 18;
     }
 
     // Serial port (right column)
     const int rx = 690;
-    auto* portCaption = label(page, QStringLiteral("lComPortCaption"), at::ComPortCaption, QRect(rx, 14, 170, 22));
+    auto* portCaption =
+        label(page, QStringLiteral("lComPortCaption"), at::ComPortCaption, QRect(rx, 14, 170, 22));
     QFont bold = portCaption->font();
     bold.setBold(true);
     portCaption->setFont(bold);
@@ -514,7 +522,8 @@ QWidget* TfMain::BuildDataReceivedPage() {
     QFont fixed(QStringLiteral("DejaVu Sans Mono"));
     fixed.setStyleHint(QFont::Monospace);
     fixed.setFixedPitch(true);
-    auto* codes = named(new QLabel(RequestConsole::SendCodes().join(QLatin1Char('\n')), page), QStringLiteral("lSendCodes"));
+    auto* codes = named(new QLabel(RequestConsole::SendCodes().join(QLatin1Char('\n')), page),
+                        QStringLiteral("lSendCodes"));
     codes->setFont(fixed);
     codes->setStyleSheet(QStringLiteral("color: #FF0000;"));
 
@@ -544,8 +553,7 @@ std::vector<TfMain::PageRef> TfMain::Pages() const {
     for (int i = 0; i < m_pcMain->count(); ++i) {
         pages.push_back({mainStems[i], i, m_pcMain, i});
         QTabWidget* sub = i == 1 ? m_pcEdit : i == 3 ? m_pcSetup : nullptr;
-        if (!sub)
-            continue;
+        if (!sub) continue;
         for (int j = 0; j < sub->count(); ++j) {
             QString t = sub->tabText(j).trimmed().toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
             pages.push_back({QStringLiteral("%1.%2-%3").arg(mainStems[i]).arg(j + 1).arg(t), i, sub, j});

@@ -23,8 +23,8 @@ namespace at = apptexts;
 
 struct SessionCommands {
     SessionCommands(DeviceLink& link, TSession& session, Dialogs& dialogs)
-        : Link(link), Fetch(Link, session, dialogs), Store(Link, session, dialogs), Send(Link, session, Store),
-          Requests(Link) {}
+        : Link(link), Fetch(Link, session, dialogs), Store(Link, session, dialogs),
+          Send(Link, session, Store), Requests(Link) {}
     DeviceSessionLink Link;
     SessionFetch Fetch;
     SessionStore Store;
@@ -32,7 +32,9 @@ struct SessionCommands {
     RequestConsole Requests;
 };
 
-void SessionCommandsDeleter::operator()(SessionCommands* s) const { delete s; }
+void SessionCommandsDeleter::operator()(SessionCommands* s) const {
+    delete s;
+}
 
 void TfMain::BuildSessionCommands() {
     m_commands.reset(new SessionCommands(*m_link, *m_deviceSession, m_dialogs));
@@ -50,8 +52,7 @@ void TfMain::BuildSessionCommands() {
     // is connected or while another device command holds the line.
     m_state.SendLine = [this](const QString& line) {
         int result = -1;
-        if (!Connected())
-            return result;
+        if (!Connected()) return result;
         RunDeviceCommand([&] { result = m_commands->Link.SendRequest(line); });
         return result;
     };
@@ -90,8 +91,7 @@ void TfMain::SyncSessionSettings() {
 
 // Runs one device command with the progress bar, and makes sure the bar goes again whatever happens.
 template <class F> void TfMain::RunDeviceCommand(F&& f) {
-    if (m_deviceBusy)
-        return; // one command at a time; its progress is on the screen
+    if (m_deviceBusy) return; // one command at a time; its progress is on the screen
     m_deviceBusy = true;
     m_cancelRequested = false;
     struct Done {
@@ -106,15 +106,13 @@ template <class F> void TfMain::RunDeviceCommand(F&& f) {
 }
 
 bool TfMain::DeviceMissing() {
-    if (Connected())
-        return false;
+    if (Connected()) return false;
     m_dialogs.message(at::NoZoltConnected);
     return true;
 }
 
 void TfMain::bFetchSessionClick() {
-    if (m_deviceBusy)
-        return;
+    if (m_deviceBusy) return;
     // The fetch opens the configured port itself. Without a port to open, or when opening fails
     // (which says why), the user is told once.
     if (!Connected()) {
@@ -125,8 +123,7 @@ void TfMain::bFetchSessionClick() {
         SyncDeviceSettings();
         m_link->ComPort = EffectivePort();
         m_link->ConnectPort();
-        if (!Connected())
-            return;
+        if (!Connected()) return;
     }
     RunDeviceCommand([this] {
         SessionFetch::Hooks h;
@@ -150,27 +147,30 @@ void TfMain::bFetchSessionClick() {
             FillDeviceBoxes();
             SelectFirstElements();
         };
-        m_commands->Fetch.Progress = [this](int done, int total) { ShowProgress(at::ProgressFetch, done, total, true); };
+        m_commands->Fetch.Progress = [this](int done, int total) {
+            ShowProgress(at::ProgressFetch, done, total, true);
+        };
         m_commands->Fetch.bFetchSessionClick(h);
         RecordChange(at::ChangeFetch); // what a fetch that stopped early changed
-
     });
 }
 
 void TfMain::bSendZOLTSessionClick() {
-    if (m_deviceBusy || DeviceMissing())
-        return;
+    if (m_deviceBusy || DeviceMissing()) return;
     RunDeviceCommand([this] {
-        m_commands->Store.Progress = [this](int done, int total) { ShowProgress(at::ProgressSend, done, total, true); };
+        m_commands->Store.Progress = [this](int done, int total) {
+            ShowProgress(at::ProgressSend, done, total, true);
+        };
         m_commands->Store.bSendZOLTSessionClick(m_state.ShiftDown, m_state.CurrentPreset);
     });
 }
 
 void TfMain::bStoreClick(const QString& buttonName) {
-    if (m_deviceBusy || DeviceMissing())
-        return;
+    if (m_deviceBusy || DeviceMissing()) return;
     RunDeviceCommand([this, buttonName] {
-        m_commands->Store.Progress = [this](int done, int total) { ShowProgress(at::ProgressStore, done, total, true); };
+        m_commands->Store.Progress = [this](int done, int total) {
+            ShowProgress(at::ProgressStore, done, total, true);
+        };
         const DumpKind kind = SessionStore::KindOfButton(buttonName);
         if (kind == DumpKind::Presets)
             m_commands->Store.bStorePresetsClick(m_state.ShiftDown, m_state.CurrentPreset);
@@ -181,21 +181,20 @@ void TfMain::bStoreClick(const QString& buttonName) {
 
 void TfMain::SendElement(ElementKind kind, int slot, bool store) {
     static const char* const codes[] = {"Pre", "Pat", "Rhy", "Chd"};
-    const QString boxName = QStringLiteral("le%1%2").arg(QLatin1String(codes[int(kind)])).arg(slot + 1, 2, 10, QLatin1Char('0'));
+    const QString boxName =
+        QStringLiteral("le%1%2").arg(QLatin1String(codes[int(kind)])).arg(slot + 1, 2, 10, QLatin1Char('0'));
     // Only a send that would reach the device needs one: the option must be on, and a chord sequence
     // has no buffer to send to (the send itself says so).
     const bool sends = box("cbClkShiftSend")->isChecked() && (kind != ElementKind::ChordSeq || store);
-    if (m_deviceBusy || (sends && DeviceMissing()))
-        return;
+    if (m_deviceBusy || (sends && DeviceMissing())) return;
     RunDeviceCommand([&] {
-        m_commands->Send.SubLabelAllMouseDown(boxName, store ? MouseButton::Right : MouseButton::Left, m_state.ShiftDown,
-                                     m_state.CtrlDown, m_state.AltDown);
+        m_commands->Send.SubLabelAllMouseDown(boxName, store ? MouseButton::Right : MouseButton::Left,
+                                              m_state.ShiftDown, m_state.CtrlDown, m_state.AltDown);
     });
 }
 
 void TfMain::rgComSendClick(int index) {
-    if (m_deviceBusy || DeviceMissing())
-        return;
+    if (m_deviceBusy || DeviceMissing()) return;
     RunDeviceCommand([&] { m_commands->Requests.rgComSendClick(index); });
 }
 

@@ -19,8 +19,7 @@ namespace zolt {
 namespace at = apptexts;
 
 void TfMain::cbAutoChange(QObject* sender) {
-    if (ConfigLoading)
-        return;
+    if (ConfigLoading) return;
     if (sender == box("cbReloadFiles") && box("cbReloadFiles")->isChecked() &&
         (LastResourceFile.isEmpty() || LastResourceFile == QLatin1String("No_File")))
         LastResourceFile = DeviceFileName;
@@ -32,14 +31,12 @@ void TfMain::cbSessionErrorCheckChange() {
     const bool on = box("cbSessionErrorCheck")->isChecked();
     m_deviceSession->SetRangeCheck(on);
     m_resourceSession->SetRangeCheck(on);
-    if (!ConfigLoading)
-        WriteConfig();
+    if (!ConfigLoading) WriteConfig();
 }
 
 void TfMain::bSelDirClick() {
     auto* dir = findChild<QLabel*>(QStringLiteral("lSessionDir"));
-    if (auto chosen = m_dialogs.directory(dir->text()))
-        dir->setText(*chosen);
+    if (auto chosen = m_dialogs.directory(dir->text())) dir->setText(*chosen);
     WriteConfig();
 }
 
@@ -48,11 +45,17 @@ void TfMain::udMouseWheelClick(bool) {
     WriteConfig();
 }
 
-int TfMain::MouseWheelDivisor() const { return m_udMouseWheel->position(); }
+int TfMain::MouseWheelDivisor() const {
+    return m_udMouseWheel->position();
+}
 
-QString TfMain::SessionDir() const { return findChild<QLabel*>(QStringLiteral("lSessionDir"))->text(); }
+QString TfMain::SessionDir() const {
+    return findChild<QLabel*>(QStringLiteral("lSessionDir"))->text();
+}
 
-QString TfMain::EffectivePort() const { return m_options.portOverride.isEmpty() ? ComPort : m_options.portOverride; }
+QString TfMain::EffectivePort() const {
+    return m_options.portOverride.isEmpty() ? ComPort : m_options.portOverride;
+}
 
 void TfMain::ApplySettingsChain(bool editable) {
     QCheckBox* shiftSend = box("cbClkShiftSend");
@@ -70,8 +73,9 @@ void TfMain::ApplySettingsChain(bool editable) {
         static const char* const levelControls[3][13] = {
             {"stMinP", "stMaxP", "stRandMinP", "stRandMaxP", "stRandomiseP", "stMinR", "stMaxR", "stRandMinR",
              "stRandMaxR", "stRandomiseR"},
-            {"bPatRetrograde", "bPatInvert", "udPatRoll", "stPatRoll", "udPatIncDec", "stPatIncDec", "sbRhyGate",
-             "stRhyGate", "udRhyRoll", "stRhyRoll", "udRhyIncDec", "stRhyIncDec", "bRhyRetrograde"},
+            {"bPatRetrograde", "bPatInvert", "udPatRoll", "stPatRoll", "udPatIncDec", "stPatIncDec",
+             "sbRhyGate", "stRhyGate", "udRhyRoll", "stRhyRoll", "udRhyIncDec", "stRhyIncDec",
+             "bRhyRetrograde"},
             {"lPatSteps", "lRhyBeats", "bEqualToStep", "bEqualToBeat1"}};
         for (int level = 0; level < 3; ++level)
             for (const char* name : levelControls[level])
@@ -94,12 +98,9 @@ void TfMain::ApplySettingsChain(bool editable) {
     m_pcSetup->setTabVisible(1, level3);
     m_pcSetup->setTabVisible(2, level3);
 
-    if (!shiftSend->isChecked() && random->isChecked())
-        random->setChecked(false);
-    if (!random->isChecked() && extras->isChecked())
-        extras->setChecked(false);
-    if (!extras->isChecked() && selectAdj->isChecked())
-        selectAdj->setChecked(false);
+    if (!shiftSend->isChecked() && random->isChecked()) random->setChecked(false);
+    if (!random->isChecked() && extras->isChecked()) extras->setChecked(false);
+    if (!extras->isChecked() && selectAdj->isChecked()) selectAdj->setChecked(false);
     m_state.PaintValues = random->isChecked();
     m_state.SelectAdj = selectAdj->isChecked();
     // Every run of the chain (each selection of an element included) starts both selections at "All".
@@ -113,15 +114,13 @@ void TfMain::lbListSerialPortClick() {
     TfEditSerial dialog(this);
     QListWidgetItem* item = list->currentItem();
     dialog.setPortName(item && item->isSelected() ? item->text() : portLabel->text());
-    if (!runEditSerial(dialog))
-        return;
+    if (!runEditSerial(dialog)) return;
     ComPort = dialog.portName();
     portLabel->setText(ComPort);
     // The port chosen here replaces a port given on the command line for the rest of the run.
     m_options.portOverride.clear();
     cbAutoChange(portLabel);
-    if (connectAndIdentify)
-        connectAndIdentify();
+    if (connectAndIdentify) connectAndIdentify();
 }
 
 } // namespace zolt

@@ -15,10 +15,8 @@ namespace zolt {
 namespace at = apptexts;
 
 Desktop& TfMain::TheDesktop() {
-    if (desktop)
-        return *desktop;
-    if (!m_systemDesktop)
-        m_systemDesktop = MakeSystemDesktop();
+    if (desktop) return *desktop;
+    if (!m_systemDesktop) m_systemDesktop = MakeSystemDesktop();
     return *m_systemDesktop;
 }
 
@@ -53,14 +51,14 @@ void TfMain::bbEmailClick() {
         m_dialogs.message(at::MailFetchedNotSaved);
         return;
     }
-    const std::optional<QString> recipient = m_dialogs.text(at::MailTitle, at::MailPrompt, at::MailPlaceholder);
+    const std::optional<QString> recipient =
+        m_dialogs.text(at::MailTitle, at::MailPrompt, at::MailPlaceholder);
     if (!recipient || recipient->contains(at::MailPlaceholder)) {
         m_dialogs.message(at::MailRefused);
         return;
     }
     const std::optional<QString> path = ShareFileName();
-    if (!path)
-        return;
+    if (!path) return;
     Desktop& d = TheDesktop();
     d.openUrl(MailtoLink(recipient->trimmed(), *path));
     // For the mail program's attachment dialog.
@@ -97,8 +95,7 @@ void TfMain::bbCopyFileMouseDown(Qt::MouseButton, Qt::KeyboardModifiers modifier
 
 void TfMain::bbZOLTForumClick() {
     const std::optional<QString> path = ShareFileName();
-    if (!path)
-        return;
+    if (!path) return;
     CopyFileNameToClipboard(*path);
     const QString forum = ForumAddress();
     if (forum.isEmpty()) {
@@ -110,8 +107,7 @@ void TfMain::bbZOLTForumClick() {
 
 void TfMain::sbDonateClick() {
     const QString donate = DonateAddress();
-    if (!donate.isEmpty())
-        TheDesktop().openUrl(QUrl(donate));
+    if (!donate.isEmpty()) TheDesktop().openUrl(QUrl(donate));
 }
 
 } // namespace zolt

@@ -27,11 +27,14 @@ struct CheckSetting {
     bool Settings::*field;
 };
 constexpr CheckSetting CheckSettings[] = {
-    {"cbSessionAutoSave", &Settings::AutoSave},   {"cbReloadFiles", &Settings::StartLoadResource},
-    {"cbClkShiftSend", &Settings::EditBoxSend},   {"cbShowErrors", &Settings::ErrNote},
+    {"cbSessionAutoSave", &Settings::AutoSave},
+    {"cbReloadFiles", &Settings::StartLoadResource},
+    {"cbClkShiftSend", &Settings::EditBoxSend},
+    {"cbShowErrors", &Settings::ErrNote},
     {"cbBreakOnSendError", &Settings::BreakOnSendError},
     {"cbSessionErrorCheck", &Settings::SessionRangeCheck},
-    {"cbRandom", &Settings::Randomise},           {"cbExtras", &Settings::Extras},
+    {"cbRandom", &Settings::Randomise},
+    {"cbExtras", &Settings::Extras},
     {"cbSelectAdj", &Settings::SelectAdj},
 };
 } // namespace
@@ -90,8 +93,7 @@ void TfMain::ReadConfig() {
     // The device is connected once the whole file has been read, so that the configured waits
     // already apply to the identification. A port given on the command line is used even when the
     // file names none.
-    if ((portRead || !m_options.portOverride.isEmpty()) && connectAndIdentify)
-        connectAndIdentify();
+    if ((portRead || !m_options.portOverride.isEmpty()) && connectAndIdentify) connectAndIdentify();
     ConfigLoading = false;
 }
 
@@ -109,8 +111,7 @@ void TfMain::RunStartUp() {
     // 3: the preset grids' pick lists
     step([this] {
         m_presetTablesWanted = true;
-        if (m_presetEditor)
-            m_presetEditor->PresetTableLookupFill();
+        if (m_presetEditor) m_presetEditor->PresetTableLookupFill();
     });
     // 4: the first page of each page control
     m_pcMain->setCurrentIndex(0);
@@ -118,12 +119,10 @@ void TfMain::RunStartUp() {
     m_pcSetup->setCurrentIndex(0);
     // 5: the default session (this also fixes the program folder)
     step([this] { bEditClearZOLTSessionClick(this); });
-    if (ProgramDir.isEmpty())
-        ProgramDir = zolt::ProgramDir(m_options.programDir);
+    if (ProgramDir.isEmpty()) ProgramDir = zolt::ProgramDir(m_options.programDir);
     // 7: the configuration, connecting to the device as soon as the port is known
     step([this] {
-        if (!QFileInfo::exists(ConfigPath(ProgramDir)))
-            WriteConfig();
+        if (!QFileInfo::exists(ConfigPath(ProgramDir))) WriteConfig();
         ReadConfig();
     });
     ConfigLoading = false;
@@ -148,8 +147,7 @@ void TfMain::RunStartUp() {
     UpdateCaption();
     // Whatever the device session holds now came from the default file or the built-in defaults,
     // unless the default file stopped loading part-way.
-    if (!m_deviceLoadIncomplete)
-        MarkDeviceSessionSaved();
+    if (!m_deviceLoadIncomplete) MarkDeviceSessionSaved();
     m_history->Reset();
     StartUpDone = true;
     emit startUpFinished();

@@ -28,7 +28,8 @@ void QtDialogs::message(const QString& text) {
 }
 
 bool QtDialogs::question(const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Question, title, ForDisplay(text), QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(QMessageBox::Question, title, ForDisplay(text), QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
@@ -61,8 +62,7 @@ std::optional<QString> QtDialogs::saveFileName(const QString& dir, const QString
     // The file dialog asks before replacing a file; the save itself asks about the backup it makes.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectFile(m_lastSaveName.isEmpty() ? name : m_lastSaveName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     QString path = dialog.selectedFiles().constFirst();
     m_lastSaveName = QFileInfo(path).fileName();
     return QDir::toNativeSeparators(path);
@@ -70,23 +70,20 @@ std::optional<QString> QtDialogs::saveFileName(const QString& dir, const QString
 
 std::optional<QString> QtDialogs::openFileName(const QString& dir) {
     QString path = QFileDialog::getOpenFileName(m_parent, QString(), dir);
-    if (path.isEmpty())
-        return std::nullopt;
+    if (path.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(path);
 }
 
 std::optional<QString> QtDialogs::directory(const QString& start) {
     QString path = QFileDialog::getExistingDirectory(m_parent, QString(), start);
-    if (path.isEmpty())
-        return std::nullopt;
+    if (path.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(path);
 }
 
 std::optional<QString> QtDialogs::text(const QString& title, const QString& prompt, const QString& preset) {
     bool ok = false;
     QString t = QInputDialog::getText(m_parent, title, ForDisplay(prompt), QLineEdit::Normal, preset, &ok);
-    if (!ok)
-        return std::nullopt;
+    if (!ok) return std::nullopt;
     return t;
 }
 

@@ -20,16 +20,25 @@ namespace S = scales;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(const char* s) { return QString::fromUtf8(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+QString Q(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 QColor TextColour(S::RowColour c) {
     switch (c) {
-    case S::RowColour::Green: return QColor(0x00, 0x80, 0x00);
-    case S::RowColour::Red: return QColor(0xFF, 0x00, 0x00);
-    case S::RowColour::Blue: return QColor(0x00, 0x00, 0xFF);
-    case S::RowColour::Black: return QColor(0x00, 0x00, 0x00);
-    case S::RowColour::Default: break;
+    case S::RowColour::Green:
+        return QColor(0x00, 0x80, 0x00);
+    case S::RowColour::Red:
+        return QColor(0xFF, 0x00, 0x00);
+    case S::RowColour::Blue:
+        return QColor(0x00, 0x00, 0xFF);
+    case S::RowColour::Black:
+        return QColor(0x00, 0x00, 0x00);
+    case S::RowColour::Default:
+        break;
     }
     return {};
 }
@@ -83,8 +92,8 @@ ScalesPage::ScalesPage(QWidget* parent) : QWidget(parent) {
     m_sharpFlat = RadioGroup(this, QStringLiteral("rgSharp_Flat"), QString(), at::SharpFlatItems, 2,
                              at::HintSharpFlat, m_sharpFlatItems);
     row->addWidget(m_sharpFlat);
-    row->addWidget(
-        RadioGroup(this, QStringLiteral("rgNoteInt"), at::RgNoteInt, at::NoteIntItems, 2, at::HintNoteInt, m_noteInt));
+    row->addWidget(RadioGroup(this, QStringLiteral("rgNoteInt"), at::RgNoteInt, at::NoteIntItems, 2,
+                              at::HintNoteInt, m_noteInt));
     auto* modes = RadioGroup(this, QStringLiteral("rgModeChord"), at::RgModeChord, at::ModeChordItems, 7,
                              at::HintModeChord, m_modes);
     // The items are labelled "Chords of" in front of them.
@@ -124,8 +133,10 @@ ScalesPage::ScalesPage(QWidget* parent) : QWidget(parent) {
             m_grid->setItem(r, c, new QTableWidgetItem);
     // Row 0 is the fixed title row; the second octave's titles stand on silver.
     for (int c = 0; c < S::ChartColumns; ++c)
-        m_grid->item(0, c)->setBackground(c >= 8 ? QColor(0xC0, 0xC0, 0xC0) : palette().color(QPalette::Button));
-    m_grid->setFixedSize(118 + 14 * 47 + 2 * m_grid->frameWidth(), S::ChartRows * 21 + 2 * m_grid->frameWidth());
+        m_grid->item(0, c)->setBackground(c >= 8 ? QColor(0xC0, 0xC0, 0xC0)
+                                                 : palette().color(QPalette::Button));
+    m_grid->setFixedSize(118 + 14 * 47 + 2 * m_grid->frameWidth(),
+                         S::ChartRows * 21 + 2 * m_grid->frameWidth());
     auto* gridRow = new QHBoxLayout;
     gridRow->addWidget(m_grid);
     auto* steps = new QLabel(at::StepsFromRoot, this);
@@ -159,8 +170,7 @@ ScalesPage::ScalesPage(QWidget* parent) : QWidget(parent) {
     auto onClick = [this](const std::vector<QRadioButton*>& items, void (ScalesPage::*handler)()) {
         for (QRadioButton* r : items)
             connect(r, &QRadioButton::toggled, this, [this, handler](bool on) {
-                if (on)
-                    (this->*handler)();
+                if (on) (this->*handler)();
             });
     };
     onClick(m_keys, &ScalesPage::rgKeyClick);
@@ -171,8 +181,7 @@ ScalesPage::ScalesPage(QWidget* parent) : QWidget(parent) {
 
 int ScalesPage::Selected(const std::vector<QRadioButton*>& items) {
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i]->isChecked())
-            return int(i);
+        if (items[i]->isChecked()) return int(i);
     return 0;
 }
 
@@ -186,9 +195,15 @@ S::ChartChoice ScalesPage::Choice() const {
     return c;
 }
 
-void ScalesPage::cbScaleSelectChange() { Redraw(); }
-void ScalesPage::rgKeyClick() { Redraw(); }
-void ScalesPage::rgModeChordClick() { Redraw(); }
+void ScalesPage::cbScaleSelectChange() {
+    Redraw();
+}
+void ScalesPage::rgKeyClick() {
+    Redraw();
+}
+void ScalesPage::rgModeChordClick() {
+    Redraw();
+}
 
 void ScalesPage::rgNoteIntClick() {
     const bool notes = Selected(m_noteInt) == 0;
@@ -213,8 +228,7 @@ void ScalesPage::Redraw() {
         for (int c = 0; c < S::ChartColumns; ++c) {
             QTableWidgetItem* item = m_grid->item(r, c);
             item->setText(Q(g.cells[r][c]));
-            if (colour.isValid())
-                item->setForeground(colour);
+            if (colour.isValid()) item->setForeground(colour);
         }
     }
     m_grid->setEnabled(true);

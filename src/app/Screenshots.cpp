@@ -21,15 +21,14 @@ namespace {
 // tied on beat 1, from a scratch session: the session and the settings stay as they were.
 template <class Save> void SaveRhythmToolsShot(TfMain& window, Save& save) {
     auto* page = window.findChild<RhythmPage*>();
-    if (!page)
-        return;
+    if (!page) return;
     for (const TfMain::PageRef& ref : window.Pages())
-        if (ref.stem.endsWith(QLatin1String("-rhythms")))
-            window.ShowPage(ref);
+        if (ref.stem.endsWith(QLatin1String("-rhythms"))) window.ShowPage(ref);
     TSession scratch;
     RhythmBeats& beats = scratch.Rhythms[0]->Beats;
-    beats = {RhythmTie, RhythmTie, 100, 0, 0, 90, RhythmTie, RhythmTie, 0, 80, 0, 70, RhythmTie, 0, 60, 0,
-             127, RhythmTie, RhythmTie, RhythmTie, 1, 0, 45, RhythmTie, 0, 30, 0, 20, RhythmTie, 0, 10, 64};
+    beats = {RhythmTie, RhythmTie, 100, 0,  0, 90,  RhythmTie, RhythmTie, 0,         80, 0,
+             70,        RhythmTie, 0,   60, 0, 127, RhythmTie, RhythmTie, RhythmTie, 1,  0,
+             45,        RhythmTie, 0,   30, 0, 20,  RhythmTie, 0,         10,        64};
     std::vector<QWidget*> shown;
     for (QWidget* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (w->isHidden()) {
@@ -75,14 +74,12 @@ bool SaveScreenshots(TfMain& window, const QString& dir) {
         window.ShowPage(page);
         QApplication::processEvents();
         save(window.grab(), page.stem);
-        if (hidden)
-            page.control->setTabVisible(page.index, false);
+        if (hidden) page.control->setTabVisible(page.index, false);
     }
     // The pattern page in each pitch type, with every tool of the settings chain shown.
     if (auto* patterns = window.findChild<PatternEditor*>()) {
         for (const TfMain::PageRef& page : window.Pages()) {
-            if (!page.stem.endsWith(QLatin1String("patterns")))
-                continue;
+            if (!page.stem.endsWith(QLatin1String("patterns"))) continue;
             window.ShowPage(page);
             std::vector<QWidget*> shown;
             for (QWidget* w : patterns->findChildren<QWidget*>())

@@ -21,7 +21,8 @@ ElementTexts TextsOf(const TElement& e) {
 } // namespace
 
 size_t ElementTexts::Bytes() const {
-    size_t n = sizeof(ElementTexts) + Name.capacity() + DumpHeader.capacity() + Lines.capacity() * sizeof(std::string);
+    size_t n = sizeof(ElementTexts) + Name.capacity() + DumpHeader.capacity() +
+               Lines.capacity() * sizeof(std::string);
     for (const std::string& l : Lines)
         n += l.capacity();
     return n;
@@ -37,14 +38,12 @@ ElementKind KindAt(int position, int* slot) {
                  {ElementKind::ChordSeq, ChordSeqSlots}};
     for (const auto& o : order) {
         if (position < o.count) {
-            if (slot)
-                *slot = position;
+            if (slot) *slot = position;
             return o.kind;
         }
         position -= o.count;
     }
-    if (slot)
-        *slot = -1;
+    if (slot) *slot = -1;
     return ElementKind::ChordSeq;
 }
 
@@ -57,8 +56,7 @@ public:
 
     void undo() override { m_history.Apply(m_changes, false); }
     void redo() override {
-        if (m_pushed)
-            m_history.Apply(m_changes, true);
+        if (m_pushed) m_history.Apply(m_changes, true);
         m_pushed = true;
     }
     int id() const override { return m_rename ? RenameId : -1; }
@@ -98,16 +96,13 @@ std::vector<ElementTexts> SessionHistory::Capture() const {
 }
 
 bool SessionHistory::Record(const QString& what) {
-    if (m_applying)
-        return false;
+    if (m_applying) return false;
     std::vector<ElementTexts> now = Capture();
     std::vector<ElementChange> changes;
     for (size_t i = 0; i < now.size(); ++i)
-        if (now[i] != m_seen[i])
-            changes.push_back({int(i), m_seen[i], now[i]});
+        if (now[i] != m_seen[i]) changes.push_back({int(i), m_seen[i], now[i]});
     m_seen = std::move(now);
-    if (changes.empty())
-        return false;
+    if (changes.empty()) return false;
     QString text = what;
     if (changes.size() == 1)
         text += ' ' + QString::fromStdString(m_session.Elements()[changes[0].Position]->StandardName());
@@ -123,19 +118,19 @@ void SessionHistory::Reset() {
     m_seen = Capture();
 }
 
-void SessionHistory::Resync() { m_seen = Capture(); }
+void SessionHistory::Resync() {
+    m_seen = Capture();
+}
 
 QString SessionHistory::Undo() {
-    if (!m_stack.canUndo())
-        return {};
+    if (!m_stack.canUndo()) return {};
     const QString text = m_stack.undoText();
     m_stack.undo();
     return QStringLiteral("Undo: ") + text;
 }
 
 QString SessionHistory::Redo() {
-    if (!m_stack.canRedo())
-        return {};
+    if (!m_stack.canRedo()) return {};
     const QString text = m_stack.redoText();
     m_stack.redo();
     return QStringLiteral("Redo: ") + text;
@@ -170,8 +165,7 @@ void SessionHistory::Apply(const std::vector<ElementChange>& changes, bool after
             lines[i]->Line = t.Lines[i];
         positions.push_back(c.Position);
     }
-    if (Applied)
-        Applied(positions);
+    if (Applied) Applied(positions);
     m_seen = Capture();
     m_applying = false;
 }

@@ -40,24 +40,25 @@ QUrl MailtoLink(const QString& recipient, const QString& path) {
 std::optional<QString> FileAsClipboardText(const QString& path, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Unable to open file \"%1\": %2").arg(path, f.errorString());
+        if (error) *error = QStringLiteral("Unable to open file \"%1\": %2").arg(path, f.errorString());
         return std::nullopt;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Unable to read file \"%1\": %2").arg(path, f.errorString());
+        if (error) *error = QStringLiteral("Unable to read file \"%1\": %2").arg(path, f.errorString());
         return std::nullopt;
     }
     QStringList lines = QString::fromUtf8(bytes).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     // A final line break ends the last line; it does not start another one.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines.join(QStringLiteral("\r\n"));
 }
 
-QString ForumAddress() { return QString::fromUtf8(ZOLT_FORUM_URL); }
-QString DonateAddress() { return QString::fromUtf8(ZOLT_DONATE_URL); }
+QString ForumAddress() {
+    return QString::fromUtf8(ZOLT_FORUM_URL);
+}
+QString DonateAddress() {
+    return QString::fromUtf8(ZOLT_DONATE_URL);
+}
 
 } // namespace zolt

@@ -7,7 +7,8 @@
 
 namespace zolt {
 
-UpDown::UpDown(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {
+UpDown::UpDown(QWidget* parent)
+    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this)) {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
@@ -25,7 +26,9 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), 
     connect(m_down, &QToolButton::clicked, this, [this] { stepBy(false); });
 }
 
-void UpDown::setPosition(int p) { m_position = std::clamp(p, m_min, m_max); }
+void UpDown::setPosition(int p) {
+    m_position = std::clamp(p, m_min, m_max);
+}
 
 void UpDown::setRange(int min, int max) {
     m_min = min;

@@ -1,8 +1,8 @@
 // zolt-librarian: the ZOLT session librarian's window.
 
+#include "app/Main.h"
 #include "app/AppTexts.h"
 #include "app/Application.h"
-#include "app/Main.h"
 #include "app/QtDialogs.h"
 #include "app/Screenshots.h"
 
@@ -45,15 +45,15 @@ std::optional<int> ReadOptions(int argc, char** argv, Options& out) {
                             QStringLiteral("PATH"));
     QCommandLineOption quitAfter(QStringLiteral("quit-after-startup"),
                                  QStringLiteral("Run the start-up, paint the window once and exit."));
-    QCommandLineOption shots(QStringLiteral("screenshots"),
-                             QStringLiteral("After start-up render every page to a PNG file in DIR and exit."),
-                             QStringLiteral("DIR"));
+    QCommandLineOption shots(
+        QStringLiteral("screenshots"),
+        QStringLiteral("After start-up render every page to a PNG file in DIR and exit."),
+        QStringLiteral("DIR"));
     parser.addOptions({programDir, port, quitAfter, shots});
     // Qt's own options (-platform, -style, ...) belong to QApplication, which reads them later.
     QStringList args = pre.arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
-        if (at::QtOptionsWithValue.contains(args[i]) && i + 1 < args.size())
-            args.remove(i--, 2);
+        if (at::QtOptionsWithValue.contains(args[i]) && i + 1 < args.size()) args.remove(i--, 2);
     if (!parser.parse(args)) {
         std::fprintf(stderr, "zolt-librarian: %s\n%s\n", qPrintable(parser.errorText()),
                      qPrintable(at::SeeHelp));
@@ -88,11 +88,9 @@ std::optional<int> ReadOptions(int argc, char** argv, Options& out) {
 // (offscreen for tests and screenshots). Without one Qt would abort with a long plugin report.
 bool NoDisplay(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0)
-            return false;
+        if (std::strcmp(argv[i], "-platform") == 0) return false;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
-        return false;
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland")) return false;
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
@@ -100,8 +98,7 @@ bool NoDisplay(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     Options opts;
-    if (const std::optional<int> done = ReadOptions(argc, argv, opts))
-        return *done;
+    if (const std::optional<int> done = ReadOptions(argc, argv, opts)) return *done;
     if (NoDisplay(argc, argv)) {
         std::fprintf(stderr, "zolt-librarian: %s\n", qPrintable(at::NoDisplay));
         return 1;
@@ -121,8 +118,7 @@ int main(int argc, char** argv) {
     options.programDir = opts.programDir;
     options.portOverride = opts.port;
     zolt::TfMain window(*dialogs, options);
-    if (auto* qt = dynamic_cast<zolt::QtDialogs*>(dialogs.get()))
-        qt->setParent(&window);
+    if (auto* qt = dynamic_cast<zolt::QtDialogs*>(dialogs.get())) qt->setParent(&window);
     app.setErrorReporter([&](const QString& text) { dialogs->message(text); });
 
     window.show();
@@ -138,8 +134,7 @@ int main(int argc, char** argv) {
         auto finish = [&] {
             window.repaint();
             int rc = 0;
-            if (!opts.screenshots.isEmpty())
-                rc = zolt::SaveScreenshots(window, opts.screenshots) ? 0 : 1;
+            if (!opts.screenshots.isEmpty()) rc = zolt::SaveScreenshots(window, opts.screenshots) ? 0 : 1;
             window.hide();
             QCoreApplication::exit(rc);
         };

@@ -51,9 +51,13 @@ extern "C" void OnSignal(int number) {
 
 } // namespace
 
-QString VersionText(const QString& program) { return program + " " + QStringLiteral(ZOLT_VERSION); }
+QString VersionText(const QString& program) {
+    return program + " " + QStringLiteral(ZOLT_VERSION);
+}
 
-int InterruptSignal() { return g_signal; }
+int InterruptSignal() {
+    return g_signal;
+}
 
 Interruption::Interruption() {
     g_signal = 0;
@@ -71,7 +75,8 @@ QString ForShell(const QString& text) {
     static const QString Ports = QStringLiteral("zoltctl ports lists the ports");
     static const std::pair<QRegularExpression, QString> rewrites[] = {
         {QRegularExpression("\r\nGo to Setup and select an? new port\\."), " (" + Ports + ")."},
-        {QRegularExpression("\r\nGo to Setup and select the ZOLT Port\\."), ": give it with --port (" + Ports + ")."},
+        {QRegularExpression("\r\nGo to Setup and select the ZOLT Port\\."),
+         ": give it with --port (" + Ports + ")."},
         {QRegularExpression("You might have the wrong serial port \r\n Check in Settings"),
          "You might have the wrong serial port (" + Ports + ")."},
         {QRegularExpression("Try selecting another serial port\\."), "Try another port (" + Ports + ")."},
@@ -85,11 +90,12 @@ QString ForShell(const QString& text) {
     return out;
 }
 
-void Context::error(const QString& text) { err << "zoltctl: " << OneLine(text) << Qt::endl; }
+void Context::error(const QString& text) {
+    err << "zoltctl: " << OneLine(text) << Qt::endl;
+}
 
 void Context::info(const QString& text) {
-    if (!quiet)
-        error(text);
+    if (!quiet) error(text);
 }
 
 void ConsoleDialogs::message(const QString& text) {
@@ -98,8 +104,7 @@ void ConsoleDialogs::message(const QString& text) {
         shown.replace(QLatin1String("Please check the ERROR.LOG in the program directory"),
                       "See " + errorLogPath);
     messages << shown;
-    if (!echo)
-        return;
+    if (!echo) return;
     if (IsInformation(text))
         m_ctx.info(shown);
     else
@@ -107,8 +112,7 @@ void ConsoleDialogs::message(const QString& text) {
 }
 
 bool ConsoleDialogs::question(const QString& title, const QString& text) {
-    if (!m_yes)
-        m_ctx.error(title + " " + text + " (answered No; --yes answers Yes)");
+    if (!m_yes) m_ctx.error(title + " " + text + " (answered No; --yes answers Yes)");
     return m_yes;
 }
 
@@ -137,8 +141,7 @@ std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, cons
     }
     QStringList seen;
     for (const QString& option : parser.optionNames()) {
-        if (seen.contains(option))
-            continue;
+        if (seen.contains(option)) continue;
         seen << option;
         if (parser.values(option).size() > 1) {
             ctx.error(name + ": " + (option.size() == 1 ? "-" : "--") + option + " is given more than once");
@@ -151,8 +154,7 @@ std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, cons
     if (orMore ? given < positional.size() : given != positional.size()) {
         ctx.error(name + ": expected " +
                   (positional.isEmpty() ? QStringLiteral("no arguments") : positional.join(' ')) +
-                  (orMore ? QStringLiteral("...") : QString()) +
-                  " (see zoltctl help " + name + ")");
+                  (orMore ? QStringLiteral("...") : QString()) + " (see zoltctl help " + name + ")");
         return Usage;
     }
     return std::nullopt;

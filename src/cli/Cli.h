@@ -99,7 +99,9 @@ public:
 
     void message(const QString& text) override;
     bool question(const QString& title, const QString& text) override;
-    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override {
+        return {};
+    }
     std::optional<QString> openFileName(const QString&) override { return {}; }
     std::optional<QString> directory(const QString&) override { return {}; }
     std::optional<QString> text(const QString&, const QString&, const QString&) override { return {}; }

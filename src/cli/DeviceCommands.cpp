@@ -79,11 +79,11 @@ int IdentifyCommand(Context& ctx) {
     QCommandLineParser parser;
     DeviceOptions options;
     options.addTo(parser);
-    if (auto done =
-            ParseArguments(ctx, parser,
-                           "Connects to the ZOLT and identifies it: prints its version line and serial "
-                           "number.\nExit 3 when the port cannot be opened, the device does not answer, it is not a "
-                           "ZOLT, or it gives no serial number."))
+    if (auto done = ParseArguments(
+            ctx, parser,
+            "Connects to the ZOLT and identifies it: prints its version line and serial "
+            "number.\nExit 3 when the port cannot be opened, the device does not answer, it is not a "
+            "ZOLT, or it gives no serial number."))
         return *done;
     Interruption interruption;
     CliDevice device(ctx);
@@ -96,7 +96,8 @@ int IdentifyCommand(Context& ctx) {
     }
     if (!link.Connected()) return DeviceError;
     if (!link.VersionAnswered) {
-        ctx.error("the device on \"" + link.ComPort + "\" did not answer the version request: no ZOLT there?");
+        ctx.error("the device on \"" + link.ComPort +
+                  "\" did not answer the version request: no ZOLT there?");
         return DeviceError;
     }
     if (link.VersionLine.isEmpty()) {

@@ -8,7 +8,6 @@
 #include "files/Texts.h"
 #include "model/GridCells.h"
 
-
 namespace zolt::cli {
 
 namespace {
@@ -25,14 +24,17 @@ constexpr KindName KindNames[] = {{"preset", ElementKind::Preset, 1, 8},
 
 const QString ElementHelp = QStringLiteral("preset:1-8, pattern:21-40, rhythm:21-40 or sequence:1-5");
 
-bool IsStepKind(ElementKind kind) { return kind == ElementKind::Pattern || kind == ElementKind::Rhythm; }
+bool IsStepKind(ElementKind kind) {
+    return kind == ElementKind::Pattern || kind == ElementKind::Rhythm;
+}
 
 // The options of the pattern and rhythm tools, accepted by both commands' parsers so that they may
 // stand anywhere.
 struct StepOptions {
-    QCommandLineOption ctrl{"ctrl", "Patterns and rhythms: Ctrl held (roll by 4, the Ctrl jumps and factors)."};
-    QCommandLineOption every{"every", "Patterns and rhythms: the step or beat selection N (1-7; 1 is \"All\").",
-                             "N"};
+    QCommandLineOption ctrl{"ctrl",
+                            "Patterns and rhythms: Ctrl held (roll by 4, the Ctrl jumps and factors)."};
+    QCommandLineOption every{"every",
+                             "Patterns and rhythms: the step or beat selection N (1-7; 1 is \"All\").", "N"};
     QCommandLineOption min{"min", "Patterns and rhythms: the randomise lower limit V.", "V"};
     QCommandLineOption max{"max", "Patterns and rhythms: the randomise upper limit V.", "V"};
     QCommandLineOption seed{"seed", "Patterns and rhythms: seed the random generator with S.", "S"};
@@ -47,7 +49,8 @@ std::optional<int> ReadStepOptions(Context& ctx, const QString& command, const Q
                                    const StepOptions& o, EditTarget& target) {
     if (!IsStepKind(target.kind)) {
         if (o.anySet(parser)) {
-            ctx.error(command + ": --ctrl, --every, --min, --max and --seed apply to patterns and rhythms only");
+            ctx.error(command +
+                      ": --ctrl, --every, --min, --max and --seed apply to patterns and rhythms only");
             return Usage;
         }
         return std::nullopt;
@@ -62,8 +65,7 @@ std::optional<int> ReadStepOptions(Context& ctx, const QString& command, const Q
         }
     }
     for (auto [option, field] : {std::pair{&o.min, &target.min}, std::pair{&o.max, &target.max}}) {
-        if (!parser.isSet(*option))
-            continue;
+        if (!parser.isSet(*option)) continue;
         *field = parser.value(*option).toInt(&ok);
         if (!ok) {
             ctx.error(command + ": --" + option->names().constFirst() + " takes a whole number");
@@ -86,8 +88,7 @@ std::optional<int> ReadStepOptions(Context& ctx, const QString& command, const Q
 std::optional<int> LoadForEdit(Context& ctx, const QString& path, TSession& session, LoadOutcome& loaded) {
     ConsoleDialogs dialogs(ctx, false);
     dialogs.echo = false;
-    if (auto code = LoadInput(ctx, path, session, &dialogs, &loaded))
-        return code;
+    if (auto code = LoadInput(ctx, path, session, &dialogs, &loaded)) return code;
     if (!loaded.complete) {
         for (const QString& m : loaded.messages)
             ctx.error(m);
@@ -114,12 +115,14 @@ int WriteEdited(Context& ctx, TSession& session, const LoadOutcome& loaded, cons
 // ---- preset and chord sequence cells
 
 std::optional<CellRef> CellByName(ElementKind kind, const QString& name) {
-    return kind == ElementKind::Preset ? PresetCellByName(name.toStdString()) : ChordSeqCellByName(name.toStdString());
+    return kind == ElementKind::Preset ? PresetCellByName(name.toStdString())
+                                       : ChordSeqCellByName(name.toStdString());
 }
 
 std::optional<int> UnknownCell(Context& ctx, const QString& command, ElementKind kind, const QString& name) {
-    ctx.error(command + ": \"" + name + "\" is not a " + (kind == ElementKind::Preset ? "preset" : "chord sequence") +
-              " cell (zoltctl " + command + " --help lists them)");
+    ctx.error(command + ": \"" + name + "\" is not a " +
+              (kind == ElementKind::Preset ? "preset" : "chord sequence") + " cell (zoltctl " + command +
+              " --help lists them)");
     return Usage;
 }
 
@@ -127,8 +130,7 @@ int GridGet(Context& ctx, EditTarget& t, const QStringList& cells) {
     std::vector<CellRef> refs;
     for (const QString& name : cells) {
         const auto ref = CellByName(t.kind, name);
-        if (!ref)
-            return *UnknownCell(ctx, "get", t.kind, name);
+        if (!ref) return *UnknownCell(ctx, "get", t.kind, name);
         refs.push_back(*ref);
     }
     for (const CellRef& r : refs) {
@@ -149,14 +151,14 @@ int GridEdit(Context& ctx, EditTarget& t, const QStringList& assignments) {
             return Usage;
         }
         const auto ref = CellByName(t.kind, a.left(eq));
-        if (!ref)
-            return *UnknownCell(ctx, "edit", t.kind, a.left(eq));
+        if (!ref) return *UnknownCell(ctx, "edit", t.kind, a.left(eq));
         edits.emplace_back(*ref, a.mid(eq + 1));
     }
     for (const auto& [r, text] : edits) {
-        const CellChoice c = t.kind == ElementKind::Preset
-                                 ? ChooseCellText(*t.session.Presets[t.slot], r.grid, r.row, r.column, text.toStdString())
-                                 : ChooseCellText(*t.session.ChordSeqs[t.slot], r.grid, r.row, r.column, text.toStdString());
+        const CellChoice c =
+            t.kind == ElementKind::Preset
+                ? ChooseCellText(*t.session.Presets[t.slot], r.grid, r.row, r.column, text.toStdString())
+                : ChooseCellText(*t.session.ChordSeqs[t.slot], r.grid, r.row, r.column, text.toStdString());
         if (!c.Accepted) {
             PrintEditorMessage(ctx, QString::fromStdString(c.Message));
             return Found;
@@ -172,8 +174,7 @@ QString CellList(const std::vector<Grid>& grids) {
         QString rows = QString::fromStdString(s.RowNames.front());
         if (s.RowNames.size() > 1)
             rows += (s.RowNames.size() == 2 ? ", " : "...") + QString::fromStdString(s.RowNames.back());
-        if (g == Grid::ChordChange)
-            rows = "a1...a6, b1...b6, c1...c6";
+        if (g == Grid::ChordChange) rows = "a1...a6, b1...b6, c1...c6";
         QStringList columns;
         for (const GridColumn& c : s.Columns)
             columns << QString::number(c.Column) + " \"" + c.Title + "\"";
@@ -195,16 +196,18 @@ int GetCommand(Context& ctx) {
     step.addTo(parser);
     parser.addPositionalArgument("FILE.ses", "The session file.");
     parser.addPositionalArgument("ELEMENT", "The element: " + ElementHelp + ".");
-    parser.addPositionalArgument("WHAT", "Preset and chord sequence cells (ROW.COLUMN), or for a pattern or "
-                                         "rhythm one word (see zoltctl get --help).",
+    parser.addPositionalArgument("WHAT",
+                                 "Preset and chord sequence cells (ROW.COLUMN), or for a pattern or "
+                                 "rhythm one word (see zoltctl get --help).",
                                  "WHAT...");
-    if (auto code = ParseArguments(ctx, parser,
-                                   "Print what the element's editor shows: for presets and chord sequences the "
-                                   "text of each\nnamed cell, one line per cell in the order given (a blank cell "
-                                   "prints an empty line);\nfor a pattern: notes, sevenths, bars, pitch-type or "
-                                   "legend; for a rhythm: velocities or bars.\n\n" +
-                                       CellHelp(),
-                                   {"FILE.ses", "ELEMENT", "WHAT"}, true))
+    if (auto code =
+            ParseArguments(ctx, parser,
+                           "Print what the element's editor shows: for presets and chord sequences the "
+                           "text of each\nnamed cell, one line per cell in the order given (a blank cell "
+                           "prints an empty line);\nfor a pattern: notes, sevenths, bars, pitch-type or "
+                           "legend; for a rhythm: velocities or bars.\n\n" +
+                               CellHelp(),
+                           {"FILE.ses", "ELEMENT", "WHAT"}, true))
         return *code;
     const QStringList args = parser.positionalArguments();
     const auto element = ParseElementName(args[1]);
@@ -214,16 +217,14 @@ int GetCommand(Context& ctx) {
     }
     TSession session;
     EditTarget target{session, element->kind, element->slot};
-    if (auto code = ReadStepOptions(ctx, "get", parser, step, target))
-        return *code;
+    if (auto code = ReadStepOptions(ctx, "get", parser, step, target)) return *code;
     const QStringList what = args.mid(2);
     if (IsStepKind(element->kind) && what.size() != 1) {
         ctx.error("get: a pattern or rhythm takes one WHAT");
         return Usage;
     }
     LoadOutcome loaded;
-    if (auto code = LoadForEdit(ctx, args[0], session, loaded))
-        return *code;
+    if (auto code = LoadForEdit(ctx, args[0], session, loaded)) return *code;
     return IsStepKind(element->kind) ? RunStepGet(ctx, target, what[0]) : GridGet(ctx, target, what);
 }
 
@@ -236,8 +237,9 @@ int EditCommand(Context& ctx) {
     parser.addOptions({output, yes});
     parser.addPositionalArgument("FILE.ses", "The session file to edit (it is only read).");
     parser.addPositionalArgument("ELEMENT", "The element: " + ElementHelp + ".");
-    parser.addPositionalArgument("ACTION", "Presets and chord sequences: CELL=TEXT, TEXT an entry of the cell's "
-                                           "list.\nPatterns and rhythms: the tools' actions.",
+    parser.addPositionalArgument("ACTION",
+                                 "Presets and chord sequences: CELL=TEXT, TEXT an entry of the cell's "
+                                 "list.\nPatterns and rhythms: the tools' actions.",
                                  "ACTION...");
     if (auto code = ParseArguments(
             ctx, parser,
@@ -262,8 +264,7 @@ int EditCommand(Context& ctx) {
     const QString out = parser.value(output);
     TSession session;
     EditTarget target{session, element->kind, element->slot};
-    if (auto code = ReadStepOptions(ctx, "edit", parser, step, target))
-        return *code;
+    if (auto code = ReadStepOptions(ctx, "edit", parser, step, target)) return *code;
     if (!IsStepKind(element->kind)) {
         // Cell names and the CELL=TEXT form are checked before anything is read.
         for (const QString& a : args.mid(2)) {
@@ -276,14 +277,12 @@ int EditCommand(Context& ctx) {
                 return *UnknownCell(ctx, "edit", element->kind, a.left(eq));
         }
     }
-    if (auto code = CheckOutput(ctx, out, parser.isSet(yes)))
-        return *code;
+    if (auto code = CheckOutput(ctx, out, parser.isSet(yes))) return *code;
     LoadOutcome loaded;
-    if (auto code = LoadForEdit(ctx, args[0], session, loaded))
-        return *code;
-    const int done = IsStepKind(element->kind) ? RunStepEdit(ctx, target, args.mid(2)) : GridEdit(ctx, target, args.mid(2));
-    if (done != Ok)
-        return done;
+    if (auto code = LoadForEdit(ctx, args[0], session, loaded)) return *code;
+    const int done = IsStepKind(element->kind) ? RunStepEdit(ctx, target, args.mid(2))
+                                               : GridEdit(ctx, target, args.mid(2));
+    if (done != Ok) return done;
     return WriteEdited(ctx, session, loaded, out);
 }
 
@@ -297,8 +296,7 @@ void PrintEditorMessage(Context& ctx, const QString& text) {
 
 std::optional<ElementName> ParseElementName(const QString& text) {
     const QStringList parts = text.split(':');
-    if (parts.size() != 2)
-        return std::nullopt;
+    if (parts.size() != 2) return std::nullopt;
     bool ok = false;
     const int number = parts[1].toInt(&ok);
     for (const KindName& k : KindNames)

@@ -35,11 +35,11 @@ struct EditTarget {
     EditTarget(TSession& session, ElementKind kind, int slot) : session(session), kind(kind), slot(slot) {}
     TSession& session;
     ElementKind kind;
-    int slot;                     // 0-based slot of its kind
-    bool ctrl = false;            // --ctrl: Ctrl held
-    int every = 1;                // --every N, the step or beat selection 1-7 (1 = "All")
-    std::optional<int> min, max;  // --min / --max: the limit labels' numbers (integers; range not checked)
-    std::optional<quint32> seed;  // --seed: seeds the command's one random generator
+    int slot;                    // 0-based slot of its kind
+    bool ctrl = false;           // --ctrl: Ctrl held
+    int every = 1;               // --every N, the step or beat selection 1-7 (1 = "All")
+    std::optional<int> min, max; // --min / --max: the limit labels' numbers (integers; range not checked)
+    std::optional<quint32> seed; // --seed: seeds the command's one random generator
 };
 
 // The pattern and rhythm actions (StepEditCommands.cpp). Both are called only for

@@ -13,10 +13,14 @@
 namespace zolt::cli {
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // How zoltctl names an element in its messages: "Preset 3", "Pattern 23", "Chord Sequence 2".
-QString Label(const TElement& e) { return Q(e.StandardName()); }
+QString Label(const TElement& e) {
+    return Q(e.StandardName());
+}
 
 // Checks and loads path ("-": standard input) into session. Returns an exit code when the file is not
 // a usable session file (the reason is on err); load messages go to dialogs.
@@ -27,22 +31,24 @@ std::optional<int> LoadChecked(Context& ctx, const QString& path, TSession& sess
 
 // Parses every element; a line that does not convert is reported for its element and the others are
 // still parsed. Returns the conversion errors, one text per element.
-QStringList ParseEach(TSession& session, bool quiet) { return ParseEachElement(session.Elements(), quiet); }
+QStringList ParseEach(TSession& session, bool quiet) {
+    return ParseEachElement(session.Elements(), quiet);
+}
 
 // ---- new
 
 int NewCommand(Context& ctx) {
     QCommandLineParser parser;
-    const QCommandLineOption output({"o", "output"}, "Write the session file to <file> (\"-\": standard output).",
-                                    "file");
-    const QCommandLineOption savedAt("saved-at", "Record <text> as the time of saving (reproducible bytes).", "text");
+    const QCommandLineOption output({"o", "output"},
+                                    "Write the session file to <file> (\"-\": standard output).", "file");
+    const QCommandLineOption savedAt("saved-at", "Record <text> as the time of saving (reproducible bytes).",
+                                     "text");
     const QCommandLineOption yes("yes", "Replace an existing file; it becomes its backup (\"bak\").");
     parser.addOptions({output, savedAt, yes});
     if (auto code = ParseArguments(ctx, parser, "Write the built-in default session to a session file."))
         return *code;
     const QString path = parser.value(output);
-    if (auto code = CheckOutput(ctx, path, parser.isSet(yes)))
-        return *code;
+    if (auto code = CheckOutput(ctx, path, parser.isSet(yes))) return *code;
     TSession session;
     session.BuildAll();
     ConsoleDialogs dialogs(ctx, true);
@@ -55,18 +61,19 @@ int NewCommand(Context& ctx) {
 int CheckCommand(Context& ctx) {
     QCommandLineParser parser;
     parser.addPositionalArgument("file", "The session file to check (\"-\": standard input).");
-    if (auto code = ParseArguments(ctx, parser,
-                                   "Check a session file: load it and parse every element with range checking on,\n"
-                                   "printing every message the load and the parse give.",
-                                   {"file"}))
+    if (auto code =
+            ParseArguments(ctx, parser,
+                           "Check a session file: load it and parse every element with range checking on,\n"
+                           "printing every message the load and the parse give.",
+                           {"file"}))
         return *code;
     TSession session;
     ConsoleDialogs dialogs(ctx, false);
     dialogs.echo = false;
-    if (auto code = LoadChecked(ctx, parser.positionalArguments()[0], session, &dialogs))
-        return *code;
+    if (auto code = LoadChecked(ctx, parser.positionalArguments()[0], session, &dialogs)) return *code;
     QStringList messages = dialogs.messages;
-    session.SetMessageSink([&messages](const std::string& text) { messages << QString::fromStdString(text); });
+    session.SetMessageSink(
+        [&messages](const std::string& text) { messages << QString::fromStdString(text); });
     session.SetRangeCheck(true);
     messages << ParseEach(session, false);
     for (QString m : messages)
@@ -76,8 +83,12 @@ int CheckCommand(Context& ctx) {
 
 // ---- show
 
-Array Ints(const std::vector<int32_t>& values) { return Array(values.begin(), values.end()); }
-template <size_t N> Array Ints(const std::array<int32_t, N>& values) { return Array(values.begin(), values.end()); }
+Array Ints(const std::vector<int32_t>& values) {
+    return Array(values.begin(), values.end());
+}
+template <size_t N> Array Ints(const std::array<int32_t, N>& values) {
+    return Array(values.begin(), values.end());
+}
 
 Object Common(const TElement& e) {
     return {{"number", e.Number()}, {"name", Q(e.Name)}, {"dumpHeader", Q(e.DumpHeader)}};
@@ -99,13 +110,13 @@ template <class E> void AddShownRows(Object& o, const E& e, const std::vector<Gr
             } else {
                 QStringList cells;
                 for (const GridColumn& c : shape.Columns)
-                    cells << QString::fromUtf8(c.Title).trimmed() + " \"" + Q(CellText(e, g, r, c.Column)) + "\"";
+                    cells << QString::fromUtf8(c.Title).trimmed() + " \"" + Q(CellText(e, g, r, c.Column)) +
+                                 "\"";
                 o.push_back({row, cells.join(", ")});
             }
         }
     }
-    if (json)
-        o.push_back({"shown", shown});
+    if (json) o.push_back({"shown", shown});
 }
 
 Value PresetValue(const TPreset& p, bool json) {
@@ -138,7 +149,8 @@ Value PresetValue(const TPreset& p, bool json) {
                                {"chordInvert", a.ChordInvert},
                                {"quantize", a.Quantize},
                                {"velocity", a.Velocity}}});
-    for (const auto& [key, m] : {std::pair<const char*, const TMotif*>{"motif1", &p.Motif1}, {"motif2", &p.Motif2}})
+    for (const auto& [key, m] :
+         {std::pair<const char*, const TMotif*>{"motif1", &p.Motif1}, {"motif2", &p.Motif2}})
         o.push_back({key, Object{{"channel", m->Channel},
                                  {"onOff", m->OnOff},
                                  {"position", m->Position},
@@ -160,8 +172,8 @@ Value PresetValue(const TPreset& p, bool json) {
                               {"offset", p.Mods[n].Offset},
                               {"amount", p.Mods[n].Amount}});
     for (int n = 1; n <= 3; ++n)
-        lfos.push_back(
-            Object{{"shape", p.LFOs[n].Shape}, {"rate", p.LFOs[n].Rate}, {"probability", p.LFOs[n].Probability}});
+        lfos.push_back(Object{
+            {"shape", p.LFOs[n].Shape}, {"rate", p.LFOs[n].Rate}, {"probability", p.LFOs[n].Probability}});
     o.push_back({"mods", mods});
     o.push_back({"lfos", lfos});
     AddShownRows(o, p, PresetGrids(), true);
@@ -219,25 +231,28 @@ Value SessionValue(const TSession& s, const LoadOutcome& loaded, bool json) {
         rhythms.push_back(RhythmValue(*r));
     for (const auto& c : s.ChordSeqs)
         chordSeqs.push_back(ChordSeqValue(*c, json));
-    return Object{{"info", Object{{"version", loaded.Version}, {"serial", loaded.Serial}, {"date", loaded.DateSaved}}},
-                  {"presets", presets},
-                  {"patterns", patterns},
-                  {"rhythms", rhythms},
-                  {"chordSeqs", chordSeqs}};
+    return Object{
+        {"info", Object{{"version", loaded.Version}, {"serial", loaded.Serial}, {"date", loaded.DateSaved}}},
+        {"presets", presets},
+        {"patterns", patterns},
+        {"rhythms", rhythms},
+        {"chordSeqs", chordSeqs}};
 }
 
 int ShowCommand(Context& ctx) {
     QCommandLineParser parser;
     parser.addPositionalArgument("file", "The session file to show (\"-\": standard input).");
     const QCommandLineOption json("json", "Print JSON instead of text.");
-    const QCommandLineOption noRange("no-range-check", "Show the values as they stand, without range correction.");
+    const QCommandLineOption noRange("no-range-check",
+                                     "Show the values as they stand, without range correction.");
     parser.addOptions({json, noRange});
-    if (auto code = ParseArguments(ctx, parser,
-                                   "Show every element of a session file: names, line texts, decoded values and\n"
-                                   "typed fields, after a quiet load and parse (range checking on by default).\n"
-                                   "Presets and chord sequences show their editors' rows, each cell as its grid\n"
-                                   "shows it; --json gives those texts beside the typed fields.",
-                                   {"file"}))
+    if (auto code =
+            ParseArguments(ctx, parser,
+                           "Show every element of a session file: names, line texts, decoded values and\n"
+                           "typed fields, after a quiet load and parse (range checking on by default).\n"
+                           "Presets and chord sequences show their editors' rows, each cell as its grid\n"
+                           "shows it; --json gives those texts beside the typed fields.",
+                           {"file"}))
         return *code;
     TSession session;
     ConsoleDialogs dialogs(ctx, false);
@@ -260,12 +275,11 @@ struct Difference {
     Value a, b;
 };
 
-void CompareElements(const TElement& a, const TElement& b, bool parsedA, bool parsedB, std::vector<Difference>& out) {
+void CompareElements(const TElement& a, const TElement& b, bool parsedA, bool parsedB,
+                     std::vector<Difference>& out) {
     const QString label = Label(a);
-    if (a.Name != b.Name)
-        out.push_back({label, "name", Q(a.Name), Q(b.Name)});
-    if (a.DumpHeader != b.DumpHeader)
-        out.push_back({label, "dumpHeader", Q(a.DumpHeader), Q(b.DumpHeader)});
+    if (a.Name != b.Name) out.push_back({label, "name", Q(a.Name), Q(b.Name)});
+    if (a.DumpHeader != b.DumpHeader) out.push_back({label, "dumpHeader", Q(a.DumpHeader), Q(b.DumpHeader)});
     const auto linesA = a.LineObjects();
     const auto linesB = b.LineObjects();
     const bool several = linesA.size() > 1;
@@ -280,10 +294,10 @@ void CompareElements(const TElement& a, const TElement& b, bool parsedA, bool pa
         const auto& va = linesA[l]->Values;
         const auto& vb = linesB[l]->Values;
         for (size_t i = 0; i < std::max(va.size(), vb.size()); ++i) {
-            if (i < va.size() && i < vb.size() && va[i] == vb[i])
-                continue;
+            if (i < va.size() && i < vb.size() && va[i] == vb[i]) continue;
             out.push_back({label, where + " value " + QString::number(i + 1),
-                           i < va.size() ? Value(va[i]) : Value(""), i < vb.size() ? Value(vb[i]) : Value("")});
+                           i < va.size() ? Value(va[i]) : Value(""),
+                           i < vb.size() ? Value(vb[i]) : Value("")});
         }
     }
 }
@@ -305,8 +319,7 @@ std::vector<bool> ParseForDiff(TSession& s, bool rangeCheck) {
 }
 
 QString Shown(const Value& v) {
-    if (auto s = std::get_if<QString>(&v.v))
-        return '"' + *s + '"';
+    if (auto s = std::get_if<QString>(&v.v)) return '"' + *s + '"';
     return ToText(v).trimmed();
 }
 
@@ -331,10 +344,8 @@ int DiffCommand(Context& ctx) {
     }
     TSession a, b;
     ConsoleDialogs dialogs(ctx, false);
-    if (auto code = LoadChecked(ctx, files[0], a, &dialogs))
-        return *code;
-    if (auto code = LoadChecked(ctx, files[1], b, &dialogs))
-        return *code;
+    if (auto code = LoadChecked(ctx, files[0], a, &dialogs)) return *code;
+    if (auto code = LoadChecked(ctx, files[1], b, &dialogs)) return *code;
     const bool rangeCheck = !parser.isSet(noRange);
     const std::vector<bool> parsedA = ParseForDiff(a, rangeCheck), parsedB = ParseForDiff(b, rangeCheck);
     const auto ea = a.Elements(), eb = b.Elements();

@@ -14,9 +14,12 @@ const QString StandardInput = QStringLiteral("standard input");
 
 QString CheckReason(int result) {
     switch (result) {
-    case 1: return "line 1 lacks " + filetexts::XmlDeclaration;
-    case 2: return "line 2 lacks <" + filetexts::SessionRoot + ">";
-    default: return "line 3 lacks <" + filetexts::SessionInfo + ">";
+    case 1:
+        return "line 1 lacks " + filetexts::XmlDeclaration;
+    case 2:
+        return "line 2 lacks <" + filetexts::SessionRoot + ">";
+    default:
+        return "line 3 lacks <" + filetexts::SessionInfo + ">";
     }
 }
 
@@ -36,7 +39,8 @@ std::optional<int> LoadInput(Context& ctx, const QString& path, TSession& sessio
         }
         bytes = in->read(MaxFileBytes + 1);
         if (bytes.size() > MaxFileBytes) {
-            ctx.error(QStringLiteral("standard input is too large to be read: more than %1 MiB").arg(MaxFileBytes >> 20));
+            ctx.error(QStringLiteral("standard input is too large to be read: more than %1 MiB")
+                          .arg(MaxFileBytes >> 20));
             return BadFile;
         }
     } else {
@@ -51,8 +55,8 @@ std::optional<int> LoadInput(Context& ctx, const QString& path, TSession& sessio
         }
     }
     if (const int check = CheckXMLBytes(bytes)) {
-        ctx.error((name == StandardInput ? name : "\"" + name + "\"") + " is not a session file: " +
-                  CheckReason(check));
+        ctx.error((name == StandardInput ? name : "\"" + name + "\"") +
+                  " is not a session file: " + CheckReason(check));
         return BadFile;
     }
     LoadOutcome loaded = LoadSessionBytes(bytes, name, session, dialogs);
@@ -60,8 +64,7 @@ std::optional<int> LoadInput(Context& ctx, const QString& path, TSession& sessio
         ctx.error(loaded.error);
         return BadFile;
     }
-    if (outcome)
-        *outcome = std::move(loaded);
+    if (outcome) *outcome = std::move(loaded);
     return std::nullopt;
 }
 
@@ -71,14 +74,14 @@ std::optional<int> CheckOutput(Context& ctx, const QString& path, bool yes) {
         ctx.error(command + ": -o FILE is required (see zoltctl help " + command + ")");
         return Usage;
     }
-    if (path == QLatin1String("-"))
-        return std::nullopt;
+    if (path == QLatin1String("-")) return std::nullopt;
     if (auto problem = OutputProblem(path)) {
         ctx.error(*problem + " Nothing was written or renamed.");
         return BadFile;
     }
     if (QFileInfo::exists(path) && !yes) {
-        ctx.error("\"" + path + "\" exists: nothing was written; --yes replaces it and keeps the old file as \"" +
+        ctx.error("\"" + path +
+                  "\" exists: nothing was written; --yes replaces it and keeps the old file as \"" +
                   BackupPath(WriteThrough(path)) + "\"");
         return Found;
     }
@@ -99,11 +102,16 @@ int WriteOutput(Context& ctx, const QString& path, TSession& session, const Devi
     }
     const SaveOutcome saved = SaveSessionFile(path, session, device, dialogs, dateSaved);
     switch (saved.status) {
-    case SaveOutcome::Written: return Ok;
-    case SaveOutcome::Declined: return Found;
-    case SaveOutcome::RenameFailed: return BadFile; // the dialogs have said why
+    case SaveOutcome::Written:
+        return Ok;
+    case SaveOutcome::Declined:
+        return Found;
+    case SaveOutcome::RenameFailed:
+        return BadFile; // the dialogs have said why
     case SaveOutcome::WriteFailed:
-    case SaveOutcome::Refused: ctx.error(saved.error); return BadFile;
+    case SaveOutcome::Refused:
+        ctx.error(saved.error);
+        return BadFile;
     }
     return BadFile;
 }

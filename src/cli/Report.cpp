@@ -5,15 +5,15 @@
 namespace zolt::cli {
 namespace {
 
-bool IsPlain(const Value& v) { return !std::holds_alternative<Array>(v.v) && !std::holds_alternative<Object>(v.v); }
+bool IsPlain(const Value& v) {
+    return !std::holds_alternative<Array>(v.v) && !std::holds_alternative<Object>(v.v);
+}
 
 bool IsPlainArray(const Value& v) {
     const Array* a = std::get_if<Array>(&v.v);
-    if (!a)
-        return false;
+    if (!a) return false;
     for (const Value& item : *a)
-        if (!IsPlain(item))
-            return false;
+        if (!IsPlain(item)) return false;
     return true;
 }
 
@@ -21,11 +21,21 @@ QString JsonString(const QString& s) {
     QString out = "\"";
     for (QChar c : s) {
         switch (c.unicode()) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QString::asprintf("\\u%04x", c.unicode());
@@ -37,10 +47,8 @@ QString JsonString(const QString& s) {
 }
 
 QString PlainJson(const Value& v) {
-    if (auto i = std::get_if<int64_t>(&v.v))
-        return QString::number(*i);
-    if (auto b = std::get_if<bool>(&v.v))
-        return *b ? "true" : "false";
+    if (auto i = std::get_if<int64_t>(&v.v)) return QString::number(*i);
+    if (auto b = std::get_if<bool>(&v.v)) return *b ? "true" : "false";
     return JsonString(std::get<QString>(v.v));
 }
 
@@ -81,11 +89,9 @@ void Json(QString& out, const Value& v, int indent) {
 
 // Numbers read well side by side; texts (device lines, names) get a line each.
 bool IsNumberArray(const Value& v) {
-    if (!IsPlainArray(v))
-        return false;
+    if (!IsPlainArray(v)) return false;
     for (const Value& item : std::get<Array>(v.v))
-        if (std::holds_alternative<QString>(item.v))
-            return false;
+        if (std::holds_alternative<QString>(item.v)) return false;
     return true;
 }
 
@@ -104,8 +110,7 @@ QString PlainText(const Value& v) {
 }
 
 QStringList Text(const Value& v) {
-    if (IsPlain(v) || IsNumberArray(v))
-        return {PlainText(v)};
+    if (IsPlain(v) || IsNumberArray(v)) return {PlainText(v)};
     QStringList lines;
     if (const Array* a = std::get_if<Array>(&v.v)) {
         for (const Value& item : *a) {
@@ -135,6 +140,8 @@ QString ToJson(const Value& value) {
     return out + '\n';
 }
 
-QString ToText(const Value& value) { return Text(value).join('\n') + '\n'; }
+QString ToText(const Value& value) {
+    return Text(value).join('\n') + '\n';
+}
 
 } // namespace zolt::cli

@@ -9,7 +9,9 @@ namespace {
 
 namespace S = scales;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QStringList ScaleNames() {
     QStringList names;
@@ -25,15 +27,16 @@ QStringList KeyNames(bool sharp) {
     return names;
 }
 
-QString Quoted(const QStringList& names) { return "\"" + names.join("\", \"") + "\""; }
+QString Quoted(const QStringList& names) {
+    return "\"" + names.join("\", \"") + "\"";
+}
 
 // A table position given as a number from first to last, or one of names (position = index + first).
 std::optional<int> Position(const QString& given, const QStringList& names, int first) {
     const QString g = given.trimmed();
     bool number = false;
     const int n = g.toInt(&number);
-    if (number)
-        return n >= first && n < first + names.size() ? std::optional<int>(n - first) : std::nullopt;
+    if (number) return n >= first && n < first + names.size() ? std::optional<int>(n - first) : std::nullopt;
     const int i = int(names.indexOf(g));
     return i >= 0 ? std::optional<int>(i) : std::nullopt;
 }
@@ -57,17 +60,21 @@ QString AlignedText(const S::ChartGrid& g) {
 
 int ScalesCommand(Context& ctx) {
     QCommandLineParser parser;
-    const QCommandLineOption scale("scale", "The scale: its position 0 to 14 or its name as the page lists it.",
-                                   "N|NAME", "0");
-    const QCommandLineOption key("key", "The key: one of the flat names (C, Db, D, ...), or of the sharp names "
-                                        "with --sharp (C, C#, D, ...).", "KEY", "C");
+    const QCommandLineOption scale(
+        "scale", "The scale: its position 0 to 14 or its name as the page lists it.", "N|NAME", "0");
+    const QCommandLineOption key("key",
+                                 "The key: one of the flat names (C, Db, D, ...), or of the sharp names "
+                                 "with --sharp (C, C#, D, ...).",
+                                 "KEY", "C");
     const QCommandLineOption sharp("sharp", "Name the keys and notes with sharps.");
     const QCommandLineOption interval("interval", "Show semitones from the root instead of note names.");
-    const QCommandLineOption chordsOf("chords-of", "The mode whose chords are shown, 1 to 7 (I to VII).", "N", "1");
+    const QCommandLineOption chordsOf("chords-of", "The mode whose chords are shown, 1 to 7 (I to VII).", "N",
+                                      "1");
     const QCommandLineOption json("json", "Print the cells and the row colours as JSON.");
     parser.addOptions({scale, key, sharp, interval, chordsOf, json});
-    if (auto code = ParseArguments(ctx, parser, "The seven-tone scales chart: the modes of a scale in a key, "
-                                                "and the seventh chords of one mode."))
+    if (auto code = ParseArguments(ctx, parser,
+                                   "The seven-tone scales chart: the modes of a scale in a key, "
+                                   "and the seventh chords of one mode."))
         return *code;
 
     S::ChartChoice choice;
@@ -85,7 +92,8 @@ int ScalesCommand(Context& ctx) {
     const int k = int(keys.indexOf(parser.value(key).trimmed()));
     if (k < 0) {
         ctx.error("scales: --key \"" + parser.value(key) + "\": expected one of " + Quoted(keys) +
-                  (choice.sharp ? QString(" (the sharp names)") : QString(" (the flat names; --sharp for sharps)")));
+                  (choice.sharp ? QString(" (the sharp names)")
+                                : QString(" (the flat names; --sharp for sharps)")));
         return Usage;
     }
     choice.key = k;
@@ -93,7 +101,8 @@ int ScalesCommand(Context& ctx) {
     bool number = false;
     const int c = parser.value(chordsOf).trimmed().toInt(&number);
     if (!number || c < 1 || c > 7) {
-        ctx.error("scales: --chords-of \"" + parser.value(chordsOf) + "\": expected 1 to 7 (the modes I to VII)");
+        ctx.error("scales: --chords-of \"" + parser.value(chordsOf) +
+                  "\": expected 1 to 7 (the modes I to VII)");
         return Usage;
     }
     choice.chordsOf = c - 1;

@@ -3,9 +3,9 @@
 #include "cli/Cli.h"
 #include "cli/DeviceCommands.h"
 #include "cli/Files.h"
-#include "device/ErrorLog.h"
 #include "device/DeviceSessionLink.h"
 #include "device/ElementSend.h"
+#include "device/ErrorLog.h"
 #include "device/SessionFetch.h"
 #include "device/SessionStore.h"
 #include "device/SessionTexts.h"
@@ -100,7 +100,8 @@ std::optional<int> Load(Context& ctx, const QString& path, TSession& session, Di
 
 // What a stop by a signal says: where it stopped and that nothing partial was kept.
 int Stopped(Context& ctx, const Interruption& interruption, const QString& where, const QString& what) {
-    ctx.error("interrupted" + (where.isEmpty() ? QString() : " at \"" + where.trimmed() + "\"") + ": " + what);
+    ctx.error("interrupted" + (where.isEmpty() ? QString() : " at \"" + where.trimmed() + "\"") + ": " +
+              what);
     return interruption.exitCode();
 }
 
@@ -116,7 +117,8 @@ std::optional<int> Fetch(Context& ctx, TSession& session, ProgressLine& progress
     try {
         if (!fetch.FetchSession() && interruption.requested()) {
             progress.done();
-            return Stopped(ctx, interruption, progress.lastStatus(), "the fetch stopped there; nothing was written");
+            return Stopped(ctx, interruption, progress.lastStatus(),
+                           "the fetch stopped there; nothing was written");
         }
         session.SetNames();
         session.ParseAll(false);
@@ -150,8 +152,9 @@ int FetchCommand(Context& ctx) {
     o.addTo(parser);
     const QCommandLineOption output({"o", "output"}, "Write the session to <file> (\"-\": standard output).",
                                     "file");
-    const QCommandLineOption yes("yes", "Replace an existing file; it becomes its backup (\"Session.bak\" for "
-                                        "\"Session.ses\").");
+    const QCommandLineOption yes("yes",
+                                 "Replace an existing file; it becomes its backup (\"Session.bak\" for "
+                                 "\"Session.ses\").");
     const QCommandLineOption identify("identify",
                                       "Ask the device for its version and serial number first and "
                                       "record them in the file (the version answer has no end mark: "
@@ -191,7 +194,8 @@ int FetchCommand(Context& ctx) {
     const bool complete = fetch.Filing().Complete();
     const bool nothing = fetch.SilentDumps().size() == 4 || d.link.Exchange().BytesReceived == 0;
     if (!complete && (nothing || !parser.isSet(partial))) {
-        ctx.error((nothing ? QString("the device sent nothing") : "the fetch is incomplete (missing " + MissingText(fetch) + ")") +
+        ctx.error((nothing ? QString("the device sent nothing")
+                           : "the fetch is incomplete (missing " + MissingText(fetch) + ")") +
                   (!d.link.Connected() ? ": the connection was lost" : QString()) + "; nothing was written" +
                   (nothing ? QString() : QString(" (--partial writes what came)")));
         return DeviceError;
@@ -214,14 +218,16 @@ int FetchCommand(Context& ctx) {
 QString StoredText(const StoreReport& report) {
     QStringList parts;
     for (int k = 0; k < DumpKindCount; ++k)
-        if (!report.Stored[k].empty()) parts << T::KindPlural(DumpKind(k)) + " " + T::NumberList(report.Stored[k]);
+        if (!report.Stored[k].empty())
+            parts << T::KindPlural(DumpKind(k)) + " " + T::NumberList(report.Stored[k]);
     return parts.join("; ");
 }
 
 // The program folder and its ERROR.LOG as the store runs use them.
 QCommandLineOption ProgramDirOption() {
-    return {"program-dir", "Program folder: where ERROR.LOG is written (default: beside the program, or the "
-                           "per-user folder when that is not writable).",
+    return {"program-dir",
+            "Program folder: where ERROR.LOG is written (default: beside the program, or the "
+            "per-user folder when that is not writable).",
             "DIR"};
 }
 
@@ -266,8 +272,8 @@ int StoreCommand(Context& ctx) {
     store.BreakOnSendError = parser.isSet(breakOnError);
     store.ProgramDir = ProgramDir(parser.value(programDir));
     d.dialogs.errorLogPath = QDir(store.ProgramDir).filePath(QString::fromLatin1(ErrorLog::FileName));
-    store.DeviceFileName = path == QLatin1String("-") ? QStringLiteral("standard input")
-                                                      : QFileInfo(path).absoluteFilePath();
+    store.DeviceFileName =
+        path == QLatin1String("-") ? QStringLiteral("standard input") : QFileInfo(path).absoluteFilePath();
     store.TimeStamp = [] { return TimeStampText(); };
     store.ShowStatus = [&](const QString& s) { progress.status(s); };
     store.Progress = [&](int done, int total) { progress.progress(done, total); };
@@ -321,16 +327,18 @@ int StoreCommand(Context& ctx) {
 
     if (interruption.requested()) {
         if (runs.isEmpty()) stoppedAt = store.Report().StoppedAt;
-        return Stopped(ctx, interruption, stoppedAt,
-                       "it and the elements after it were not stored" +
-                           (notConfirmed.isEmpty() ? QString() : "; not confirmed: " + notConfirmed.join("; ")));
+        return Stopped(
+            ctx, interruption, stoppedAt,
+            "it and the elements after it were not stored" +
+                (notConfirmed.isEmpty() ? QString() : "; not confirmed: " + notConfirmed.join("; ")));
     }
     if (!d.link.Connected()) {
         // Exactly what the device confirmed before it went away.
         const QString stored = StoredText(store.Report());
         ctx.error("the connection to the ZOLT on \"" + d.link.ComPort + "\" was lost; " +
                   (stored.isEmpty() ? QString("nothing was stored") : "stored before that: " + stored));
-        if (!runs.isEmpty() && !notConfirmed.isEmpty()) ctx.error("Not confirmed: " + notConfirmed.join("; "));
+        if (!runs.isEmpty() && !notConfirmed.isEmpty())
+            ctx.error("Not confirmed: " + notConfirmed.join("; "));
         return DeviceError;
     }
     if (d.link.Exchange().BytesReceived == 0) {
@@ -357,15 +365,16 @@ int VerifyCommand(Context& ctx) {
     const QCommandLineOption noRange("no-range-check",
                                      "Compare the lines as stored, without the range-checked load.");
     parser.addOption(noRange);
-    parser.addPositionalArgument("FILE.ses", "The session file the device should hold (\"-\": standard input).");
-    if (auto code =
-            ParseArguments(ctx, parser,
-                           "Fetch the device's session and compare it with a session file, element by "
-                           "element (names are not compared: the device keeps none), after the same "
-                           "range-checked load as diff.\n"
-                           "Exits 1 listing the elements that differ, 3 naming those the device left out (they are not "
-                           "compared).",
-                           {"FILE.ses"}))
+    parser.addPositionalArgument("FILE.ses",
+                                 "The session file the device should hold (\"-\": standard input).");
+    if (auto code = ParseArguments(
+            ctx, parser,
+            "Fetch the device's session and compare it with a session file, element by "
+            "element (names are not compared: the device keeps none), after the same "
+            "range-checked load as diff.\n"
+            "Exits 1 listing the elements that differ, 3 naming those the device left out (they are not "
+            "compared).",
+            {"FILE.ses"}))
         return *code;
     const QString path = parser.positionalArguments().first();
     const bool rangeCheck = !parser.isSet(noRange);
@@ -381,7 +390,8 @@ int VerifyCommand(Context& ctx) {
     if (auto code = Fetch(ctx, fetched, progress, fetch, interruption, rangeCheck)) return *code;
     if (!d.link.Connected()) {
         // What came before the loss is no picture of the device: nothing is compared.
-        ctx.error("the connection was lost during the fetch from \"" + d.link.ComPort + "\"; nothing was compared");
+        ctx.error("the connection was lost during the fetch from \"" + d.link.ComPort +
+                  "\"; nothing was compared");
         return DeviceError;
     }
 
@@ -420,7 +430,8 @@ int VerifyCommand(Context& ctx) {
         return DeviceError;
     }
     if (differing.isEmpty()) {
-        if (!ctx.quiet) ctx.out << "The device holds " << path << " (" << SessionElementCount << " elements)\n";
+        if (!ctx.quiet)
+            ctx.out << "The device holds " << path << " (" << SessionElementCount << " elements)\n";
         return Ok;
     }
     return Found;
@@ -441,14 +452,15 @@ int SendCommand(Context& ctx) {
     const QCommandLineOption storeIt("store", "Store it in the device's flash memory as well.");
     const QCommandLineOption as("as", "Send it as element number N of its kind (not for presets).", "N");
     parser.addOptions({element, storeIt, as});
-    parser.addPositionalArgument("FILE.ses", "The session file that holds the element (\"-\": standard input).");
-    if (auto code =
-            ParseArguments(ctx, parser,
-                           "Send one element of a session file to the device's buffer, or with --store "
-                           "into its flash memory.\nExits 3 when the device did not accept it (or, with --store, "
-                           "did not store it: a line it refused is never stored) or the connection was "
-                           "lost. Interrupt (Ctrl+C) stops before the next line.",
-                           {"FILE.ses"}))
+    parser.addPositionalArgument("FILE.ses",
+                                 "The session file that holds the element (\"-\": standard input).");
+    if (auto code = ParseArguments(
+            ctx, parser,
+            "Send one element of a session file to the device's buffer, or with --store "
+            "into its flash memory.\nExits 3 when the device did not accept it (or, with --store, "
+            "did not store it: a line it refused is never stored) or the connection was "
+            "lost. Interrupt (Ctrl+C) stops before the next line.",
+            {"FILE.ses"}))
         return *code;
 
     const QStringList elementArg = parser.value(element).split(':');
@@ -529,7 +541,8 @@ int SendCommand(Context& ctx) {
                               false);
     if (interruption.requested())
         return Stopped(ctx, interruption, link.notSent.section('-', 0, 0),
-                       link.notSent.isEmpty() ? QString("after the last line") : "it and what follows were not sent");
+                       link.notSent.isEmpty() ? QString("after the last line")
+                                              : "it and what follows were not sent");
     // Not stored (or, without --store, not taken into the buffer): the device did not do it, and a
     // line it did not take is never stored. The status says what and why.
     const ElementSend::Result& result = send.Last();

@@ -39,7 +39,8 @@ struct StepEdit {
     TPattern& Pattern() const { return *t.session.Patterns[size_t(t.slot)]; }
     TRhythm& Rhythm() const { return *t.session.Rhythms[size_t(t.slot)]; }
     TSingleLineElement& Element() const {
-        return pattern ? static_cast<TSingleLineElement&>(Pattern()) : static_cast<TSingleLineElement&>(Rhythm());
+        return pattern ? static_cast<TSingleLineElement&>(Pattern())
+                       : static_cast<TSingleLineElement&>(Rhythm());
     }
     StepView Values() const { return pattern ? StepView(Pattern().Steps) : StepView(Rhythm().Beats); }
     StepRules Rules() const { return pattern ? PatternRules(Pattern()) : BeatRules(); }
@@ -48,8 +49,7 @@ struct StepEdit {
     int BarCtrlFactor() const { return pattern ? PatternBarCtrlFactor(Pattern()) : BeatCtrlFactor; }
     // What bar n shows: a step clamped to its bar; a tie the height of the note it continues.
     int32_t Shown(int n) const {
-        if (pattern)
-            return std::min(std::max<int32_t>(Pattern().Steps[size_t(n - 1)], 0), BarMaximum());
+        if (pattern) return std::min(std::max<int32_t>(Pattern().Steps[size_t(n - 1)], 0), BarMaximum());
         return ViewOf(Rhythm().Beats).Heights[size_t(n - 1)];
     }
 
@@ -79,7 +79,9 @@ struct Action {
     std::function<int(StepEdit&, const QStringList&)> run;
 };
 
-QString NoCheck(const StepEdit&, const QStringList&) { return {}; }
+QString NoCheck(const StepEdit&, const QStringList&) {
+    return {};
+}
 
 int Contrast(StepEdit& e, bool up);
 
@@ -87,15 +89,13 @@ int Contrast(StepEdit& e, bool up);
 std::optional<int> BeatArg(const QString& text) {
     bool ok = false;
     const int n = text.toInt(&ok);
-    if (!ok || n < 1 || n > RhythmBeatCount)
-        return std::nullopt;
+    if (!ok || n < 1 || n > RhythmBeatCount) return std::nullopt;
     return n;
 }
 
 QString BeatArgs(const QStringList& args, const char* problem) {
     for (const QString& a : args)
-        if (!BeatArg(a))
-            return QString::fromLatin1(problem);
+        if (!BeatArg(a)) return QString::fromLatin1(problem);
     return {};
 }
 
@@ -104,8 +104,7 @@ QString BeatArgs(const QStringList& args, const char* problem) {
 std::string PressVelocityLabel(StepEdit& e, int n, bool ctrl) {
     RhythmBeats& beats = e.Rhythm().Beats;
     const LabelOutcome down = VelocityMouseDown(e.noteLength, beats, e.t.slot, n, ctrl);
-    if (!down.Message.empty())
-        return down.Message;
+    if (!down.Message.empty()) return down.Message;
     VelocityClick(e.noteLength, beats, n);
     return {};
 }
@@ -118,17 +117,16 @@ struct BarArg {
 };
 std::optional<BarArg> ParseBarArg(const QString& text, int count) {
     const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("[=+-]")));
-    if (at <= 0)
-        return std::nullopt;
+    if (at <= 0) return std::nullopt;
     bool okN = false, okV = false;
     BarArg a;
     a.n = text.left(at).toInt(&okN);
     a.op = char(text[at].toLatin1());
     a.value = text.mid(at + 1).toInt(&okV);
-    if (!okN || !okV || a.n < 1 || a.n > count || text.mid(at + 1).startsWith('-') || text.mid(at + 1).startsWith('+'))
+    if (!okN || !okV || a.n < 1 || a.n > count || text.mid(at + 1).startsWith('-') ||
+        text.mid(at + 1).startsWith('+'))
         return std::nullopt;
-    if (a.op != '=' && a.value < 1)
-        return std::nullopt;
+    if (a.op != '=' && a.value < 1) return std::nullopt;
     return a;
 }
 
@@ -144,8 +142,7 @@ const std::vector<Action>& Actions() {
          [](StepEdit& e, const QStringList& a) {
              int type = 1;
              for (int t = 1; t <= PitchTypeCount; ++t)
-                 if (a[0].compare(QLatin1String(PitchTypeOf(t).Text), Qt::CaseInsensitive) == 0)
-                     type = t;
+                 if (a[0].compare(QLatin1String(PitchTypeOf(t).Text), Qt::CaseInsensitive) == 0) type = t;
              ChangePitchType(e.Pattern(), type, e.limits);
              e.Build();
              e.TakeBackup();
@@ -153,8 +150,9 @@ const std::vector<Action>& Actions() {
          }},
         {"roll", 1, Both,
          [](const StepEdit&, const QStringList& a) {
-             return a[0] == QLatin1String("left") || a[0] == QLatin1String("right") ? QString()
-                                                                                   : QStringLiteral("roll takes left or right");
+             return a[0] == QLatin1String("left") || a[0] == QLatin1String("right")
+                        ? QString()
+                        : QStringLiteral("roll takes left or right");
          },
          [](StepEdit& e, const QStringList& a) {
              RollSteps(e.Values(), a[0] == QLatin1String("right"), e.t.ctrl);
@@ -165,8 +163,7 @@ const std::vector<Action>& Actions() {
         {"inc", 0, Both, NoCheck,
          [](StepEdit& e, const QStringList&) {
              const StepOutcome out = IncDecSteps(e.Values(), e.Rules(), true, e.t.ctrl, e.t.every);
-             if (out.Refused)
-                 return e.Refuse(out.Message);
+             if (out.Refused) return e.Refuse(out.Message);
              e.Build();
              e.TakeBackup();
              return int(Ok);
@@ -174,8 +171,7 @@ const std::vector<Action>& Actions() {
         {"dec", 0, Both, NoCheck,
          [](StepEdit& e, const QStringList&) {
              const StepOutcome out = IncDecSteps(e.Values(), e.Rules(), false, e.t.ctrl, e.t.every);
-             if (out.Refused)
-                 return e.Refuse(out.Message);
+             if (out.Refused) return e.Refuse(out.Message);
              e.Build();
              e.TakeBackup();
              return int(Ok);
@@ -215,7 +211,9 @@ const std::vector<Action>& Actions() {
          }},
         // The gate bar moved to G: ties and rests after every note; the backup is not taken.
         {"gate", 1, RhythmOnly,
-         [](const StepEdit&, const QStringList& a) { return BeatArgs(a, "gate takes a position from 1 to 32"); },
+         [](const StepEdit&, const QStringList& a) {
+             return BeatArgs(a, "gate takes a position from 1 to 32");
+         },
          [](StepEdit& e, const QStringList& a) {
              GateRhythm(e.Rhythm().Beats, *BeatArg(a[0]), e.lastGateBeats);
              e.Build();
@@ -223,7 +221,9 @@ const std::vector<Action>& Actions() {
          }},
         // A plain click on velocity label N: a note or rest becomes a tie, a tie a rest.
         {"toggle", 1, RhythmOnly,
-         [](const StepEdit&, const QStringList& a) { return BeatArgs(a, "toggle takes a beat number from 1 to 32"); },
+         [](const StepEdit&, const QStringList& a) {
+             return BeatArgs(a, "toggle takes a beat number from 1 to 32");
+         },
          [](StepEdit& e, const QStringList& a) {
              PressVelocityLabel(e, *BeatArg(a[0]), false);
              e.Build();
@@ -243,17 +243,17 @@ const std::vector<Action>& Actions() {
          }},
         {"step", 1, Both,
          [](const StepEdit& e, const QStringList& a) {
-             return ParseBarArg(a[0], e.Values().size()) ? QString()
-                                                         : QStringLiteral("step takes N=V, N+U or N-U (N a bar "
-                                                                          "number, V a value, U at least 1)");
+             return ParseBarArg(a[0], e.Values().size())
+                        ? QString()
+                        : QStringLiteral("step takes N=V, N+U or N-U (N a bar "
+                                         "number, V a value, U at least 1)");
          },
          [](StepEdit& e, const QStringList& a) {
              const BarArg b = *ParseBarArg(a[0], e.Values().size());
              int32_t v;
              if (b.op == '=') {
                  // Shift painting: only a bar the selection allows when the selection is in use.
-                 if (!IsSelected(b.n, e.t.every))
-                     return int(Ok);
+                 if (!IsSelected(b.n, e.t.every)) return int(Ok);
                  v = std::min(std::max<int32_t>(b.value, 0), e.BarMaximum());
              } else {
                  v = StepBarValue(e.Shown(b.n), b.op == '+' ? b.value : -b.value, e.t.ctrl, e.BarCtrlFactor(),
@@ -269,11 +269,11 @@ const std::vector<Action>& Actions() {
 }
 
 int Contrast(StepEdit& e, bool up) {
-    const int32_t* values = e.pattern ? e.t.session.PatternBackup->Steps.data() : e.t.session.RhythmBackup->Beats.data();
+    const int32_t* values =
+        e.pattern ? e.t.session.PatternBackup->Steps.data() : e.t.session.RhythmBackup->Beats.data();
     const int32_t center = e.pattern ? e.t.session.PatternBackup->Center : e.t.session.RhythmBackup->Center;
     const StepOutcome out = ContrastSteps(e.Values(), e.Rules(), up, values, center, e.contrast);
-    if (out.Refused)
-        return e.Refuse(out.Message);
+    if (out.Refused) return e.Refuse(out.Message);
     if (!out.Message.empty())
         PrintEditorMessage(e.ctx, QString::fromStdString(out.Message)); // a warning: the change goes ahead
     e.Build();
@@ -282,8 +282,7 @@ int Contrast(StepEdit& e, bool up) {
 
 const Action* FindAction(const QString& name) {
     for (const Action& a : Actions())
-        if (name == QLatin1String(a.name))
-            return &a;
+        if (name == QLatin1String(a.name)) return &a;
     return nullptr;
 }
 
@@ -292,12 +291,11 @@ const Action* FindAction(const QString& name) {
 int RunStepEdit(Context& ctx, EditTarget& target, const QStringList& actions) {
     StepEdit e(ctx, target);
     const int32_t upper = e.LimitUpper();
-    if (target.min)
-        e.limits.Min = *target.min;
-    if (target.max)
-        e.limits.Max = *target.max;
+    if (target.min) e.limits.Min = *target.min;
+    if (target.max) e.limits.Max = *target.max;
     if (e.limits.Min < 0 || e.limits.Min > e.limits.Max || e.limits.Max > upper) {
-        ctx.error(QStringLiteral("edit: the limits need 0 <= --min <= --max <= %1 for this element").arg(upper));
+        ctx.error(
+            QStringLiteral("edit: the limits need 0 <= --min <= --max <= %1 for this element").arg(upper));
         return Usage;
     }
 
@@ -315,7 +313,8 @@ int RunStepEdit(Context& ctx, EditTarget& target, const QStringList& actions) {
             return Usage;
         }
         if (!(a->kinds & kind)) {
-            ctx.error(QStringLiteral("edit: \"%1\" is not an action for a %2").arg(actions[i], e.pattern ? "pattern" : "rhythm"));
+            ctx.error(QStringLiteral("edit: \"%1\" is not an action for a %2")
+                          .arg(actions[i], e.pattern ? "pattern" : "rhythm"));
             return Usage;
         }
         if (i + a->argCount >= actions.size()) {
@@ -335,8 +334,7 @@ int RunStepEdit(Context& ctx, EditTarget& target, const QStringList& actions) {
         return Usage;
     }
     for (const Step& s : steps)
-        if (const int code = s.action->run(e, s.args); code != Ok)
-            return code;
+        if (const int code = s.action->run(e, s.args); code != Ok) return code;
     return Ok;
 }
 
@@ -373,10 +371,10 @@ int RunStepGet(Context& ctx, EditTarget& target, const QString& what) {
         ctx.out << PitchTypeOf(p.PitchType).Text << '\n';
     } else if (what == QLatin1String("legend")) {
         ctx.out << PitchTypeOf(p.PitchType).Legend << '\n';
-        if (p.PitchType == 1)
-            ctx.out << patterntexts::SeventhLegend << '\n';
+        if (p.PitchType == 1) ctx.out << patterntexts::SeventhLegend << '\n';
     } else {
-        ctx.error("get: unknown WHAT \"" + what + "\" for a pattern (notes, sevenths, bars, pitch-type or legend)");
+        ctx.error("get: unknown WHAT \"" + what +
+                  "\" for a pattern (notes, sevenths, bars, pitch-type or legend)");
         return Usage;
     }
     ctx.out.flush();

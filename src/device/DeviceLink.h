@@ -42,14 +42,14 @@ public:
     // ms without a byte that ends a dump still known to be incomplete: on a slow line its bytes keep
     // coming, only further apart.
     int IncompleteGapMs = 1000;
-    bool ShowErrors = false; // "Notify if there are errors sending data to ZOLT"
-    bool SendFailed = false; // set when a SendRequest gave up; callers reset it before each request
-    QString VersionLine;     // the last identification line holding "ZOLT ver"
-    QString SerialText;      // "The ZOLT serial# = " + the serial number
-    QStringList PortList;    // the port list as RefreshPortList last filled it
+    bool ShowErrors = false;      // "Notify if there are errors sending data to ZOLT"
+    bool SendFailed = false;      // set when a SendRequest gave up; callers reset it before each request
+    QString VersionLine;          // the last identification line holding "ZOLT ver"
+    QString SerialText;           // "The ZOLT serial# = " + the serial number
+    QStringList PortList;         // the port list as RefreshPortList last filled it
     bool VersionAnswered = false; // the last IdentifyDevice got an answer to its version request
-    ReceiveBuffer MemoBuf;   // what the device sent since the current exchange began
-    Console mComIn;          // the request console
+    ReceiveBuffer MemoBuf;        // what the device sent since the current exchange began
+    Console mComIn;               // the request console
 
     bool Connected() const { return m_connected; }
 

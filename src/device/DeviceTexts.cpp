@@ -22,8 +22,9 @@ QString FailedToConnect(const QString& port) {
 QString NeedsGroup(const QString& group) {
     // Joining root's group would give a user far more than the port: advise a rule for the port instead.
     if (group.isEmpty() || group == QLatin1String("root"))
-        return QStringLiteral("You may not have permission to use the port: only root may open it. Add a udev "
-                              "rule that gives it to the dialout group (and join that group), or run with sudo.");
+        return QStringLiteral(
+            "You may not have permission to use the port: only root may open it. Add a udev "
+            "rule that gives it to the dialout group (and join that group), or run with sudo.");
     return "You may not have permission to use the port: your user needs to be in the port's group " + group +
            ". Run: sudo usermod -aG " + group + " $USER and log in again.";
 }
@@ -70,7 +71,8 @@ QString LateAnswer(const QString& command, const QString& line) {
 }
 
 QString UnaskedIgnored(qint64 bytes) {
-    return "Ignored " + QString::number(bytes) + " bytes the ZOLT sent that answer no request of this program.";
+    return "Ignored " + QString::number(bytes) +
+           " bytes the ZOLT sent that answer no request of this program.";
 }
 
 } // namespace zolt::devtexts

@@ -31,7 +31,8 @@ void ElementSend::SubLabelAllMouseDown(const QString& boxName, MouseButton butto
         m_last.sent = true;
         m_last.accepted = m_store.StorePreset(k, false);
         Status(T::SentToPresetBuffer(k));
-        if (!m_last.accepted) m_last.failure = T::NotAccepted(element, qMax(0, m_store.FailedLayer()), m_store.Failure());
+        if (!m_last.accepted)
+            m_last.failure = T::NotAccepted(element, qMax(0, m_store.FailedLayer()), m_store.Failure());
         if (!right) return;
         // A layer the device did not take leaves whatever its buffer held before in that place:
         // storing it would write that over the user's stored preset.
@@ -40,7 +41,8 @@ void ElementSend::SubLabelAllMouseDown(const QString& boxName, MouseButton butto
                                  ? T::NotSavedLayer(element, m_store.FailedLayer(), m_store.Failure())
                                  : T::NotSavedLine(element, m_store.Failure()));
         const QString S = "<STRPre" + Two(k) + ">";
-        if (m_link.SendRequest(S) != 0) return NotStored(T::NotSavedStoreCommand(element, S, m_link.LastSendFailure()));
+        if (m_link.SendRequest(S) != 0)
+            return NotStored(T::NotSavedStoreCommand(element, S, m_link.LastSendFailure()));
         m_last.stored = true;
         return;
     }
@@ -93,9 +95,11 @@ void ElementSend::SubLabelAllMouseDown(const QString& boxName, MouseButton butto
     // The store command stores the device's buffer, which holds the element only once its line was
     // accepted; a chord sequence is kept as soon as its line is.
     if (!m_last.accepted)
-        return NotStored(chordSeq ? T::NotSavedChordSeq(element, lineFailure) : T::NotSavedLine(element, lineFailure));
+        return NotStored(chordSeq ? T::NotSavedChordSeq(element, lineFailure)
+                                  : T::NotSavedLine(element, lineFailure));
     if (!chordSeq) {
-        if (m_link.SendRequest(S) != 0) return NotStored(T::NotSavedStoreCommand(element, S, m_link.LastSendFailure()));
+        if (m_link.SendRequest(S) != 0)
+            return NotStored(T::NotSavedStoreCommand(element, S, m_link.LastSendFailure()));
         D = S;
     }
     m_last.stored = true;

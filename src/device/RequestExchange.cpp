@@ -130,12 +130,14 @@ void RequestExchange::settle(qint64 request) {
     if (m_owedRead.id != 0 && m_owedRead.id != request) {
         // Listened for one idle gap more than the command's own wait, or as long as the device has
         // been seen to take.
-        const qint64 deadline = qMax(m_owedRead.lastSent + m_lateness, m_owedRead.silentAt) + m_link.IdleGapMs;
+        const qint64 deadline =
+            qMax(m_owedRead.lastSent + m_lateness, m_owedRead.silentAt) + m_link.IdleGapMs;
         while (port.isOpen() && m_unasked.isEmpty() && clock.now() < deadline) {
             clock.waitUntil(deadline);
             pull();
         }
-        if (!m_unasked.isEmpty()) m_link.mComIn.append(T::LateAnswer(m_owedRead.text, m_unasked.lines().value(0)));
+        if (!m_unasked.isEmpty())
+            m_link.mComIn.append(T::LateAnswer(m_owedRead.text, m_unasked.lines().value(0)));
         m_owedRead = {};
     }
 
@@ -200,7 +202,8 @@ void RequestExchange::awaitResync() {
     m_resyncSent = false;
 }
 
-RequestExchange::Collected RequestExchange::collect(const QString& command, const Wait& wait, qint64 request) {
+RequestExchange::Collected RequestExchange::collect(const QString& command, const Wait& wait,
+                                                    qint64 request) {
     if (Collecting()) {
         m_lastRefused = true;
         m_link.ShowStatus(T::StillBusy(command));

@@ -162,20 +162,20 @@ private:
     bool m_lastRefused = false;
     Failure m_lastFailure = Failure::None;
     qint64 m_nextRequest = 0;
-    Tries m_owed;           // answers the last command's tries still owe
-    Tries m_owedRead;       // a read command that went unanswered (id 0: none)
+    Tries m_owed;            // answers the last command's tries still owe
+    Tries m_owedRead;        // a read command that went unanswered (id 0: none)
     ReceiveBuffer m_unasked; // what came while no answer was being collected
     qint64 m_unaskedBytes = 0;
     qint64 m_lastUnasked = 0;
-    bool m_opened = false;  // no request since the port was opened
+    bool m_opened = false; // no request since the port was opened
     qint64 m_openedAt = 0;
     bool m_waitingAtOpen = false;
-    qint64 m_lateness = 0;   // the longest a try waited for its answer on this connection
-    bool m_wrote = false;     // the last collect sent its command
-    qint64 m_lastSentAt = 0; // when it did
+    qint64 m_lateness = 0;     // the longest a try waited for its answer on this connection
+    bool m_wrote = false;      // the last collect sent its command
+    qint64 m_lastSentAt = 0;   // when it did
     bool m_resyncSent = false; // out of step: the serial number request is out, its answer not in
     qint64 m_resyncDeadline = 0;
-    QString m_resyncFor; // the command whose answers were owed
+    QString m_resyncFor;        // the command whose answers were owed
     qint64 m_resyncRequest = 0; // the request that last sent the serial number request
 };
 

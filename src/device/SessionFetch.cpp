@@ -32,7 +32,9 @@ QString LastMarker(DumpKind kind) {
 }
 
 // A preset comes as its header line and ten layer lines.
-int ExpectedLines(DumpKind kind) { return SlotCount(kind) * (kind == DumpKind::Presets ? PresetLayerCount + 1 : 1); }
+int ExpectedLines(DumpKind kind) {
+    return SlotCount(kind) * (kind == DumpKind::Presets ? PresetLayerCount + 1 : 1);
+}
 
 // Filing changes only line texts and dump headers (the parse comes after the fetch), so keeping
 // those is enough to give a cancelled fetch's session back exactly. No parse here: a session may
@@ -69,8 +71,7 @@ void SessionFetch::bFetchSessionClick(const Hooks& hooks) {
         m_dialogs.message(T::FetchNotConnected);
         return;
     }
-    if (!FetchSession())
-        return;
+    if (!FetchSession()) return;
     m_session.SetNames();
     m_session.ParseAll(false);
     if (hooks.AutoSave && hooks.AutoSave()) {

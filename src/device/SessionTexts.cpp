@@ -170,8 +170,10 @@ QString NotSavedLayer(const QString& element, int layer, SessionLink::SendFailur
     return "NOT saved to flash: " + element + " - its layer " + QString::number(layer) + " " +
            FailureReason(failure) + "; the store command was not sent";
 }
-QString NotSavedStoreCommand(const QString& element, const QString& command, SessionLink::SendFailure failure) {
-    return "NOT saved to flash: " + element + " - the store command " + command + " " + FailureReason(failure);
+QString NotSavedStoreCommand(const QString& element, const QString& command,
+                             SessionLink::SendFailure failure) {
+    return "NOT saved to flash: " + element + " - the store command " + command + " " +
+           FailureReason(failure);
 }
 
 const QList<ConsoleRequest>& ConsoleRequests() {

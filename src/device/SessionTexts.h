@@ -27,7 +27,8 @@ inline const QString AutoSaving = QStringLiteral(" Auto saving ZOLT Session. ");
 inline const QString FetchedAutoSaveOff =
     QStringLiteral(" ZOLT Session fetched, but file not saved. Auto Save is OFF. ");
 inline const QString FetchBusy = QStringLiteral("Still fetching from the ZOLT: wait for it.");
-inline const QString FetchCancelled = QStringLiteral("Fetch cancelled: the session is as it was before the fetch.");
+inline const QString FetchCancelled =
+    QStringLiteral("Fetch cancelled: the session is as it was before the fetch.");
 QString MissingKind(const QString& kindPlural, const QString& numbers); // "Patterns: 24, 31"
 QString SessionIncompleteStatus(const QString& missing);
 QString SessionIncompleteMessage(const QString& missing);
@@ -75,7 +76,8 @@ QString NotAccepted(const QString& element, int layer, SessionLink::SendFailure 
 // A chord sequence has no store command: it is kept once its line is accepted.
 QString NotSavedChordSeq(const QString& element, SessionLink::SendFailure failure);
 QString NotSavedLayer(const QString& element, int layer, SessionLink::SendFailure failure);
-QString NotSavedStoreCommand(const QString& element, const QString& command, SessionLink::SendFailure failure);
+QString NotSavedStoreCommand(const QString& element, const QString& command,
+                             SessionLink::SendFailure failure);
 
 // Request console
 struct ConsoleRequest {

@@ -32,7 +32,8 @@ QWidget* Captioned(const char* caption, PickGrid* grid, QWidget* parent) {
 
 ChordSeqEditor::ChordSeqEditor(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state) {
     setObjectName("ChordSeqEditor");
-    m_changes = MakeShapedGrid(Shape(Grid::ChordChange), QString::fromUtf8(editortexts::ChordChangeHint), this);
+    m_changes =
+        MakeShapedGrid(Shape(Grid::ChordChange), QString::fromUtf8(editortexts::ChordChangeHint), this);
     m_structure = MakeShapedGrid(Shape(Grid::Structure), QString::fromUtf8(editortexts::GridHint), this);
     for (Grid g : ChordSeqGrids()) {
         PickGrid* sg = grid(g);
@@ -67,8 +68,7 @@ QColor ChordSeqEditor::sgChordChangePrepareCanvas(int row) {
 
 QColor ChordSeqEditor::sgStructurePrepareCanvas(const QString& sectionText) {
     for (int s = 0; s < 3; ++s)
-        if (sectionText.contains(QChar('A' + s)))
-            return SectionColours[s];
+        if (sectionText.contains(QChar('A' + s))) return SectionColours[s];
     return QColor();
 }
 
@@ -96,20 +96,19 @@ void ChordSeqEditor::ShowChordSeq(int Index, TSession& Session) {
 }
 
 void ChordSeqEditor::SeqValidateEntry(PickGrid* sg, int column, int row, const QString& text) {
-    if (m_state.ResourceShown || !m_state.DeviceSession)
-        return;
+    if (m_state.ResourceShown || !m_state.DeviceSession) return;
     const Grid g = sg == m_changes ? Grid::ChordChange : Grid::Structure;
     const int slot = m_state.CurrentChordSeq;
     TChordSeq& seq = *m_state.DeviceSession->ChordSeqs.at(slot);
     const CellChoice choice = ChooseCellText(seq, g, row, column, text.toStdString());
     ShowChordSeq(slot, *m_state.DeviceSession);
     if (!choice.Accepted) {
-        if (m_state.ShowStatus)
-            m_state.ShowStatus(QString::fromStdString(choice.Message));
+        if (m_state.ShowStatus) m_state.ShowStatus(QString::fromStdString(choice.Message));
         return;
     }
     if (m_state.ElementChanged)
-        m_state.ElementChanged(ElementKind::ChordSeq, slot, QString::fromUtf8(Shape(g).ColumnAt(column)->Title));
+        m_state.ElementChanged(ElementKind::ChordSeq, slot,
+                               QString::fromUtf8(Shape(g).ColumnAt(column)->Title));
 }
 
 void ChordSeqEditor::SetEditable(bool editable) {

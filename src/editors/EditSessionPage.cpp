@@ -431,8 +431,7 @@ void EditSessionPage::leAllChange(QLineEdit* box) {
         return;
     element(*m_state.DeviceSession, kind, slot).Name = box->text().toStdString();
     ShowNameComment(box->text());
-    if (m_state.ElementChanged)
-        m_state.ElementChanged(kind, slot, QLatin1String(tx::ChangeRename));
+    if (m_state.ElementChanged) m_state.ElementChanged(kind, slot, QLatin1String(tx::ChangeRename));
 }
 
 void EditSessionPage::FillBoxes(ElementKind kind) {
@@ -528,7 +527,9 @@ void EditSessionPage::dropOnBox(QLineEdit* target, QObject* source, bool copy) {
     const int targetSlot = t;
     TSession& device = *m_state.DeviceSession;
     QListWidget* list = m_lists[k];
-    const QString what = QLatin1String(source == list ? tx::ChangeDrop : copy ? tx::ChangeCopy : tx::ChangeSwap);
+    const QString what = QLatin1String(source == list ? tx::ChangeDrop
+                                       : copy         ? tx::ChangeCopy
+                                                      : tx::ChangeSwap);
     if (source == list) {
         if (!m_state.ResourceSession) return;
         // Selected items land packed, in list order, from the target on; what passes the last slot is
@@ -566,8 +567,7 @@ void EditSessionPage::dropOnBox(QLineEdit* target, QObject* source, bool copy) {
     // (after a drag the focus would otherwise stay on the box the drag started from).
     target->setFocus(Qt::OtherFocusReason);
     leAllClick(target);
-    if (m_state.ElementChanged)
-        m_state.ElementChanged(kind, targetSlot, what);
+    if (m_state.ElementChanged) m_state.ElementChanged(kind, targetSlot, what);
     if (kind == ElementKind::Preset) {
         // Refilling with the same names clears the selection.
         QStringList names;

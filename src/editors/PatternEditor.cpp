@@ -17,7 +17,9 @@ constexpr int BarWidth = 26;
 constexpr int BarsTop = 44;
 constexpr int ToolsLeft = 600;
 
-QColor ColourOf(const PitchTypeInfo& t) { return QColor(t.Red, t.Green, t.Blue); }
+QColor ColourOf(const PitchTypeInfo& t) {
+    return QColor(t.Red, t.Green, t.Blue);
+}
 
 void SetTextColour(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
@@ -32,7 +34,9 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, con
     return l;
 }
 
-QString Two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString Two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -60,7 +64,8 @@ PatternEditor::PatternEditor(EditorState& state, QWidget* parent) : QWidget(pare
     }
 
     // Out number and "SEND".
-    auto* outCaption = new ClickLabel(QStringLiteral("lPatOutNum2"), QString::fromLatin1(pp::OutCaption), this);
+    auto* outCaption =
+        new ClickLabel(QStringLiteral("lPatOutNum2"), QString::fromLatin1(pp::OutCaption), this);
     outCaption->setGeometry(ToolsLeft, 2, 90, 20);
     m_outNum = new ClickLabel(QStringLiteral("lPatOutNum"), QString::fromLatin1(steptexts::Selected), this);
     m_outNum->setGeometry(ToolsLeft + 90, 2, 70, 20);
@@ -90,7 +95,9 @@ PatternEditor::PatternEditor(EditorState& state, QWidget* parent) : QWidget(pare
     m_bars->move(Left, BarsTop);
     m_bars->hooks.Divisor = [this] { return m_state.WheelDivisor ? m_state.WheelDivisor() : 120; };
     m_bars->hooks.CtrlFactor = [this] { return current() ? PatternBarCtrlFactor(*current()) : 1; };
-    m_bars->hooks.MayPaint = [this](int n) { return !m_state.SelectAdj || IsSelected(n, m_selection->every()); };
+    m_bars->hooks.MayPaint = [this](int n) {
+        return !m_state.SelectAdj || IsSelected(n, m_selection->every());
+    };
     m_bars->hooks.BarChanged = [this](int n, int32_t v) { BarChanged(n, v); };
     m_bars->hooks.EditDone = [this](const QString& what) {
         if (m_state.ElementChanged)
@@ -101,18 +108,22 @@ PatternEditor::PatternEditor(EditorState& state, QWidget* parent) : QWidget(pare
     const int namesTop = BarsTop + ValueBar::BarHeight + 4;
     for (int n = 1; n <= PatternStepCount; ++n) {
         const int x = Left + (n - 1) * BarPitch - 3;
-        m_pitch[size_t(n - 1)] = MakeLabel(this, "lPitch" + Two(n), QString(), QRect(x, namesTop, BarWidth + 6, 16));
-        m_pitch7[size_t(n - 1)] = MakeLabel(this, "l7Pitch" + Two(n), QString(), QRect(x, namesTop + 18, BarWidth + 6, 16));
+        m_pitch[size_t(n - 1)] =
+            MakeLabel(this, "lPitch" + Two(n), QString(), QRect(x, namesTop, BarWidth + 6, 16));
+        m_pitch7[size_t(n - 1)] =
+            MakeLabel(this, "l7Pitch" + Two(n), QString(), QRect(x, namesTop + 18, BarWidth + 6, 16));
         m_pitch[size_t(n - 1)]->setAlignment(Qt::AlignCenter);
         m_pitch7[size_t(n - 1)]->setAlignment(Qt::AlignCenter);
     }
     const int legendLeft = Left + PatternStepCount * BarPitch;
     m_legend = MakeLabel(this, QStringLiteral("stPatNote3"), QString(), QRect(legendLeft, namesTop, 330, 16));
-    m_legend7 = MakeLabel(this, QStringLiteral("stPatNote4"), QString::fromLatin1(patterntexts::SeventhLegend),
-                          QRect(legendLeft, namesTop + 18, 330, 16));
+    m_legend7 =
+        MakeLabel(this, QStringLiteral("stPatNote4"), QString::fromLatin1(patterntexts::SeventhLegend),
+                  QRect(legendLeft, namesTop + 18, 330, 16));
     SetTextColour(m_legend7, ColourOf(PitchTypeOf(1)));
-    auto* lowest = MakeLabel(this, QStringLiteral("stNoEditP1"), QString::fromLatin1(patterntexts::LowestPosition),
-                             QRect(Left, namesTop + 40, 250, 18));
+    auto* lowest =
+        MakeLabel(this, QStringLiteral("stNoEditP1"), QString::fromLatin1(patterntexts::LowestPosition),
+                  QRect(Left, namesTop + 40, 250, 18));
     SetTextColour(lowest, stepcolours::Maroon);
 
     m_selection = new SelectionLabels(QStringLiteral("lPatStep"), this);
@@ -159,8 +170,7 @@ PatternEditor::PatternEditor(EditorState& state, QWidget* parent) : QWidget(pare
     auto button = [this](const char* name, const char* text, const char* hint, int x) {
         auto* b = new QPushButton(QString::fromLatin1(text), this);
         b->setObjectName(QString::fromLatin1(name));
-        if (hint)
-            b->setToolTip(QString::fromLatin1(hint));
+        if (hint) b->setToolTip(QString::fromLatin1(hint));
         b->setGeometry(x, 156, 96, 26);
         b->setFocusPolicy(Qt::NoFocus);
         return b;
@@ -174,24 +184,21 @@ PatternEditor::PatternEditor(EditorState& state, QWidget* parent) : QWidget(pare
 }
 
 TPattern* PatternEditor::current() const {
-    if (!m_state.DeviceSession)
-        return nullptr;
+    if (!m_state.DeviceSession) return nullptr;
     const int slot = m_state.CurrentPattern;
-    if (slot < 0 || slot >= PatternSlots)
-        return nullptr;
+    if (slot < 0 || slot >= PatternSlots) return nullptr;
     return m_state.DeviceSession->Patterns[size_t(slot)].get();
 }
 
 void PatternEditor::ShowPattern(int index, TSession& session) {
-    if (&session == m_state.ResourceSession && !m_state.ResourceFileLoaded)
-        return;
-    if (index < 0 || index >= PatternSlots)
-        return;
+    if (&session == m_state.ResourceSession && !m_state.ResourceFileLoaded) return;
+    if (index < 0 || index >= PatternSlots) return;
     const TPattern& p = *session.Patterns[size_t(index)];
     const PitchTypeInfo& type = PitchTypeOf(p.PitchType);
     const QColor colour = ColourOf(type);
     for (int t = 1; t <= PitchTypeCount; ++t)
-        SetTextColour(m_pitchTexts[size_t(t - 1)], &PitchTypeOf(t) == &type ? ColourOf(PitchTypeOf(t)) : Qt::white);
+        SetTextColour(m_pitchTexts[size_t(t - 1)],
+                      &PitchTypeOf(t) == &type ? ColourOf(PitchTypeOf(t)) : Qt::white);
     const bool chords = p.PitchType == 1;
     for (int n = 1; n <= PatternStepCount; ++n) {
         const int32_t s = p.Steps[size_t(n - 1)];
@@ -213,8 +220,7 @@ void PatternEditor::ShowPattern(int index, TSession& session) {
 
 void PatternEditor::TakePatternBackup() {
     TPattern* p = current();
-    if (!p || !m_state.DeviceSession->PatternBackup)
-        return;
+    if (!p || !m_state.DeviceSession->PatternBackup) return;
     try {
         TSession::CopyPattern(*p, *m_state.DeviceSession->PatternBackup);
     } catch (const ConvertError&) {
@@ -225,16 +231,15 @@ void PatternEditor::TakePatternBackup() {
 
 void PatternEditor::ApplyPatternChange(bool send, const QString& what) {
     TPattern* p = current();
-    if (!p)
-        return;
-    ApplyStepChange(m_state, ElementKind::Pattern, m_state.CurrentPattern, *p, m_state.PatOutNum,
-                    [this] { ShowPattern(m_state.CurrentPattern, *m_state.DeviceSession); }, m_send, send, what);
+    if (!p) return;
+    ApplyStepChange(
+        m_state, ElementKind::Pattern, m_state.CurrentPattern, *p, m_state.PatOutNum,
+        [this] { ShowPattern(m_state.CurrentPattern, *m_state.DeviceSession); }, m_send, send, what);
 }
 
 void PatternEditor::BarChanged(int n, int32_t value) {
     TPattern* p = current();
-    if (!p || n < 1 || n > PatternStepCount)
-        return;
+    if (!p || n < 1 || n > PatternStepCount) return;
     p->Steps[size_t(n - 1)] = value;
     p->BuildLine();
     ShowPattern(m_state.CurrentPattern, *m_state.DeviceSession);
@@ -243,8 +248,7 @@ void PatternEditor::BarChanged(int n, int32_t value) {
 }
 
 void PatternEditor::MarkUnsent(int slot) {
-    if (slot == m_state.CurrentPattern && !m_state.ResourceShown)
-        m_send->show();
+    if (slot == m_state.CurrentPattern && !m_state.ResourceShown) m_send->show();
 }
 
 void PatternEditor::showWarning(const std::string& text) {
@@ -254,8 +258,7 @@ void PatternEditor::showWarning(const std::string& text) {
 
 void PatternEditor::stPatternClick(int pitchType) {
     TPattern* p = current();
-    if (m_state.ResourceShown || !p)
-        return;
+    if (m_state.ResourceShown || !p) return;
     RandomLimits limits = m_limits->limits();
     ChangePitchType(*p, pitchType, limits);
     p->BuildLine();
@@ -266,8 +269,7 @@ void PatternEditor::stPatternClick(int pitchType) {
 
 void PatternEditor::udPatRollClick(bool right) {
     TPattern* p = current();
-    if (m_state.ResourceShown || !p)
-        return;
+    if (m_state.ResourceShown || !p) return;
     RollSteps(p->Steps, right, m_state.CtrlDown);
     ApplyPatternChange(true, QString::fromLatin1(pp::RollAction));
     TakePatternBackup();
@@ -275,18 +277,19 @@ void PatternEditor::udPatRollClick(bool right) {
 
 void PatternEditor::udPatIncDecClick(bool up) {
     TPattern* p = current();
-    if (m_state.ResourceShown || !p)
-        return;
+    if (m_state.ResourceShown || !p) return;
     m_maxVal->hide();
     if (m_state.ShiftDown) {
         const TPattern& backup = *m_state.DeviceSession->PatternBackup;
-        const StepOutcome out = ContrastSteps(p->Steps, PatternRules(*p), up, backup.Steps.data(), backup.Center, m_contrast);
+        const StepOutcome out =
+            ContrastSteps(p->Steps, PatternRules(*p), up, backup.Steps.data(), backup.Center, m_contrast);
         if (!out.Message.empty())
             showWarning(out.Message); // a warning only: the pattern changes all the same
         ApplyPatternChange(true, QString::fromLatin1(pp::ContrastAction));
         return;
     }
-    const StepOutcome out = IncDecSteps(p->Steps, PatternRules(*p), up, m_state.CtrlDown, m_selection->every());
+    const StepOutcome out =
+        IncDecSteps(p->Steps, PatternRules(*p), up, m_state.CtrlDown, m_selection->every());
     if (out.Refused) {
         showWarning(out.Message);
         return;
@@ -297,8 +300,7 @@ void PatternEditor::udPatIncDecClick(bool up) {
 
 void PatternEditor::bPatInvertClick() {
     TPattern* p = current();
-    if (m_state.ResourceShown || !p)
-        return;
+    if (m_state.ResourceShown || !p) return;
     InvertSteps(*p, m_selection->every());
     ApplyPatternChange(true, QString::fromLatin1(pp::InvertAction));
     TakePatternBackup();
@@ -306,8 +308,7 @@ void PatternEditor::bPatInvertClick() {
 
 void PatternEditor::bPatRetrogradeClick() {
     TPattern* p = current();
-    if (m_state.ResourceShown || !p)
-        return;
+    if (m_state.ResourceShown || !p) return;
     ReverseSteps(p->Steps);
     ApplyPatternChange(true, QString::fromLatin1(pp::ReverseAction));
     TakePatternBackup();
@@ -315,8 +316,7 @@ void PatternEditor::bPatRetrogradeClick() {
 
 void PatternEditor::bEqualToStep1Click() {
     TPattern* p = current();
-    if (m_state.ResourceShown || !p)
-        return;
+    if (m_state.ResourceShown || !p) return;
     EqualFirstSteps(p->Steps, m_selection->every());
     ApplyPatternChange(true, QString::fromLatin1(pp::EqualAction));
     TakePatternBackup();
@@ -324,8 +324,7 @@ void PatternEditor::bEqualToStep1Click() {
 
 void PatternEditor::stRandomisePClick() {
     TPattern* p = current();
-    if (m_state.ResourceShown || !p || !m_state.Random)
-        return;
+    if (m_state.ResourceShown || !p || !m_state.Random) return;
     m_limits->clampTo(PatternUpper(*p));
     RandomiseSteps(p->Steps, m_limits->limits(), m_selection->every(), *m_state.Random);
     ApplyPatternChange(true, QString::fromLatin1(pp::RandomiseAction));
@@ -333,10 +332,8 @@ void PatternEditor::stRandomisePClick() {
 
 void PatternEditor::lSendClick() {
     TPattern* p = current();
-    if (!p)
-        return;
-    if (m_state.SendLine)
-        m_state.SendLine(AddressedLine(*p, m_state.PatOutNum));
+    if (!p) return;
+    if (m_state.SendLine) m_state.SendLine(AddressedLine(*p, m_state.PatOutNum));
     m_send->hide();
 }
 

@@ -28,8 +28,7 @@ public:
         QComboBox::hidePopup();
         // A choice is reported after the list hides; look on the next pass.
         QTimer::singleShot(0, this, [this] {
-            if (!chosen)
-                emit listCancelled();
+            if (!chosen) emit listCancelled();
         });
     }
 
@@ -44,8 +43,7 @@ public:
     explicit TextWidths(const QFont& font) : m_metrics(font), m_widths(Cache()[font.key()]) {}
     int operator()(const QString& text) {
         auto it = m_widths.constFind(text);
-        if (it == m_widths.constEnd())
-            it = m_widths.insert(text, m_metrics.horizontalAdvance(text));
+        if (it == m_widths.constEnd()) it = m_widths.insert(text, m_metrics.horizontalAdvance(text));
         return *it;
     }
 
@@ -65,11 +63,11 @@ class PickDelegate : public QStyledItemDelegate {
 public:
     explicit PickDelegate(PickGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
         const bool dropDown = m_grid->m_dropDown;
         m_grid->m_dropDown = false;
-        if (index.row() < 1 || index.column() < m_grid->fixedColumns() || !m_grid->pickList)
-            return nullptr;
+        if (index.row() < 1 || index.column() < m_grid->fixedColumns() || !m_grid->pickList) return nullptr;
         auto* combo = new PickCombo(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
@@ -82,12 +80,12 @@ public:
             combo->chosen = true;
             self->finish(combo, true);
         });
-        QObject::connect(combo, &PickCombo::listCancelled, self, [self, combo] { self->finish(combo, false); });
+        QObject::connect(combo, &PickCombo::listCancelled, self,
+                         [self, combo] { self->finish(combo, false); });
         if (dropDown) {
             QPointer<PickCombo> open(combo);
             QTimer::singleShot(0, combo, [open] {
-                if (open)
-                    open->showPopup();
+                if (open) open->showPopup();
             });
         }
         return combo;
@@ -110,19 +108,18 @@ public:
     // shows cannot re-enter the editor's commit.
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
         auto* combo = static_cast<PickCombo*>(editor);
-        if (combo->property("committed").toBool())
-            return;
+        if (combo->property("committed").toBool()) return;
         combo->setProperty("committed", true);
         const QString text = combo->currentText();
         const int row = index.row(), column = index.column();
         QPointer<PickGrid> grid(m_grid);
         QTimer::singleShot(0, m_grid, [grid, row, column, text] {
-            if (grid && grid->entryChosen)
-                grid->entryChosen(row, column, text);
+            if (grid && grid->entryChosen) grid->entryChosen(row, column, text);
         });
     }
 
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override {
         editor->setGeometry(option.rect);
     }
 
@@ -149,11 +146,9 @@ protected:
 
 private:
     void finish(PickCombo* combo, bool commit) {
-        if (combo->property("finished").toBool())
-            return;
+        if (combo->property("finished").toBool()) return;
         combo->setProperty("finished", true);
-        if (commit)
-            emit commitData(combo);
+        if (commit) emit commitData(combo);
         emit closeEditor(combo, QAbstractItemDelegate::NoHint);
     }
 
@@ -194,8 +189,7 @@ PickGrid::PickGrid(const QString& objectName, int rows, int columns, int fixedCo
 }
 
 void PickGrid::setCell(int row, int column, const QString& text) {
-    if (QTableWidgetItem* i = item(row, column); i && i->text() != text)
-        i->setText(text);
+    if (QTableWidgetItem* i = item(row, column); i && i->text() != text) i->setText(text);
 }
 
 QString PickGrid::cell(int row, int column) const {
@@ -204,8 +198,7 @@ QString PickGrid::cell(int row, int column) const {
 }
 
 void PickGrid::setCellColour(int row, int column, const QColor& colour) {
-    if (QTableWidgetItem* i = item(row, column))
-        i->setForeground(colour);
+    if (QTableWidgetItem* i = item(row, column)) i->setForeground(colour);
 }
 
 void PickGrid::setTitleColour(const QColor& colour) {
@@ -241,8 +234,7 @@ void PickGrid::fitSize() {
 
 void PickGrid::openCurrentCell() {
     const QModelIndex index = currentIndex();
-    if (!index.isValid() || !(index.flags() & Qt::ItemIsEditable))
-        return;
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsEditable)) return;
     m_dropDown = true;
     QTableWidget::edit(index);
     m_dropDown = false;
@@ -257,8 +249,7 @@ void PickGrid::focusInEvent(QFocusEvent* e) {
 void PickGrid::focusOutEvent(QFocusEvent* e) {
     QTableWidget::focusOutEvent(e);
     // Its own editor taking the focus keeps the cell marked.
-    if (state() != EditingState)
-        clearSelection();
+    if (state() != EditingState) clearSelection();
 }
 
 void PickGrid::keyPressEvent(QKeyEvent* e) {
@@ -272,8 +263,7 @@ void PickGrid::keyPressEvent(QKeyEvent* e) {
 }
 
 bool PickGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    if (trigger == DoubleClicked)
-        m_dropDown = true;
+    if (trigger == DoubleClicked) m_dropDown = true;
     const bool opened = QTableWidget::edit(index, trigger, event);
     m_dropDown = false;
     return opened;
@@ -281,7 +271,8 @@ bool PickGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 
 PickGrid* MakeShapedGrid(const GridShape& shape, const QString& hint, QWidget* parent) {
     const int columns = shape.FixedColumns + int(shape.Columns.size());
-    auto* grid = new PickGrid(QString::fromLatin1(shape.Name), shape.Rows + 1, columns, shape.FixedColumns, parent);
+    auto* grid =
+        new PickGrid(QString::fromLatin1(shape.Name), shape.Rows + 1, columns, shape.FixedColumns, parent);
     grid->setToolTip(hint);
     grid->setCell(0, 0, QString::fromUtf8(shape.Caption));
     for (const GridColumn& c : shape.Columns)

@@ -10,7 +10,9 @@ namespace zolt {
 
 namespace {
 
-int Pos(Grid g) { return static_cast<int>(g); }
+int Pos(Grid g) {
+    return static_cast<int>(g);
+}
 
 // Title colours: drone blue, pad red, motif maroon, LFO black, MOD teal.
 const QColor TitleColours[5] = {QColor(0, 0, 255), QColor(255, 0, 0), QColor(128, 0, 0), QColor(0, 0, 0),
@@ -28,7 +30,8 @@ PresetEditor::PresetEditor(EditorState& state, QWidget* parent) : QWidget(parent
         };
         m_grids[Pos(g)] = grid;
     }
-    connect(grid(Grid::PreMod), &QTableWidget::cellClicked, this, [this](int row, int) { sgPreModClick(row); });
+    connect(grid(Grid::PreMod), &QTableWidget::cellClicked, this,
+            [this](int row, int) { sgPreModClick(row); });
 
     // Drone and LFO share the first row; pad, motifs and MOD routings are too wide for company.
     auto* layout = new QVBoxLayout(this);
@@ -45,7 +48,9 @@ PresetEditor::PresetEditor(EditorState& state, QWidget* parent) : QWidget(parent
     layout->addStretch(1);
 }
 
-PickGrid* PresetEditor::grid(Grid g) const { return IsPresetGrid(g) ? m_grids[Pos(g)] : nullptr; }
+PickGrid* PresetEditor::grid(Grid g) const {
+    return IsPresetGrid(g) ? m_grids[Pos(g)] : nullptr;
+}
 
 void PresetEditor::PresetTableLookupFill() {
     for (Grid g : PresetGrids()) {
@@ -71,19 +76,19 @@ void PresetEditor::PresetTableLookupFill() {
     m_tablesFilled = true;
 }
 
-void PresetEditor::FillDestValueList(int32_t Destination) { m_destValues = ToQStringList(zolt::DestValueList(Destination)); }
+void PresetEditor::FillDestValueList(int32_t Destination) {
+    m_destValues = ToQStringList(zolt::DestValueList(Destination));
+}
 
 void PresetEditor::ShowPreset(int Index, TSession& Session) {
-    if (!m_tablesFilled)
-        return;
+    if (!m_tablesFilled) return;
     TPreset& preset = *Session.Presets.at(Index);
     preset.ParseLine(false);
     for (Grid g : PresetGrids()) {
         PickGrid* sg = grid(g);
         const GridShape& shape = Shape(g);
         for (int r = 1; r <= shape.Rows; ++r) {
-            if (g == Grid::PreMod)
-                FillDestValueList(preset.Mods[r].Destination);
+            if (g == Grid::PreMod) FillDestValueList(preset.Mods[r].Destination);
             for (const GridColumn& c : shape.Columns)
                 sg->setCell(r, c.Column, QString::fromStdString(CellText(preset, g, r, c.Column)));
         }
@@ -91,18 +96,15 @@ void PresetEditor::ShowPreset(int Index, TSession& Session) {
 }
 
 void PresetEditor::sgPreModClick(int row) {
-    if (row < 1 || row > 8 || !m_state.DeviceSession)
-        return;
+    if (row < 1 || row > 8 || !m_state.DeviceSession) return;
     FillDestValueList(m_state.DeviceSession->Presets.at(m_state.CurrentPreset)->Mods[row].Destination);
 }
 
 void PresetEditor::sgPreValidateEntry(PickGrid* sg, int column, int row, const QString& text) {
-    if (m_state.ResourceShown || !m_state.DeviceSession)
-        return;
+    if (m_state.ResourceShown || !m_state.DeviceSession) return;
     Grid g = Grid::PreDrone;
     for (Grid each : PresetGrids())
-        if (grid(each) == sg)
-            g = each;
+        if (grid(each) == sg) g = each;
     const int slot = m_state.CurrentPreset;
     TPreset& preset = *m_state.DeviceSession->Presets.at(slot);
     const CellChoice choice = ChooseCellText(preset, g, row, column, text.toStdString());

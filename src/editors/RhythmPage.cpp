@@ -25,8 +25,9 @@ constexpr int PageWidth = ToolsLeft + 190, PageHeight = GateTop + 28;
 // Where label 1 stands normally, and at the left edge when it reads "32>Tie".
 constexpr int Vel1WrapLeft = 1, Vel1WrapWidth = 52;
 
-int BarCentre(int n) { return BarLeft + (n - 1) * BarPitch + BarWidth / 2; }
-
+int BarCentre(int n) {
+    return BarLeft + (n - 1) * BarPitch + BarWidth / 2;
+}
 
 // The beat numbers above the bars (one label in the window definition, drawn as a row here).
 class BeatNumbers : public QWidget {
@@ -79,8 +80,7 @@ void VelocityLabel::mousePressEvent(QMouseEvent* e) {
 void VelocityLabel::mouseReleaseEvent(QMouseEvent* e) {
     const bool click = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     m_pressed = false;
-    if (click)
-        emit clicked(m_number);
+    if (click) emit clicked(m_number);
 }
 
 GateScrollBar::GateScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
@@ -96,8 +96,7 @@ void GateScrollBar::wheelEvent(QWheelEvent* e) {
     m_rest += e->angleDelta().y() != 0 ? e->angleDelta().y() : e->angleDelta().x();
     const int notches = m_rest / WheelNotch;
     m_rest -= notches * WheelNotch;
-    if (notches != 0)
-        setValue(value() + notches);
+    if (notches != 0) setValue(value() + notches);
     e->accept();
 }
 
@@ -107,12 +106,15 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
     setObjectName(QStringLiteral("RhythmPage"));
     setFixedSize(PageWidth, PageHeight);
 
-    auto* title = MakeLabel(this, QStringLiteral("stPattern"), QString::fromLatin1(tx::Title), QRect(BarLeft, 0, 70, 20));
+    auto* title = MakeLabel(this, QStringLiteral("stPattern"), QString::fromLatin1(tx::Title),
+                            QRect(BarLeft, 0, 70, 20));
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    MakeLabel(this, QStringLiteral("stVelocity"), QString::fromLatin1(tx::Legend), QRect(BarLeft + 76, 0, 280, 20));
-    m_noteInfo = MakeLabel(this, QStringLiteral("lNoteInfo"), QString(), QRect(BarLeft + 360, 0, PageWidth - BarLeft - 360, 20));
+    MakeLabel(this, QStringLiteral("stVelocity"), QString::fromLatin1(tx::Legend),
+              QRect(BarLeft + 76, 0, 280, 20));
+    m_noteInfo = MakeLabel(this, QStringLiteral("lNoteInfo"), QString(),
+                           QRect(BarLeft + 360, 0, PageWidth - BarLeft - 360, 20));
     SetColour(m_noteInfo, rhythmcolours::NoteInfo);
     m_noteInfo->hide();
 
@@ -138,8 +140,7 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
         showSend();
     };
     m_bars->hooks.EditDone = [this](const QString& what) {
-        if (m_state.ElementChanged)
-            m_state.ElementChanged(ElementKind::Rhythm, m_state.CurrentRhythm, what);
+        if (m_state.ElementChanged) m_state.ElementChanged(ElementKind::Rhythm, m_state.CurrentRhythm, what);
     };
 
     for (int n = 1; n <= RhythmBeatCount; ++n) {
@@ -177,14 +178,16 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
     m_limits->randomiseLabel()->setGeometry(x, y + 44, 110, 24);
     connect(m_limits, &RandomLimitLabels::randomiseClicked, this, [this] { stRandomiseRClick(); });
 
-    MakeLabel(this, QStringLiteral("stRhyRoll"), QString::fromLatin1(pp::RollCaption), QRect(x, y + 80, 40, 20));
+    MakeLabel(this, QStringLiteral("stRhyRoll"), QString::fromLatin1(pp::RollCaption),
+              QRect(x, y + 80, 40, 20));
     auto* roll = new StepUpDown(QStringLiteral("udRhyRoll"), Qt::Horizontal, this);
     roll->setGeometry(x + 44, y + 80, 40, 20);
     roll->Divisor = m_bars->hooks.Divisor;
     roll->setToolTip(QString::fromLatin1(pp::RollHint));
     connect(roll, &StepUpDown::clicked, this, [this](bool right) { udRhyRollClick(right); });
 
-    MakeLabel(this, QStringLiteral("stRhyIncDec"), QString::fromLatin1(pp::IncDecCaption), QRect(x, y + 108, 150, 18));
+    MakeLabel(this, QStringLiteral("stRhyIncDec"), QString::fromLatin1(pp::IncDecCaption),
+              QRect(x, y + 108, 150, 18));
     auto* incDec = new StepUpDown(QStringLiteral("udRhyIncDec"), Qt::Vertical, this);
     incDec->setGeometry(x + 44, y + 126, 20, 36);
     incDec->Divisor = m_bars->hooks.Divisor;
@@ -206,9 +209,11 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
     equal->setGeometry(x + 90, y + 170, 80, 26);
     connect(equal, &QPushButton::clicked, this, [this] { bEqualToBeat1Click(); });
 
-    auto* outCaption = new ClickLabel(QStringLiteral("lRhyOutNum2"), QString::fromLatin1(tx::OutRhythm), this);
+    auto* outCaption =
+        new ClickLabel(QStringLiteral("lRhyOutNum2"), QString::fromLatin1(tx::OutRhythm), this);
     outCaption->setGeometry(x, y + 210, 80, 20);
-    auto* outNum = new ClickLabel(QStringLiteral("lRhyOutNum"), QString::fromLatin1(steptexts::Selected), this);
+    auto* outNum =
+        new ClickLabel(QStringLiteral("lRhyOutNum"), QString::fromLatin1(steptexts::Selected), this);
     outNum->setGeometry(x + 84, y + 210, 90, 20);
     m_outNum = outNum;
     m_outNum2 = outCaption;
@@ -224,20 +229,21 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
     m_send = send;
 }
 
-TRhythm& RhythmPage::current() const { return *m_state.DeviceSession->Rhythms[size_t(m_state.CurrentRhythm)]; }
+TRhythm& RhythmPage::current() const {
+    return *m_state.DeviceSession->Rhythms[size_t(m_state.CurrentRhythm)];
+}
 
-void RhythmPage::showSend() { m_send->show(); }
+void RhythmPage::showSend() {
+    m_send->show();
+}
 
 void RhythmPage::MarkUnsent(int slot) {
-    if (slot == m_state.CurrentRhythm && !m_state.ResourceShown)
-        showSend();
+    if (slot == m_state.CurrentRhythm && !m_state.ResourceShown) showSend();
 }
 
 void RhythmPage::ShowRhythm(int slot, TSession& session) {
-    if (&session == m_state.ResourceSession && !m_state.ResourceFileLoaded)
-        return;
-    if (slot < 0 || slot >= RhythmSlots)
-        return;
+    if (&session == m_state.ResourceSession && !m_state.ResourceFileLoaded) return;
+    if (slot < 0 || slot >= RhythmSlots) return;
     const RhythmView view = ViewOf(session.Rhythms[size_t(slot)]->Beats);
     for (int n = 1; n <= RhythmBeatCount; ++n) {
         const size_t i = size_t(n - 1);
@@ -288,8 +294,7 @@ void RhythmPage::lOutNumClick() {
 }
 
 void RhythmPage::lRhySendClick() {
-    if (m_state.SendLine)
-        m_state.SendLine(AddressedLine(current(), m_state.RhyOutNum));
+    if (m_state.SendLine) m_state.SendLine(AddressedLine(current(), m_state.RhyOutNum));
     m_send->hide();
 }
 
@@ -302,23 +307,22 @@ void RhythmPage::ApplyRhythmChange(bool send, const QString& what) {
 // ---- transforms ----
 
 void RhythmPage::udRhyRollClick(bool right) {
-    if (m_state.ResourceShown)
-        return;
+    if (m_state.ResourceShown) return;
     RollSteps(StepView(current().Beats), right, m_state.CtrlDown);
     ApplyRhythmChange(true, QString::fromLatin1(pp::RollAction));
     TakeRhythmBackup();
 }
 
 void RhythmPage::udRhyIncDecClick(bool up) {
-    if (m_state.ResourceShown)
-        return;
+    if (m_state.ResourceShown) return;
     m_maxVal->hide();
     TRhythm& r = current();
     StepOutcome out;
     const bool contrast = m_state.ShiftDown;
     if (contrast) {
         const TRhythm& backup = *m_state.DeviceSession->RhythmBackup;
-        out = ContrastSteps(StepView(r.Beats), BeatRules(), up, backup.Beats.data(), backup.Center, RhythmContrast);
+        out = ContrastSteps(StepView(r.Beats), BeatRules(), up, backup.Beats.data(), backup.Center,
+                            RhythmContrast);
     } else {
         out = IncDecSteps(StepView(r.Beats), BeatRules(), up, m_state.CtrlDown, m_selection->every());
     }
@@ -336,42 +340,36 @@ void RhythmPage::udRhyIncDecClick(bool up) {
 }
 
 void RhythmPage::bRhyRetro() {
-    if (m_state.ResourceShown)
-        return;
+    if (m_state.ResourceShown) return;
     ReverseSteps(StepView(current().Beats));
     ApplyRhythmChange(true, QString::fromLatin1(pp::ReverseAction));
     TakeRhythmBackup();
 }
 
 void RhythmPage::bEqualToBeat1Click() {
-    if (m_state.ResourceShown)
-        return;
+    if (m_state.ResourceShown) return;
     EqualFirstSteps(StepView(current().Beats), m_selection->every());
     ApplyRhythmChange(true, QString::fromLatin1(tx::WhatEqualVel1));
     TakeRhythmBackup();
 }
 
 void RhythmPage::stRandomiseRClick() {
-    if (m_state.ResourceShown || !m_state.Random)
-        return;
-    RandomiseBeats(StepView(current().Beats), m_limits->limits(), m_selection->every(), *m_state.Random, RhythmRest,
-                   RhythmTie);
+    if (m_state.ResourceShown || !m_state.Random) return;
+    RandomiseBeats(StepView(current().Beats), m_limits->limits(), m_selection->every(), *m_state.Random,
+                   RhythmRest, RhythmTie);
     ApplyRhythmChange(true, QString::fromLatin1(pp::RandomiseAction));
 }
 
 void RhythmPage::sbRhyGateChange(int position) {
-    if (m_state.ResourceShown)
-        return;
+    if (m_state.ResourceShown) return;
     TRhythm& r = current();
     const RhythmBeats before = r.Beats;
     const GateOutcome out = GateRhythm(r.Beats, position, LastGateBeats);
-    if (out == GateOutcome::NoNote)
-        return;
+    if (out == GateOutcome::NoNote) return;
     r.BuildLine();
     ShowRhythm(m_state.CurrentRhythm, *m_state.DeviceSession);
     if (out == GateOutcome::Send) {
-        if (m_state.SendLine)
-            m_state.SendLine(AddressedLine(r, m_state.RhyOutNum));
+        if (m_state.SendLine) m_state.SendLine(AddressedLine(r, m_state.RhyOutNum));
         m_send->hide();
     }
     if (r.Beats != before && m_state.ElementChanged)
@@ -381,8 +379,7 @@ void RhythmPage::sbRhyGateChange(int position) {
 // ---- velocity labels ----
 
 void RhythmPage::beatsEdited(const QString& what, bool changed, bool finished) {
-    if (!changed && !finished)
-        return;
+    if (!changed && !finished) return;
     TRhythm& r = current();
     r.BuildLine();
     ShowRhythm(m_state.CurrentRhythm, *m_state.DeviceSession);
@@ -392,8 +389,7 @@ void RhythmPage::beatsEdited(const QString& what, bool changed, bool finished) {
 }
 
 void RhythmPage::lVelMouseDown(int n) {
-    if (m_state.ResourceShown)
-        return;
+    if (m_state.ResourceShown) return;
     const LabelOutcome out =
         VelocityMouseDown(NoteLength, current().Beats, m_state.CurrentRhythm, n, m_state.CtrlDown);
     if (out.InfoChange == LabelOutcome::Info::Show) {
@@ -408,8 +404,7 @@ void RhythmPage::lVelMouseDown(int n) {
 }
 
 void RhythmPage::lVelClick(int n) {
-    if (m_state.ResourceShown)
-        return;
+    if (m_state.ResourceShown) return;
     const LabelOutcome out = VelocityClick(NoteLength, current().Beats, n);
     beatsEdited(QString::fromLatin1(tx::WhatTieRest), out.BeatsChanged, out.Finished);
 }

@@ -107,9 +107,9 @@ public:
     // "SEND" shows for it as after a bar edit, when it is the rhythm being edited.
     void MarkUnsent(int slot);
 
-    NoteLengthEntry NoteLength;       // the note-length entry (NoteLengthState ...)
-    RhythmBeats LastGateBeats{};      // the beats the gate last sent, for whichever rhythm
-    int32_t RhythmContrast = 0;       // compress/expand offset from the backup
+    NoteLengthEntry NoteLength;  // the note-length entry (NoteLengthState ...)
+    RhythmBeats LastGateBeats{}; // the beats the gate last sent, for whichever rhythm
+    int32_t RhythmContrast = 0;  // compress/expand offset from the backup
 
     ValueBarRow* bars() const { return m_bars; }
     RandomLimitLabels* limits() const { return m_limits; }

@@ -4,9 +4,9 @@
 #include "model/Element.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QBoxLayout>
 #include <QPainter>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -28,8 +28,7 @@ ValueBar::ValueBar(const QString& name, int number, QWidget* parent) : QWidget(p
 
 void ValueBar::setMaximum(int32_t max) {
     m_max = std::max<int32_t>(max, 0);
-    if (m_value > m_max)
-        m_value = m_max;
+    if (m_value > m_max) m_value = m_max;
     update();
 }
 
@@ -82,15 +81,14 @@ ValueBarRow::ValueBarRow(const QString& prefix, int count, EditorState& state, i
         auto* bar = new ValueBar(prefix + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), n, this);
         bar->setGeometry((n - 1) * pitch, 0, barWidth, ValueBar::BarHeight);
         connect(bar, &ValueBar::wheeled, this, [this](ValueBar* b, int d) { pbarMouseWheel(b, d); });
-        connect(bar, &ValueBar::pressed, this, [this](ValueBar* b, Qt::MouseButton button) { pbMouseDown(b, button); });
+        connect(bar, &ValueBar::pressed, this,
+                [this](ValueBar* b, Qt::MouseButton button) { pbMouseDown(b, button); });
         connect(bar, &ValueBar::moved, this, [this](ValueBar* b, QPoint pos) {
             // With a button held the pressed bar keeps the mouse: paint the bar under the pointer.
             ValueBar* target = b;
             const QPoint inRow = b->mapTo(this, pos);
-            if (!b->rect().contains(pos))
-                target = qobject_cast<ValueBar*>(childAt(inRow));
-            if (target)
-                pbMouseMove(target, target->mapFrom(this, inRow).y());
+            if (!b->rect().contains(pos)) target = qobject_cast<ValueBar*>(childAt(inRow));
+            if (target) pbMouseMove(target, target->mapFrom(this, inRow).y());
         });
         m_bars.push_back(bar);
     }
@@ -98,29 +96,23 @@ ValueBarRow::ValueBarRow(const QString& prefix, int count, EditorState& state, i
 }
 
 void ValueBarRow::pbarMouseWheel(ValueBar* bar, int wheelDelta) {
-    if (m_state.ResourceShown)
-        return;
+    if (m_state.ResourceShown) return;
     const int units = WheelUnits(wheelDelta, hooks.Divisor ? hooks.Divisor() : 120);
-    if (units == 0)
-        return; // a divisor of 0, or less than a notch: nothing moves (a tie stays a tie)
+    if (units == 0) return; // a divisor of 0, or less than a notch: nothing moves (a tie stays a tie)
     EndStroke();
     StepBar(bar, units);
-    if (hooks.EditDone)
-        hooks.EditDone(QString::fromLatin1(steptexts::BarEdit));
+    if (hooks.EditDone) hooks.EditDone(QString::fromLatin1(steptexts::BarEdit));
 }
 
 void ValueBarRow::pbMouseDown(ValueBar* bar, Qt::MouseButton button) {
-    if (m_state.ResourceShown)
-        return;
+    if (m_state.ResourceShown) return;
     EndStroke();
     StepBar(bar, button == Qt::RightButton ? -1 : 1);
-    if (hooks.EditDone)
-        hooks.EditDone(QString::fromLatin1(steptexts::BarEdit));
+    if (hooks.EditDone) hooks.EditDone(QString::fromLatin1(steptexts::BarEdit));
 }
 
 void ValueBarRow::StepBar(ValueBar* bar, int units) {
-    if (!bar)
-        return;
+    if (!bar) return;
     const int factor = hooks.CtrlFactor ? hooks.CtrlFactor() : 1;
     bar->setValue(StepBarValue(bar->value(), units, m_state.CtrlDown, factor, bar->maximum()));
     changed(bar);
@@ -131,8 +123,7 @@ void ValueBarRow::pbMouseMove(ValueBar* bar, int y) {
         EndStroke();
         return;
     }
-    if (hooks.MayPaint && !hooks.MayPaint(bar->number()))
-        return;
+    if (hooks.MayPaint && !hooks.MayPaint(bar->number())) return;
     bar->setValue(ShiftPaintValue(y, bar->maximum()));
     if (!m_stroke) {
         m_stroke = true;
@@ -142,17 +133,14 @@ void ValueBarRow::pbMouseMove(ValueBar* bar, int y) {
 }
 
 void ValueBarRow::changed(ValueBar* bar) {
-    if (hooks.BarChanged)
-        hooks.BarChanged(bar->number(), bar->value());
+    if (hooks.BarChanged) hooks.BarChanged(bar->number(), bar->value());
 }
 
 void ValueBarRow::EndStroke() {
-    if (!m_stroke)
-        return;
+    if (!m_stroke) return;
     m_stroke = false;
     qApp->removeEventFilter(this);
-    if (hooks.EditDone)
-        hooks.EditDone(QString::fromLatin1(steptexts::PaintStroke));
+    if (hooks.EditDone) hooks.EditDone(QString::fromLatin1(steptexts::PaintStroke));
 }
 
 bool ValueBarRow::eventFilter(QObject* watched, QEvent* event) {
@@ -226,8 +214,7 @@ void HoverLabel::mousePressEvent(QMouseEvent* e) {
 void HoverLabel::mouseReleaseEvent(QMouseEvent* e) {
     const bool click = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     m_pressed = false;
-    if (click)
-        emit clicked();
+    if (click) emit clicked();
 }
 
 void HoverLabel::wheelEvent(QWheelEvent* e) {
@@ -247,14 +234,14 @@ void ClickLabel::mousePressEvent(QMouseEvent* e) {
 void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
     const bool click = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     m_pressed = false;
-    if (click)
-        emit clicked();
+    if (click) emit clicked();
 }
 
 // ---------------------------------------------------------------------------------------------
 // RandomLimitLabels
 
-RandomLimitLabels::RandomLimitLabels(QChar suffix, EditorState& state, const QString& initialMax, QWidget* parent)
+RandomLimitLabels::RandomLimitLabels(QChar suffix, EditorState& state, const QString& initialMax,
+                                     QWidget* parent)
     : QObject(parent), m_state(state) {
     const QString s(suffix);
     const QString hint = QString::fromLatin1(suffix == QLatin1Char('P') ? steptexts::LimitHintPattern
@@ -270,11 +257,13 @@ RandomLimitLabels::RandomLimitLabels(QChar suffix, EditorState& state, const QSt
     m_stRandMax = new HoverLabel(QStringLiteral("stRandMax") + s, initialMax, parent);
     for (HoverLabel* l : {m_stRandMin, m_stRandMax}) {
         l->setToolTip(hint);
-        connect(l, &HoverLabel::pressed, this, [this, l](Qt::MouseButton b, bool shift) { stRandMouseDown(l, b, shift); });
+        connect(l, &HoverLabel::pressed, this,
+                [this, l](Qt::MouseButton b, bool shift) { stRandMouseDown(l, b, shift); });
         connect(l, &HoverLabel::wheeled, this,
                 [this, l](int d) { lRandMouseWheel(l, d, Divisor ? Divisor() : 120); });
     }
-    m_stRandomise = new HoverLabel(QStringLiteral("stRandomise") + s, QString::fromLatin1(steptexts::Randomise), parent);
+    m_stRandomise =
+        new HoverLabel(QStringLiteral("stRandomise") + s, QString::fromLatin1(steptexts::Randomise), parent);
     connect(m_stRandomise, &HoverLabel::clicked, this, &RandomLimitLabels::randomiseClicked);
 }
 
@@ -294,15 +283,12 @@ void RandomLimitLabels::setLimits(RandomLimits limits) {
 void RandomLimitLabels::clampTo(int32_t upper) {
     const RandomLimits now = limits();
     const RandomLimits clamped = ClampRandomLimits(now, upper);
-    if (clamped.Min != now.Min)
-        m_stRandMin->setText(QString::fromStdString(LimitText(clamped.Min)));
-    if (clamped.Max != now.Max)
-        m_stRandMax->setText(QString::fromStdString(LimitText(clamped.Max)));
+    if (clamped.Min != now.Min) m_stRandMin->setText(QString::fromStdString(LimitText(clamped.Min)));
+    if (clamped.Max != now.Max) m_stRandMax->setText(QString::fromStdString(LimitText(clamped.Max)));
 }
 
 void RandomLimitLabels::stRandMouseDown(HoverLabel* label, Qt::MouseButton button, bool shift) {
-    if (m_state.ResourceShown)
-        return;
+    if (m_state.ResourceShown) return;
     if (shift) {
         // The mouse event's own Shift: reset to the default without blanks.
         if (label == m_stRandMin)
@@ -315,11 +301,9 @@ void RandomLimitLabels::stRandMouseDown(HoverLabel* label, Qt::MouseButton butto
 }
 
 void RandomLimitLabels::lRandMouseWheel(HoverLabel* label, int wheelDelta, int divisor) {
-    if (m_state.ResourceShown)
-        return;
+    if (m_state.ResourceShown) return;
     const int units = WheelUnits(wheelDelta, divisor);
-    if (units != 0)
-        AdjustRandomLimit(label, units);
+    if (units != 0) AdjustRandomLimit(label, units);
 }
 
 void RandomLimitLabels::AdjustRandomLimit(HoverLabel* label, int units) {
@@ -344,7 +328,8 @@ SelectionLabels::SelectionLabels(const QString& prefix, QWidget* parent) : QWidg
     setObjectName(prefix + QLatin1Char('s')); // "lPatSteps", "lRhyBeats": the settings chain shows the row
     int x = 0;
     for (int k = 1; k <= SelectionCount; ++k) {
-        auto* l = new ClickLabel(prefix + QString::number(k), QString::fromLatin1(steptexts::SelectionTexts[k - 1]), this);
+        auto* l = new ClickLabel(prefix + QString::number(k),
+                                 QString::fromLatin1(steptexts::SelectionTexts[k - 1]), this);
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
@@ -359,8 +344,7 @@ SelectionLabels::SelectionLabels(const QString& prefix, QWidget* parent) : QWidg
 }
 
 void SelectionLabels::Select(int k) {
-    if (k < 1 || k > SelectionCount)
-        return;
+    if (k < 1 || k > SelectionCount) return;
     SetColour(label(m_every), stepcolours::Blue);
     m_every = k;
     SetColour(label(k), stepcolours::Maroon);
@@ -395,8 +379,7 @@ StepUpDown::StepUpDown(const QString& name, Qt::Orientation orientation, QWidget
 
 void StepUpDown::wheelEvent(QWheelEvent* e) {
     e->accept();
-    if (Divisor && Divisor() == 0)
-        return; // the wheel is switched off everywhere at divisor 0
+    if (Divisor && Divisor() == 0) return; // the wheel is switched off everywhere at divisor 0
     // One press per notch, whatever the divisor: a press is one roll or one increment.
     const int notches = e->angleDelta().y() / WheelNotch;
     for (int i = 0; i < std::abs(notches); ++i)
@@ -414,14 +397,10 @@ QString AddressedLine(const TSingleLineElement& element, int outNum) {
 void ApplyStepChange(EditorState& state, ElementKind kind, int slot, TSingleLineElement& element, int outNum,
                      const std::function<void()>& show, QWidget* sendLabel, bool send, const QString& what) {
     element.BuildLine();
-    if (show)
-        show();
-    if (send && state.SendLine)
-        state.SendLine(AddressedLine(element, outNum));
-    if (sendLabel)
-        sendLabel->hide();
-    if (state.ElementChanged)
-        state.ElementChanged(kind, slot, what);
+    if (show) show();
+    if (send && state.SendLine) state.SendLine(AddressedLine(element, outNum));
+    if (sendLabel) sendLabel->hide();
+    if (state.ElementChanged) state.ElementChanged(kind, slot, what);
 }
 
 } // namespace zolt

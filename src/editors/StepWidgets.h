@@ -33,7 +33,8 @@ inline constexpr const char* LimitHintRhythm = "Mousewheel or Left and Right but
 inline constexpr const char* Min = "Min";
 inline constexpr const char* Max = "Max";
 inline constexpr const char* Randomise = "Randomise";
-inline constexpr const char* SelectionTexts[SelectionCount] = {"All", "Every 2nd", "3rd", "4th", "5th", "6th", "7th"};
+inline constexpr const char* SelectionTexts[SelectionCount] = {"All", "Every 2nd", "3rd", "4th",
+                                                               "5th", "6th",       "7th"};
 inline constexpr const char* Send = "SEND";
 inline constexpr const char* Selected = "Selected";
 // What a bar edit and a paint stroke are called in the window's change stream.
@@ -60,8 +61,8 @@ public:
     int32_t value() const { return m_value; }
     int32_t maximum() const { return m_max; }
     QColor colour() const { return m_colour; }
-    void setMaximum(int32_t max);        // the value is clamped into the new range
-    void setValue(int32_t v);            // clamped to 0 ... maximum
+    void setMaximum(int32_t max); // the value is clamped into the new range
+    void setValue(int32_t v);     // clamped to 0 ... maximum
     void setColour(const QColor& colour);
 
     QSize sizeHint() const override { return {16, BarHeight}; }
@@ -90,11 +91,12 @@ class ValueBarRow : public QWidget {
     Q_OBJECT
 public:
     struct Hooks {
-        std::function<int()> Divisor;           // the mouse-wheel divisor setting
-        std::function<int()> CtrlFactor;        // bar step factor with Ctrl (octave / 10)
-        std::function<bool(int n)> MayPaint;    // painting allowed on bar n (settings, selection, entry idle)
-        std::function<void(int n, int32_t value)> BarChanged; // copy into the element, rebuild, show, backup, SEND
-        std::function<void(const QString& what)> EditDone;    // report the finished edit
+        std::function<int()> Divisor;        // the mouse-wheel divisor setting
+        std::function<int()> CtrlFactor;     // bar step factor with Ctrl (octave / 10)
+        std::function<bool(int n)> MayPaint; // painting allowed on bar n (settings, selection, entry idle)
+        std::function<void(int n, int32_t value)>
+            BarChanged; // copy into the element, rebuild, show, backup, SEND
+        std::function<void(const QString& what)> EditDone; // report the finished edit
     };
 
     // Bars stand `pitch` pixels apart, each `barWidth` wide.

@@ -47,8 +47,7 @@ const Number Numbers[] = {
 std::optional<int> ToNumber(const QString& text, int min, int max) {
     try {
         const int32_t v = StrToInt(text.toStdString());
-        if (v >= min && v <= max)
-            return v;
+        if (v >= min && v <= max) return v;
     } catch (const ConvertError&) {
     }
     return std::nullopt;
@@ -58,8 +57,7 @@ const char* const TextElements[] = {"CfgVersion", "TimeSaved", "ComPort", "Sessi
 
 // Keeps the root with the first element of every name the reader looks at, as values.
 XmlKeep ConfigFilter(const XmlElement* parent, int depth, QStringView name) {
-    if (depth == 0)
-        return XmlKeep::Tree;
+    if (depth == 0) return XmlKeep::Tree;
     bool known = false;
     for (const char* n : TextElements)
         known = known || name == QLatin1String(n);
@@ -67,30 +65,25 @@ XmlKeep ConfigFilter(const XmlElement* parent, int depth, QStringView name) {
         known = known || name == QLatin1String(f.element);
     for (const Number& n : Numbers)
         known = known || name == QLatin1String(n.element);
-    if (!known || depth > 1)
-        return XmlKeep::Skip;
+    if (!known || depth > 1) return XmlKeep::Skip;
     for (const XmlElement& c : parent->children)
-        if (c.name == name)
-            return XmlKeep::Skip;
+        if (c.name == name) return XmlKeep::Skip;
     return XmlKeep::Value;
 }
 
 struct LoadingFlag {
     explicit LoadingFlag(bool* flag) : m_flag(flag) {
-        if (m_flag)
-            *m_flag = true;
+        if (m_flag) *m_flag = true;
     }
     ~LoadingFlag() {
-        if (m_flag)
-            *m_flag = false;
+        if (m_flag) *m_flag = false;
     }
     bool* m_flag;
 };
 
 void ApplyRangeCheck(const Settings& settings, const ConfigReadHooks& hooks) {
     for (TSession* s : hooks.Sessions)
-        if (s)
-            s->SetRangeCheck(settings.SessionRangeCheck);
+        if (s) s->SetRangeCheck(settings.SessionRangeCheck);
 }
 
 ConfigReadOutcome Finish(const QString& path, const QStringList& problems, const Settings& settings,
@@ -99,8 +92,7 @@ ConfigReadOutcome Finish(const QString& path, const QStringList& problems, const
     ConfigReadOutcome out;
     if (!problems.isEmpty()) {
         out.message = filetexts::ConfigProblems(path, problems);
-        if (hooks.dialogs)
-            hooks.dialogs->message(out.message);
+        if (hooks.dialogs) hooks.dialogs->message(out.message);
     }
     return out;
 }
@@ -110,8 +102,8 @@ ConfigReadOutcome Read(const XmlReadResult& read, const QString& programDir, Set
     const QString path = ConfigPath(programDir);
     QStringList problems;
     if (!read.root) {
-        problems << filetexts::ConfigNotXml(read.error + " (line " + QString::number(read.line) + ", column " +
-                                            QString::number(read.column) + ")");
+        problems << filetexts::ConfigNotXml(read.error + " (line " + QString::number(read.line) +
+                                            ", column " + QString::number(read.column) + ")");
         return Finish(path, problems, settings, hooks);
     }
     const XmlElement& root = *read.root;
@@ -124,18 +116,14 @@ ConfigReadOutcome Read(const XmlReadResult& read, const QString& programDir, Set
         return e ? std::optional<QString>(e->text) : std::nullopt;
     };
 
-    if (auto v = value("CfgVersion"))
-        settings.CfgVersion = *v;
-    if (auto v = value("TimeSaved"))
-        settings.TimeSaved = *v;
+    if (auto v = value("CfgVersion")) settings.CfgVersion = *v;
+    if (auto v = value("TimeSaved")) settings.TimeSaved = *v;
     if (auto v = value("ComPort")) {
         settings.ComPort = *v;
-        if (hooks.ComPortRead)
-            hooks.ComPortRead(settings.ComPort);
+        if (hooks.ComPortRead) hooks.ComPortRead(settings.ComPort);
     }
     for (const Flag& f : Flags)
-        if (auto v = value(f.element))
-            settings.*f.field = (*v == Yes);
+        if (auto v = value(f.element)) settings.*f.field = (*v == Yes);
     // At start-up the folder label still shows the form's text: a folder chosen earlier comes back when
     // it still exists, otherwise the program's own "Sessions" folder is used.
     if (settings.SessionDir == filetexts::SessionDirAtStart) {
@@ -161,7 +149,9 @@ ConfigReadOutcome Read(const XmlReadResult& read, const QString& programDir, Set
 
 } // namespace
 
-QString ConfigPath(const QString& programDir) { return QDir(programDir).filePath(filetexts::ConfigFileName); }
+QString ConfigPath(const QString& programDir) {
+    return QDir(programDir).filePath(filetexts::ConfigFileName);
+}
 
 QByteArray ConfigBytes(const Settings& settings, const DeviceIdentity& device, const QString& timeSaved) {
     XmlElement root(filetexts::ConfigRoot);
@@ -182,8 +172,8 @@ QByteArray ConfigBytes(const Settings& settings, const DeviceIdentity& device, c
     return WriteXml(root);
 }
 
-std::optional<QString> WriteConfig(const QString& programDir, const Settings& settings, const DeviceIdentity& device,
-                                   const QDateTime& now) {
+std::optional<QString> WriteConfig(const QString& programDir, const Settings& settings,
+                                   const DeviceIdentity& device, const QDateTime& now) {
     const QString path = ConfigPath(programDir);
     const QByteArray bytes = ConfigBytes(settings, device, TimeStampText(now));
     return WriteFileAtomically(path, bytes);
@@ -203,7 +193,8 @@ ConfigReadOutcome ReadConfig(const QString& programDir, Settings& settings, cons
     // Refused from its size alone: reading a huge file whole would stall the start-up.
     const QByteArray bytes = file.size() > MaxFileBytes ? QByteArray() : file.read(MaxFileBytes + 1);
     if (file.size() > MaxFileBytes || bytes.size() > MaxFileBytes)
-        return Finish(file.fileName(), {filetexts::ConfigTooLarge(std::max(file.size(), qint64(bytes.size())), MaxFileBytes)},
+        return Finish(file.fileName(),
+                      {filetexts::ConfigTooLarge(std::max(file.size(), qint64(bytes.size())), MaxFileBytes)},
                       settings, hooks);
     return Read(ReadXml(bytes, ConfigFilter), programDir, settings, hooks);
 }

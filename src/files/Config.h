@@ -32,11 +32,12 @@ struct Settings {
     bool Randomise = false;                           // cbRandom
     bool Extras = false;                              // cbExtras
     bool SelectAdj = false;                           // cbSelectAdj
-    QString SessionDir = QStringLiteral("AppDir/Session"); // what lSessionDir shows ("AppDir/Session" until start-up)
-    QString LastResourceFile;                         // empty: no file to reopen
-    int MouseWheelDivisor = 120;                      // udMouseWheel / stMWval
-    int SleepTimeGet = 20;                            // milliseconds
-    int SleepTimeGSend = 40;                          // milliseconds
+    QString SessionDir =
+        QStringLiteral("AppDir/Session"); // what lSessionDir shows ("AppDir/Session" until start-up)
+    QString LastResourceFile;             // empty: no file to reopen
+    int MouseWheelDivisor = 120;          // udMouseWheel / stMWval
+    int SleepTimeGet = 20;                // milliseconds
+    int SleepTimeGSend = 40;              // milliseconds
 };
 
 QString ConfigPath(const QString& programDir);
@@ -48,14 +49,16 @@ QByteArray ConfigBytes(const Settings& settings, const DeviceIdentity& device, c
 
 // Replaces programDir's Config.xml atomically (a crash or a full disk keeps the previous file whole).
 // Returns the reason when it could not be written.
-std::optional<QString> WriteConfig(const QString& programDir, const Settings& settings, const DeviceIdentity& device,
+std::optional<QString> WriteConfig(const QString& programDir, const Settings& settings,
+                                   const DeviceIdentity& device,
                                    const QDateTime& now = QDateTime::currentDateTime());
 
 struct ConfigReadHooks {
     bool* ConfigLoading = nullptr; // true while reading, false afterwards whatever happens
     // Called as soon as ComPort was read, before the rest (the window connects to the device there).
     std::function<void(const QString& comPort)> ComPortRead;
-    // Every session gets SetRangeCheck with the SessionRangeCheck setting after reading, whether read or default.
+    // Every session gets SetRangeCheck with the SessionRangeCheck setting after reading, whether read or
+    // default.
     std::vector<TSession*> Sessions;
     Dialogs* dialogs = nullptr; // shows the one message about a bad file, when given
 };
@@ -67,7 +70,8 @@ struct ConfigReadOutcome {
 // Reads programDir's Config.xml into settings. A missing element keeps its setting. A file that cannot
 // be read or is not well-formed keeps every setting as it was; a sleep time or divisor that is not a
 // number keeps its setting; either way the user is told once which file was wrong and why.
-ConfigReadOutcome ReadConfig(const QString& programDir, Settings& settings, const ConfigReadHooks& hooks = {});
+ConfigReadOutcome ReadConfig(const QString& programDir, Settings& settings,
+                             const ConfigReadHooks& hooks = {});
 // The same from bytes; path names the file in the message and anchors "Sessions" (its folder).
 ConfigReadOutcome ReadConfigBytes(const QByteArray& bytes, const QString& programDir, Settings& settings,
                                   const ConfigReadHooks& hooks = {});

@@ -23,12 +23,15 @@ public:
     virtual Answer questionYesNoCancel(const QString& title, const QString& text) {
         return question(title, text) ? Answer::Yes : Answer::No;
     }
-    // Save dialog in dir with a proposed name and the extension filter ext (e.g. "ses"); nullopt when cancelled.
-    virtual std::optional<QString> saveFileName(const QString& dir, const QString& name, const QString& ext) = 0;
+    // Save dialog in dir with a proposed name and the extension filter ext (e.g. "ses"); nullopt when
+    // cancelled.
+    virtual std::optional<QString> saveFileName(const QString& dir, const QString& name,
+                                                const QString& ext) = 0;
     virtual std::optional<QString> openFileName(const QString& dir) = 0;
     virtual std::optional<QString> directory(const QString& start) = 0;
     // An input box; nullopt when cancelled.
-    virtual std::optional<QString> text(const QString& title, const QString& prompt, const QString& preset) = 0;
+    virtual std::optional<QString> text(const QString& title, const QString& prompt,
+                                        const QString& preset) = 0;
 };
 
 } // namespace zolt

@@ -19,8 +19,7 @@ QString WithSlash(QString dir) {
 
 // Asking the file system beats reading permission bits: it also sees read-only mounts and ACLs.
 bool CanCreateFileIn(const QString& dir) {
-    if (!QFileInfo(dir).isDir())
-        return false;
+    if (!QFileInfo(dir).isDir()) return false;
     QTemporaryFile probe(WithSlash(dir) + QStringLiteral(".write-test-XXXXXX"));
     return probe.open();
 }
@@ -28,13 +27,19 @@ bool CanCreateFileIn(const QString& dir) {
 // A program installed with its shared data (bin/ beside share/) keeps the user's files in the user's
 // data folder even where it could write beside itself (run by root, or installed into a writable
 // prefix): settings and logs do not belong among the programs.
-bool IsInstalled(const QString& appDir) { return QFileInfo::exists(DefaultSessionPath(InstalledDataDir(appDir))); }
+bool IsInstalled(const QString& appDir) {
+    return QFileInfo::exists(DefaultSessionPath(InstalledDataDir(appDir)));
+}
 
 } // namespace
 
-QString InstalledDataDir(const QString& appDir) { return WithSlash(WithSlash(appDir) + QStringLiteral(ZOLT_BIN_TO_DATA)); }
+QString InstalledDataDir(const QString& appDir) {
+    return WithSlash(WithSlash(appDir) + QStringLiteral(ZOLT_BIN_TO_DATA));
+}
 
-QString InstalledDocDir(const QString& appDir) { return WithSlash(WithSlash(appDir) + QStringLiteral(ZOLT_BIN_TO_DOC)); }
+QString InstalledDocDir(const QString& appDir) {
+    return WithSlash(WithSlash(appDir) + QStringLiteral(ZOLT_BIN_TO_DOC));
+}
 
 QString ShippedDir(const QString& appDir) {
     if (!QFileInfo::exists(DefaultSessionPath(appDir)) && IsInstalled(appDir))
@@ -43,10 +48,8 @@ QString ShippedDir(const QString& appDir) {
 }
 
 QString ResolveProgramDir(const QString& overrideDir, const QString& appDir, const QString& dataDir) {
-    if (!overrideDir.isEmpty())
-        return WithSlash(overrideDir);
-    if (CanCreateFileIn(appDir) && !IsInstalled(appDir))
-        return WithSlash(appDir);
+    if (!overrideDir.isEmpty()) return WithSlash(overrideDir);
+    if (CanCreateFileIn(appDir) && !IsInstalled(appDir)) return WithSlash(appDir);
     QDir().mkpath(dataDir);
     return WithSlash(dataDir);
 }
@@ -74,7 +77,9 @@ QString ProgramDir(const QString& overrideDir) {
     return ResolveProgramDir(overrideDir, QCoreApplication::applicationDirPath(), UserDataDir());
 }
 
-QString SessionsDir(const QString& programDir) { return WithSlash(programDir) + filetexts::SessionsFolder + '/'; }
+QString SessionsDir(const QString& programDir) {
+    return WithSlash(programDir) + filetexts::SessionsFolder + '/';
+}
 
 QString DefaultSessionPath(const QString& programDir) {
     return SessionsDir(programDir) + filetexts::DefaultSessionFile;
@@ -84,7 +89,8 @@ bool InstallDefaultSession(const QString& programDir, const QString& shippedDir,
     const QString target = DefaultSessionPath(programDir);
     if (!QDir().mkpath(SessionsDir(programDir))) {
         if (error)
-            *error = filetexts::CannotWrite(SessionsDir(programDir), QStringLiteral("the folder cannot be created"));
+            *error = filetexts::CannotWrite(SessionsDir(programDir),
+                                            QStringLiteral("the folder cannot be created"));
         return false;
     }
     const QString source = DefaultSessionPath(shippedDir);
@@ -93,12 +99,12 @@ bool InstallDefaultSession(const QString& programDir, const QString& shippedDir,
         return true;
     QFile in(source);
     if (!in.copy(target)) {
-        if (error)
-            *error = filetexts::CannotWrite(target, in.errorString());
+        if (error) *error = filetexts::CannotWrite(target, in.errorString());
         return false;
     }
     // A copy of an installed, read-only file would stay read-only: the user must be able to save over it.
-    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    QFile::setPermissions(target,
+                          QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     return true;
 }
 

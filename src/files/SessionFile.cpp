@@ -24,30 +24,28 @@ const QString GroupRhythms = QStringLiteral("Rhythms");
 const QString GroupChordSeqs = QStringLiteral("ChordSeq");
 constexpr int PresetChildren = 2 + PresetLayerCount; // name, header, ten lines
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Line ends in text, a CR LF counting once (a CR at the very end already ends its line).
 int LineEnds(const QByteArray& text) {
     int ends = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || text[i] == '\r')
-            ++ends;
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
+        if (text[i] == '\n' || text[i] == '\r') ++ends;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     }
     return ends;
 }
 
 bool IsBlank(const std::string& s) {
     for (char c : s)
-        if (static_cast<unsigned char>(c) > ' ')
-            return false;
+        if (static_cast<unsigned char>(c) > ' ') return false;
     return true;
 }
 
 QString SavedName(TElement& e) {
-    if (IsBlank(e.Name))
-        e.Name = DefaultElementName(e).toStdString();
+    if (IsBlank(e.Name)) e.Name = DefaultElementName(e).toStdString();
     return Q(e.Name);
 }
 
@@ -78,12 +76,10 @@ int ChildrenRead(const XmlElement& root, QStringView name) {
         asNamed = 1 + 2 * ChordSeqSlots;
     else if (name.startsWith(QLatin1String("Preset_")))
         for (int n = 1; n <= PresetSlots; ++n)
-            if (name.mid(7) == QString::number(n))
-                asNamed = PresetChildren;
+            if (name.mid(7) == QString::number(n)) asNamed = PresetChildren;
     if (asNamed > 0)
         for (const XmlElement& c : root.children)
-            if (c.name == name)
-                asNamed = 0; // a later element of the same name is never looked at
+            if (c.name == name) asNamed = 0; // a later element of the same name is never looked at
     return std::max(asInfo, asNamed);
 }
 
@@ -92,8 +88,7 @@ int ChildrenRead(const XmlElement& root, QStringView name) {
 XmlFilter SessionFileFilter() {
     auto read = std::make_shared<int>(0); // children read of the top-level element open now
     return [read](const XmlElement* parent, int depth, QStringView name) {
-        if (depth == 0)
-            return XmlKeep::Tree;
+        if (depth == 0) return XmlKeep::Tree;
         if (depth == 1) {
             *read = ChildrenRead(*parent, name);
             return *read > 0 ? XmlKeep::Tree : XmlKeep::Skip;
@@ -121,8 +116,7 @@ public:
                   << "Saved on " + m_out.DateSaved << " ";
 
         for (int n = 1; n <= PresetSlots; ++n)
-            if (!preset(root, n))
-                return;
+            if (!preset(root, n)) return;
         if (!group(root, GroupPatterns, filetexts::MissingPatterns, m_session.Patterns, true) ||
             !group(root, GroupRhythms, filetexts::MissingRhythms, m_session.Rhythms, true) ||
             !group(root, GroupChordSeqs, filetexts::MissingChordSeqs, m_session.ChordSeqs, false))
@@ -138,15 +132,14 @@ private:
 
     void tell(const QString& text) {
         m_out.messages << text;
-        if (m_dialogs)
-            m_dialogs->message(text);
+        if (m_dialogs) m_dialogs->message(text);
     }
 
     // False when the element has fewer children than needed: the user is told and loading stops.
     bool whole(const XmlElement& e, int needed) {
-        if (int(e.children.size()) >= needed)
-            return true;
-        tell(filetexts::IncompleteElement(QFileInfo(m_path).fileName(), e.name, int(e.children.size()), needed));
+        if (int(e.children.size()) >= needed) return true;
+        tell(filetexts::IncompleteElement(QFileInfo(m_path).fileName(), e.name, int(e.children.size()),
+                                          needed));
         return false;
     }
 
@@ -170,11 +163,9 @@ private:
             const QString& line = p->children[l + 2].text;
             preset.Layers[l].Line = line.toStdString();
             m_out.log << line;
-            if (l == 7 || l == 9)
-                m_out.log << " ";
+            if (l == 7 || l == 9) m_out.log << " ";
         }
-        if (!whole(*p, PresetChildren))
-            return false;
+        if (!whole(*p, PresetChildren)) return false;
         m_out.log << " ";
         return true;
     }
@@ -203,10 +194,8 @@ private:
                 m_out.log << g->children[2 * k + 2].text;
             }
         }
-        if (!whole(*g, int(1 + 2 * N)))
-            return false;
-        if (closingBlank)
-            m_out.log << " ";
+        if (!whole(*g, int(1 + 2 * N))) return false;
+        if (closingBlank) m_out.log << " ";
         return true;
     }
 
@@ -230,7 +219,9 @@ LoadOutcome Load(const XmlReadResult& read, const QString& path, TSession& sessi
 
 } // namespace
 
-QString DefaultElementName(const TElement& e) { return QString::fromStdString(e.DefaultName()); }
+QString DefaultElementName(const TElement& e) {
+    return QString::fromStdString(e.DefaultName());
+}
 
 QByteArray SessionFileBytes(TSession& session, const DeviceIdentity& device, const QString& dateSaved) {
     XmlElement root(filetexts::SessionRoot);
@@ -262,14 +253,13 @@ QString BackupPath(const QString& path) {
     // Only a three-character extension is replaced ("Session.ses" -> "Session.bak"); any other name
     // gets ".bak" added, so that names like "ab" and "x.s" never share one backup.
     const QString name = QFileInfo(path).fileName();
-    const bool extension = name.size() > 4 && name[name.size() - 4] == '.' &&
-                           !name.right(3).contains('.');
+    const bool extension = name.size() > 4 && name[name.size() - 4] == '.' && !name.right(3).contains('.');
     const QString backup = extension ? path.left(path.size() - 3) + "bak" : path + ".bak";
     return backup == path ? path + ".bak" : backup;
 }
 
-SaveOutcome SaveSessionFile(const QString& path, TSession& session, const DeviceIdentity& device, Dialogs& dialogs,
-                            const QString& dateSaved) {
+SaveOutcome SaveSessionFile(const QString& path, TSession& session, const DeviceIdentity& device,
+                            Dialogs& dialogs, const QString& dateSaved) {
     SaveOutcome out;
     if (auto problem = OutputProblem(path)) {
         out.status = SaveOutcome::Refused;
@@ -300,7 +290,8 @@ SaveOutcome SaveSessionFile(const QString& path, TSession& session, const Device
         break;
     case ReplaceOutcome::WriteFailed:
         out.status = SaveOutcome::WriteFailed;
-        out.error = replaced.error + (backup.isEmpty() ? QString() : filetexts::WriteFailedNothingChanged(path));
+        out.error =
+            replaced.error + (backup.isEmpty() ? QString() : filetexts::WriteFailedNothingChanged(path));
         break;
     }
     return out;
@@ -315,10 +306,8 @@ int CheckXMLBytes(const QByteArray& head) {
         qsizetype end = pos;
         while (end < head.size() && head[end] != '\n' && head[end] != '\r')
             ++end;
-        if (!QByteArrayView(head).sliced(pos, end - pos).contains(required[n]))
-            return n + 1;
-        if (end < head.size() && head[end] == '\r' && end + 1 < head.size() && head[end + 1] == '\n')
-            ++end;
+        if (!QByteArrayView(head).sliced(pos, end - pos).contains(required[n])) return n + 1;
+        if (end < head.size() && head[end] == '\r' && end + 1 < head.size() && head[end + 1] == '\n') ++end;
         pos = std::min(end + 1, head.size());
     }
     return 0;
@@ -326,8 +315,7 @@ int CheckXMLBytes(const QByteArray& head) {
 
 int CheckXMLFile(const QString& path, QString* readError) {
     const QFileInfo info(path);
-    if (!info.exists())
-        return -2;
+    if (!info.exists()) return -2;
     QFile file(path);
     QByteArray head;
     if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
@@ -340,13 +328,11 @@ int CheckXMLFile(const QString& path, QString* readError) {
     // so counting CR and LF apart would stop a line early and cut the third line short.
     while (LineEnds(head) < 3 && head.size() < CheckReadLimit) {
         const QByteArray chunk = file.read(64 * 1024);
-        if (chunk.isEmpty())
-            break;
+        if (chunk.isEmpty()) break;
         head += chunk;
     }
     if (file.error() != QFileDevice::NoError) {
-        if (readError)
-            *readError = filetexts::CheckHandlingError(file.errorString());
+        if (readError) *readError = filetexts::CheckHandlingError(file.errorString());
         return 0;
     }
     return CheckXMLBytes(head);
@@ -364,7 +350,8 @@ QStringList ParseEachElement(const std::vector<TElement*>& elements, bool quiet)
     return errors;
 }
 
-LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session, Dialogs* dialogs) {
+LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session,
+                             Dialogs* dialogs) {
     return Load(ReadXml(bytes, SessionFileFilter()), path, session, dialogs);
 }
 

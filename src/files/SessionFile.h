@@ -46,7 +46,7 @@ struct SaveOutcome {
         Declined,     // the user answered No: nothing on disk changed
         RenameFailed, // the old file could not become the backup (the user was told): nothing changed
         WriteFailed,  // error holds the text for the general error report; the old file is still at path
-        Refused,      // path is a folder or not a regular file (error says so): nothing asked, nothing changed
+        Refused, // path is a folder or not a regular file (error says so): nothing asked, nothing changed
     };
     Status status = Declined;
     QString error;
@@ -58,8 +58,8 @@ struct SaveOutcome {
 // before deleting an older backup, writes the new file completely beside it, then renames the
 // existing file to BackupPath(path) and the new one to path. A link to a regular file is saved
 // through (the backup beside its target); a folder or other non-regular file is refused unasked.
-SaveOutcome SaveSessionFile(const QString& path, TSession& session, const DeviceIdentity& device, Dialogs& dialogs,
-                            const QString& dateSaved = TimeStampText());
+SaveOutcome SaveSessionFile(const QString& path, TSession& session, const DeviceIdentity& device,
+                            Dialogs& dialogs, const QString& dateSaved = TimeStampText());
 
 // -2 no such file; 0 the first three lines hold the declaration, the root and the information start tag
 // (also when the file cannot be read, in which case readError gets the reason); 1, 2 or 3 the first line
@@ -74,8 +74,8 @@ struct SessionFileLabels {
 };
 
 struct LoadOutcome {
-    bool ok = false;      // false: the file could not be read or is not well-formed XML; the session is unchanged
-    QString error;        // the reason when !ok, for the general error report
+    bool ok = false; // false: the file could not be read or is not well-formed XML; the session is unchanged
+    QString error;   // the reason when !ok, for the general error report
     bool complete = false; // every preset and group was found whole
     SessionFileLabels labels;
     QString Version, Serial, DateSaved;

@@ -10,26 +10,31 @@ QString FileExists(const QString& fileName) {
 }
 
 QString BackupExists(const QString& backupPath) {
-    return "The backup file \"" + backupPath + "\" exists." + CRLF + " Shall I delete it to make a new backup?";
+    return "The backup file \"" + backupPath + "\" exists." + CRLF +
+           " Shall I delete it to make a new backup?";
 }
 
-QString RenameFailed() { return "ERROR: Can not rename file." + CRLF + "Exiting file saving"; }
+QString RenameFailed() {
+    return "ERROR: Can not rename file." + CRLF + "Exiting file saving";
+}
 
 QString CheckHandlingError(const QString& details) {
     return "CheckXMLFile handling error occurred. Details: " + details;
 }
 
-QString MissingPreset(int n) { return "Error in getting Preset_" + QString::number(n); }
+QString MissingPreset(int n) {
+    return "Error in getting Preset_" + QString::number(n);
+}
 
 QString IncompleteElement(const QString& fileName, const QString& element, int found, int needed) {
-    return "The file \"" + fileName + "\" is incomplete: " + element + " holds " + QString::number(found) + " of the " +
-           QString::number(needed) + " entries it needs." + CRLF +
+    return "The file \"" + fileName + "\" is incomplete: " + element + " holds " + QString::number(found) +
+           " of the " + QString::number(needed) + " entries it needs." + CRLF +
            "Loading stopped there; everything read before it is loaded.";
 }
 
 QString NotXml(const QString& path, const QString& reason, qint64 line, qint64 column) {
-    return "The file \"" + path + "\" is not a readable session file: " + reason + " (line " + QString::number(line) +
-           ", column " + QString::number(column) + ").";
+    return "The file \"" + path + "\" is not a readable session file: " + reason + " (line " +
+           QString::number(line) + ", column " + QString::number(column) + ").";
 }
 
 QString CannotRead(const QString& path, const QString& reason) {
@@ -44,34 +49,46 @@ QString WriteFailedNothingChanged(const QString& path) {
     return CRLF + "\"" + path + "\" and its backup are as they were.";
 }
 
-QString IsAFolder(const QString& path) { return "\"" + path + "\" is a folder, not a file."; }
+QString IsAFolder(const QString& path) {
+    return "\"" + path + "\" is a folder, not a file.";
+}
 
 QString NotARegularFile(const QString& path) {
-    return "\"" + path + "\" is not a regular file (a device, a pipe or a link to nothing): it is left as it is.";
+    return "\"" + path +
+           "\" is not a regular file (a device, a pipe or a link to nothing): it is left as it is.";
 }
 
 QString TooLarge(const QString& path, qint64 size, qint64 limit) {
-    return "The file \"" + path + "\" is too large to be read: " + QString::number(size) + " bytes, more than " +
-           QString::number(limit >> 20) + " MiB.";
+    return "The file \"" + path + "\" is too large to be read: " + QString::number(size) +
+           " bytes, more than " + QString::number(limit >> 20) + " MiB.";
 }
 
 QString LabelFileName(const QString& path) {
-    if (path.size() > 100)
-        return "Name: " + path.left(13) + " ... " + path.right(85);
+    if (path.size() > 100) return "Name: " + path.left(13) + " ... " + path.right(85);
     return "Name: " + path;
 }
 
-QString LabelFileType(const QString& rootName) { return "Type: " + rootName; }
-QString LabelVersion(const QString& version) { return "Created on ZOLT Version: " + version; }
-QString LabelSerial(const QString& serial) { return "Created on ZOLT Serial: " + serial; }
-QString LabelDate(const QString& date) { return "Creation Date: " + date; }
-
-QString ConfigProblems(const QString& path, const QStringList& problems) {
-    return "The settings file \"" + path + "\" could not be read completely:" + CRLF + problems.join(CRLF) + CRLF +
-           "The program goes on with the default for every setting it could not read.";
+QString LabelFileType(const QString& rootName) {
+    return "Type: " + rootName;
+}
+QString LabelVersion(const QString& version) {
+    return "Created on ZOLT Version: " + version;
+}
+QString LabelSerial(const QString& serial) {
+    return "Created on ZOLT Serial: " + serial;
+}
+QString LabelDate(const QString& date) {
+    return "Creation Date: " + date;
 }
 
-QString ConfigNotXml(const QString& reason) { return "it is not well-formed XML: " + reason; }
+QString ConfigProblems(const QString& path, const QStringList& problems) {
+    return "The settings file \"" + path + "\" could not be read completely:" + CRLF + problems.join(CRLF) +
+           CRLF + "The program goes on with the default for every setting it could not read.";
+}
+
+QString ConfigNotXml(const QString& reason) {
+    return "it is not well-formed XML: " + reason;
+}
 
 QString ConfigWrongRoot(const QString& root) {
     return "its root element is \"" + root + "\" instead of \"" + ConfigRoot + "\"";
@@ -83,7 +100,8 @@ QString ConfigTooLarge(qint64 size, qint64 limit) {
 }
 
 QString ConfigNotANumber(const QString& element, const QString& value, int kept) {
-    return element + " holds \"" + value + "\", which is not a valid number; " + QString::number(kept) + " is used.";
+    return element + " holds \"" + value + "\", which is not a valid number; " + QString::number(kept) +
+           " is used.";
 }
 
 } // namespace zolt::filetexts

@@ -51,7 +51,8 @@ inline const QString ConfigVersion = QStringLiteral("Ver 0.9.2");
 inline const QString Yes = QStringLiteral("Yes");
 inline const QString No = QStringLiteral("No");
 inline const QString NoFile = QStringLiteral("No_File");
-inline const QString SessionDirAtStart = QStringLiteral("AppDir/Session"); // the form's text of the folder label
+inline const QString SessionDirAtStart =
+    QStringLiteral("AppDir/Session"); // the form's text of the folder label
 inline const QString SessionsFolder = QStringLiteral("Sessions");
 inline const QString DefaultSessionFile = QStringLiteral("Default.ses");
 // The folder in the user's data folder that stands in for a program folder that is installed or

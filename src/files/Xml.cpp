@@ -10,30 +10,37 @@ namespace zolt {
 
 const XmlElement* XmlElement::firstNamed(const QString& childName) const {
     for (const XmlElement& c : children)
-        if (c.name == childName)
-            return &c;
+        if (c.name == childName) return &c;
     return nullptr;
 }
 
 namespace {
 
 bool AllowedInXml(char32_t c) {
-    if (c < 0x20)
-        return c == '\t' || c == '\n' || c == '\r';
+    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
     return !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF && c <= 0x10FFFF;
 }
 
 void AppendEscaped(QString& out, const QString& text) {
     for (char32_t c : text.toUcs4()) {
         switch (c) {
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '&': out += QLatin1String("&amp;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        case '\n': out += QLatin1String("&#10;"); break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '\r':
+            out += QLatin1String("&#13;");
+            break;
+        case '\n':
+            out += QLatin1String("&#10;");
+            break;
         default:
-            if (AllowedInXml(c))
-                out += QString::fromUcs4(&c, 1);
+            if (AllowedInXml(c)) out += QString::fromUcs4(&c, 1);
         }
     }
 }
@@ -54,8 +61,7 @@ void WriteElement(QString& out, const XmlElement& e, int depth) {
 
 bool IsXmlWhitespace(QStringView s) {
     for (QChar c : s)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-            return false;
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
     return true;
 }
 
@@ -68,11 +74,11 @@ struct ValueLevel {
 
 XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
     XmlReadResult result;
-    std::vector<XmlElement> tree;    // the elements kept with their children that are open now, root first
-    XmlElement value;                // the value being read, while levels is not empty
-    QString valueText;               // its text content so far
-    std::vector<ValueLevel> levels;  // the elements open inside it
-    int skipping = 0;                // the depth inside a skipped element
+    std::vector<XmlElement> tree;   // the elements kept with their children that are open now, root first
+    XmlElement value;               // the value being read, while levels is not empty
+    QString valueText;              // its text content so far
+    std::vector<ValueLevel> levels; // the elements open inside it
+    int skipping = 0;               // the depth inside a skipped element
     auto fail = [&](const QString& why) {
         result.root.reset();
         result.error = why;
@@ -89,8 +95,7 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            if (int(tree.size() + levels.size()) + skipping >= MaxXmlDepth)
-                return fail(filetexts::TooDeep);
+            if (int(tree.size() + levels.size()) + skipping >= MaxXmlDepth) return fail(filetexts::TooDeep);
             if (skipping > 0) {
                 ++skipping;
                 break;
@@ -107,8 +112,9 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
                 levels.emplace_back();
                 break;
             }
-            const XmlKeep how = filter ? filter(tree.empty() ? nullptr : &tree.back(), int(tree.size()), reader.name())
-                                       : XmlKeep::Tree;
+            const XmlKeep how =
+                filter ? filter(tree.empty() ? nullptr : &tree.back(), int(tree.size()), reader.name())
+                       : XmlKeep::Tree;
             if (how == XmlKeep::Skip) {
                 skipping = 1;
             } else if (how == XmlKeep::Value) {
@@ -127,8 +133,7 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
                 ValueLevel& l = levels.back();
                 if (!l.hasChild) {
                     l.direct += text;
-                    if (!blank)
-                        l.directNonBlank += text;
+                    if (!blank) l.directNonBlank += text;
                 } else if (!blank) {
                     valueText += text;
                 }
@@ -166,10 +171,8 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
             break;
         }
     }
-    if (reader.hasError())
-        return fail(reader.errorString());
-    if (!result.root)
-        return fail(QStringLiteral("the document has no root element"));
+    if (reader.hasError()) return fail(reader.errorString());
+    if (!result.root) return fail(QStringLiteral("the document has no root element"));
     return result;
 }
 
@@ -200,11 +203,9 @@ XmlReadResult ReadXml(const QByteArray& bytes, const XmlFilter& filter) {
 namespace zolt {
 
 std::optional<QString> WriteFileAtomically(const QString& path, const QByteArray& bytes) {
-    if (auto problem = OutputProblem(path))
-        return problem;
+    if (auto problem = OutputProblem(path)) return problem;
     const ReplaceOutcome out = ReplaceFile(WriteThrough(path), bytes);
-    if (out.status != ReplaceOutcome::Replaced)
-        return out.error;
+    if (out.status != ReplaceOutcome::Replaced) return out.error;
     return std::nullopt;
 }
 

@@ -4,10 +4,11 @@
 
 namespace zolt {
 
-const char* const TChordSeq::DefaultLine =
-    "<CSeq1-24,2,1,12,15,16,3,2,2,2,26,3,3,3,3,4,4,4,4,4,5,5,5,5,5,10,1,3,6,6,9,1,1,7,10,8,1,1,8,12,9,2,5,9,12,"
-    "10,3,3,10,10,11,4,4,11,11,21,6,3,12,12,13,1,1,1,13,14,7,7,2,14,15,1,1,3,15,16,2,2,4,1,17,3,3,5,2,4,6,3,6,3,"
-    "1,4,2,7,3,6,2,5,1,4,1,3,2,2,3,2>";
+const char* const TChordSeq::DefaultLine = "<CSeq1-24,2,1,12,15,16,3,2,2,2,26,3,3,3,3,4,4,4,4,4,5,5,5,5,5,10,"
+                                           "1,3,6,6,9,1,1,7,10,8,1,1,8,12,9,2,5,9,12,"
+                                           "10,3,3,10,10,11,4,4,11,11,21,6,3,12,12,13,1,1,1,13,14,7,7,2,14,"
+                                           "15,1,1,3,15,16,2,2,4,1,17,3,3,5,2,4,6,3,6,3,"
+                                           "1,4,2,7,3,6,2,5,1,4,1,3,2,2,3,2>";
 
 namespace {
 constexpr int ChangeFieldCount = 5;
@@ -30,19 +31,22 @@ TChordSeq::TChordSeq(int index) : TSingleLineElement(index, ChordSeqValueCount, 
     ParseLine(false);
 }
 
-std::string TChordSeq::MarkerText() const { return "<CSeq" + std::to_string(Index + 1) + "-"; }
+std::string TChordSeq::MarkerText() const {
+    return "<CSeq" + std::to_string(Index + 1) + "-";
+}
 
 int32_t TChordSeq::PositionMin(int p) {
-    return p <= StructureStart ? ChangeMin[(p - 1) % ChangeFieldCount] : RepeatMin[(p - StructureStart - 1) % 2];
+    return p <= StructureStart ? ChangeMin[(p - 1) % ChangeFieldCount]
+                               : RepeatMin[(p - StructureStart - 1) % 2];
 }
 
 int32_t TChordSeq::PositionMax(int p) {
-    return p <= StructureStart ? ChangeMax[(p - 1) % ChangeFieldCount] : RepeatMax[(p - StructureStart - 1) % 2];
+    return p <= StructureStart ? ChangeMax[(p - 1) % ChangeFieldCount]
+                               : RepeatMax[(p - StructureStart - 1) % 2];
 }
 
 bool TChordSeq::Validate(bool Quiet) {
-    if (!RangeCheck)
-        return false;
+    if (!RangeCheck) return false;
     bool changed = false;
     for (int p = 1; p <= ChordSeqValueCount; ++p) {
         int32_t& v = StrLine.Values[p - 1];

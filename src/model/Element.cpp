@@ -12,8 +12,7 @@ std::vector<const TStrLine*> TElement::LineObjects() const {
 void TElement::ParseLine(bool Quiet) {
     for (TStrLine* l : LineObjects())
         l->Parse();
-    if (Validate(Quiet))
-        BuildAllLines();
+    if (Validate(Quiet)) BuildAllLines();
     ValuesToFields();
 }
 
@@ -29,8 +28,7 @@ void TElement::BuildAllLines() {
 }
 
 void TElement::Say(bool Quiet, const std::string& text) const {
-    if (!Quiet && Messages)
-        Messages(text);
+    if (!Quiet && Messages) Messages(text);
 }
 
 void TSingleLineElement::Renumber() {

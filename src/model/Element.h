@@ -24,7 +24,7 @@ public:
     std::string Name;       // display name
     std::string DumpHeader; // header line that introduces the element in the device's dump
     bool RangeCheck = false;
-    MessageSink Messages;   // set by the owning session
+    MessageSink Messages; // set by the owning session
 
     // Lines -> typed fields: parse every line, validate, rebuild the lines when validation reset a
     // value, then copy the values into the typed fields. May throw ConvertError.
@@ -74,10 +74,8 @@ public:
 template <class C> int32_t CenterOf(const C& values) {
     int64_t largest = -1, smallest = 200;
     for (int32_t v : values) {
-        if (v > largest)
-            largest = v;
-        if (v < smallest)
-            smallest = v;
+        if (v > largest) largest = v;
+        if (v < smallest) smallest = v;
     }
     return static_cast<int32_t>(smallest + (largest - smallest) / 2);
 }

@@ -30,18 +30,50 @@ PickList Percents(int step) {
 }
 
 // "x.y" from tenths.
-std::string Tenths(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); }
+std::string Tenths(int tenths) {
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
 
-const PickList& Numbers0to10() { static const PickList l = Numbers(0, 10); return l; }
-const PickList& Numbers0to99() { static const PickList l = Numbers(0, 99); return l; }
-const PickList& Numbers0to127() { static const PickList l = Numbers(0, 127); return l; }
-const PickList& Numbers1to100() { static const PickList l = Numbers(1, 100); return l; }
-const PickList& Numbers1to40() { static const PickList l = Numbers(1, 40); return l; }
-const PickList& Numbers1to16() { static const PickList l = Numbers(1, 16); return l; }
-const PickList& Numbers1to4() { static const PickList l = Numbers(1, 4); return l; }
-const PickList& Numbers2to6() { static const PickList l = Numbers(2, 6); return l; }
-const PickList& Numbers4to32() { static const PickList l = Numbers(4, 32); return l; }
-const PickList& Humanise() { static const PickList l = Percents(10); return l; }
+const PickList& Numbers0to10() {
+    static const PickList l = Numbers(0, 10);
+    return l;
+}
+const PickList& Numbers0to99() {
+    static const PickList l = Numbers(0, 99);
+    return l;
+}
+const PickList& Numbers0to127() {
+    static const PickList l = Numbers(0, 127);
+    return l;
+}
+const PickList& Numbers1to100() {
+    static const PickList l = Numbers(1, 100);
+    return l;
+}
+const PickList& Numbers1to40() {
+    static const PickList l = Numbers(1, 40);
+    return l;
+}
+const PickList& Numbers1to16() {
+    static const PickList l = Numbers(1, 16);
+    return l;
+}
+const PickList& Numbers1to4() {
+    static const PickList l = Numbers(1, 4);
+    return l;
+}
+const PickList& Numbers2to6() {
+    static const PickList l = Numbers(2, 6);
+    return l;
+}
+const PickList& Numbers4to32() {
+    static const PickList l = Numbers(4, 32);
+    return l;
+}
+const PickList& Humanise() {
+    static const PickList l = Percents(10);
+    return l;
+}
 
 const PickList& DroneNotes() {
     static const PickList l = {"1 - x - x", "1 - x - 8", "1 - 5 - x", "1 - 5 - 8"};
@@ -55,7 +87,10 @@ const PickList& Spread() {
     static const PickList l = {"3rds", "Rt+Open+Clo", "Root+Closed", "70% Chance", "1+(1&5)", "1+(3&7)"};
     return l;
 }
-const PickList& Quantize() { static const PickList l = {"1/4", "1/8", "None"}; return l; }
+const PickList& Quantize() {
+    static const PickList l = {"1/4", "1/8", "None"};
+    return l;
+}
 const PickList& Variation() {
     static const PickList l = {"--->", "<----", "<--->", "|<->|", "Od,Ev", "Randm"};
     return l;
@@ -69,7 +104,10 @@ const PickList& Accent() {
                                "0.0.0.0.", ".0.0.0.0", "00..0.0", ".0.00.00", "....0000"};
     return l;
 }
-const PickList& MotifOffset() { static const PickList l = {"0", "1/16", "1/8", "3/16"}; return l; }
+const PickList& MotifOffset() {
+    static const PickList l = {"0", "1/16", "1/8", "3/16"};
+    return l;
+}
 
 // ---- which field a cell holds
 
@@ -87,9 +125,9 @@ int32_t* PadField(TPreset& p, int, int col) {
 }
 int32_t* MotifField(TPreset& p, int row, int col) {
     TMotif& m = row == 1 ? p.Motif1 : p.Motif2;
-    int32_t* const f[] = {&m.Channel,   &m.OnOff,        &m.Position,  &m.Velocity, &m.MinVelocity,
+    int32_t* const f[] = {&m.Channel,    &m.OnOff,         &m.Position,  &m.Velocity,  &m.MinVelocity,
                           &m.PatternNum, &m.PatternLength, &m.Variation, &m.RhythmNum, &m.RhythmLength,
-                          &m.ClockDiv,  &m.Accent,       &m.Humanise,  &m.Offset};
+                          &m.ClockDiv,   &m.Accent,        &m.Humanise,  &m.Offset};
     return f[col - 1];
 }
 int32_t* LFOField(TPreset& p, int row, int col) {
@@ -113,11 +151,16 @@ int32_t* StructureField(TChordSeq& s, int row, int col) {
 
 int32_t* PresetField(TPreset& p, Grid g, int row, int col) {
     switch (g) {
-    case Grid::PreDrone: return DroneField(p, row, col);
-    case Grid::PrePad: return PadField(p, row, col);
-    case Grid::PreMotif: return MotifField(p, row, col);
-    case Grid::PreLFO: return LFOField(p, row, col);
-    default: return ModField(p, row, col);
+    case Grid::PreDrone:
+        return DroneField(p, row, col);
+    case Grid::PrePad:
+        return PadField(p, row, col);
+    case Grid::PreMotif:
+        return MotifField(p, row, col);
+    case Grid::PreLFO:
+        return LFOField(p, row, col);
+    default:
+        return ModField(p, row, col);
     }
 }
 
@@ -137,13 +180,23 @@ std::vector<std::string> Numbered(const std::string& stem, int from, int to) {
 std::vector<GridShape> MakeShapes() {
     namespace pl = picklists;
     std::vector<GridShape> s;
-    s.push_back({Grid::PreDrone, "sgPreDrone", "DRONE", 1, 1, {"drone"},
+    s.push_back({Grid::PreDrone,
+                 "sgPreDrone",
+                 "DRONE",
+                 1,
+                 1,
+                 {"drone"},
                  {{1, "Midi", &pl::ChannelPort(), 0},
                   {2, "On", &pl::OffOn(), 0},
                   {3, "Octave", &Numbers2to6(), 2},
                   {4, "Notes", &DroneNotes(), 1},
                   {5, "Trigger", &pl::Trigger(), 1}}});
-    s.push_back({Grid::PrePad, "sgPrePad", "PAD", 1, 1, {"pad"},
+    s.push_back({Grid::PrePad,
+                 "sgPrePad",
+                 "PAD",
+                 1,
+                 1,
+                 {"pad"},
                  {{1, "Midi", &pl::ChannelPort(), 0},
                   {2, "On", &pl::OffOn(), 0},
                   {3, "Position", &Numbers1to100(), 1},
@@ -154,7 +207,12 @@ std::vector<GridShape> MakeShapes() {
                   {8, "Invert", &pl::OffOn(), 0},
                   {9, "Quantize", &Quantize(), 1},
                   {10, "Velocity", &Numbers0to127(), 0}}});
-    s.push_back({Grid::PreMotif, "sgPreMotif", "MOTIF", 2, 1, {"motif1", "motif2"},
+    s.push_back({Grid::PreMotif,
+                 "sgPreMotif",
+                 "MOTIF",
+                 2,
+                 1,
+                 {"motif1", "motif2"},
                  {{1, "Midi", &pl::ChannelPort(), 0},
                   {2, "On", &pl::OffOn(), 0},
                   {3, "Pos", &Numbers0to10(), 0},
@@ -169,9 +227,21 @@ std::vector<GridShape> MakeShapes() {
                   {12, "Accent", &Accent(), 0},
                   {13, "Vari", &Humanise(), 0},
                   {14, "Offset", &MotifOffset(), 0}}});
-    s.push_back({Grid::PreLFO, "sgPreLFO", "LFO", 3, 1, Numbered("lfo", 1, 3),
-                 {{1, "Shape", &pl::Shape(), 0}, {2, "Rate", &pl::Rate(), 1}, {3, "Probability", &pl::Percent(), 0}}});
-    s.push_back({Grid::PreMod, "sgPreMod", "MOD", 8, 1, Numbered("mod", 1, 8),
+    s.push_back({Grid::PreLFO,
+                 "sgPreLFO",
+                 "LFO",
+                 3,
+                 1,
+                 Numbered("lfo", 1, 3),
+                 {{1, "Shape", &pl::Shape(), 0},
+                  {2, "Rate", &pl::Rate(), 1},
+                  {3, "Probability", &pl::Percent(), 0}}});
+    s.push_back({Grid::PreMod,
+                 "sgPreMod",
+                 "MOD",
+                 8,
+                 1,
+                 Numbered("mod", 1, 8),
                  {{1, "Source", &pl::ModSource(), 0},
                   {2, "Mod Amt", &pl::Percent(), 0},
                   {3, "Destination", &pl::Destination(), 0},
@@ -180,13 +250,23 @@ std::vector<GridShape> MakeShapes() {
     for (const char* section : {"a", "b", "c"})
         for (const std::string& n : Numbered(section, 1, ChangesPerSection))
             changes.push_back(n);
-    s.push_back({Grid::ChordChange, "sgChordChange", "", 18, 2, changes,
+    s.push_back({Grid::ChordChange,
+                 "sgChordChange",
+                 "",
+                 18,
+                 2,
+                 changes,
                  {{2, "Key", &pl::Key(), 1},
                   {3, "Mode", &pl::Mode(), 1},
                   {4, "Degree", &pl::Degree(), 1},
                   {5, "Type", &pl::ChordType(), 1},
                   {6, "1/4 Notes", &pl::QuarterNotes(), 0}}});
-    s.push_back({Grid::Structure, "sgStructure", "", StructureRows, 1, Numbered("structure", 1, StructureRows),
+    s.push_back({Grid::Structure,
+                 "sgStructure",
+                 "",
+                 StructureRows,
+                 1,
+                 Numbered("structure", 1, StructureRows),
                  {{1, "Sect.", &pl::Section(), 0}, {2, "Repeat", &pl::Repeats(), 0}}});
     return s;
 }
@@ -221,15 +301,13 @@ const SpecialCell SpecialCells[] = {
 
 const SpecialCell* FindSpecial(Grid g, int row, int column) {
     for (const SpecialCell& c : SpecialCells)
-        if (c.grid == g && c.row == row && c.column == column)
-            return &c;
+        if (c.grid == g && c.row == row && c.column == column) return &c;
     return nullptr;
 }
 
 std::string Trimmed(const std::string& s) {
     const size_t from = s.find_first_not_of(' ');
-    if (from == std::string::npos)
-        return {};
+    if (from == std::string::npos) return {};
     return s.substr(from, s.find_last_not_of(' ') - from + 1);
 }
 
@@ -259,13 +337,16 @@ const PickList& ChannelPort() {
     return l;
 }
 
-const PickList& OffOn() { static const PickList l = {"Off", "On"}; return l; }
+const PickList& OffOn() {
+    static const PickList l = {"Off", "On"};
+    return l;
+}
 
 const PickList& Trigger() {
-    static const PickList l = {"► None",       "► On 1",       "► On 1&2",     "► On 1&3",     "► On 2&4",
-                               "► All 4",      "► On 1of3",    "► On 1of5",    "●●●● None",    "●●●● On 1",
-                               "●●●● On 1&2",  "●●●● On 1&3",  "●●●● On 2&4",  "●●●● All 4",   "●●●● On 1of3",
-                               "●●●● On 1of5", "●●●● █▐▐▐",    "●●●● | █ ██▌", "●●●● █▌ ██▌"};
+    static const PickList l = {"► None",       "► On 1",      "► On 1&2",     "► On 1&3",   "► On 2&4",
+                               "► All 4",      "► On 1of3",   "► On 1of5",    "●●●● None",  "●●●● On 1",
+                               "●●●● On 1&2",  "●●●● On 1&3", "●●●● On 2&4",  "●●●● All 4", "●●●● On 1of3",
+                               "●●●● On 1of5", "●●●● █▐▐▐",   "●●●● | █ ██▌", "●●●● █▌ ██▌"};
     return l;
 }
 
@@ -312,7 +393,10 @@ const PickList& ModSource() {
     return l;
 }
 
-const PickList& Percent() { static const PickList l = Percents(1); return l; }
+const PickList& Percent() {
+    static const PickList l = Percents(1);
+    return l;
+}
 
 const PickList& Key() {
     static const PickList l = {"C ", "G ", "D ", "A ", "E ", "B ", "F#", "Db", "Ab", "Eb", "Bb", "F "};
@@ -320,14 +404,16 @@ const PickList& Key() {
 }
 
 const PickList& Mode() {
-    static const PickList l = {"Major",          "Dorian",           "Phrygian",  "Lydian",     "Mixolydian",
-                               "Minor",          "Locrian",          "Gypsy Min", "Harmonic Minor",
-                               "Minor Pentatonic", "Wholetone",      "Tonic 2nds", "Tonic 3rds", "Tonic 4ths",
-                               "Tonic 6ths"};
+    static const PickList l = {"Major",     "Dorian",     "Phrygian",   "Lydian",         "Mixolydian",
+                               "Minor",     "Locrian",    "Gypsy Min",  "Harmonic Minor", "Minor Pentatonic",
+                               "Wholetone", "Tonic 2nds", "Tonic 3rds", "Tonic 4ths",     "Tonic 6ths"};
     return l;
 }
 
-const PickList& Degree() { static const PickList l = {"I", "ii", "iii", "IV", "V", "vi", "vii"}; return l; }
+const PickList& Degree() {
+    static const PickList l = {"I", "ii", "iii", "IV", "V", "vi", "vii"};
+    return l;
+}
 
 const PickList& ChordType() {
     static const PickList l = {"Triad", " 6ths", " 7ths", " Sus2", " Sus4", " Alt1", " Alt2"};
@@ -344,7 +430,10 @@ const PickList& QuarterNotes() {
     return l;
 }
 
-const PickList& Section() { static const PickList l = {"-", "A", "B", "C"}; return l; }
+const PickList& Section() {
+    static const PickList l = {"-", "A", "B", "C"};
+    return l;
+}
 
 const PickList& Repeats() {
     static const PickList l = [] {
@@ -359,10 +448,8 @@ const PickList& Repeats() {
 } // namespace picklists
 
 PickList DestValueList(int32_t destination) {
-    if (destination >= ModDestParamCount)
-        return picklists::ChannelPort();
-    if (destination < 0)
-        return {};
+    if (destination >= ModDestParamCount) return picklists::ChannelPort();
+    if (destination < 0) return {};
     return Numbers(ModDestParams[destination].Min, ModDestParams[destination].Max);
 }
 
@@ -370,30 +457,36 @@ PickList DestValueList(int32_t destination) {
 
 std::vector<std::string> GridShape::FixedTexts(int row) const {
     switch (Id) {
-    case Grid::PreMotif: return {"    " + std::to_string(row)};
+    case Grid::PreMotif:
+        return {"    " + std::to_string(row)};
     case Grid::PreLFO:
-    case Grid::PreMod: return {"  " + std::to_string(row)};
+    case Grid::PreMod:
+        return {"  " + std::to_string(row)};
     case Grid::ChordChange: {
         const int change = (row - 1) % ChangesPerSection;
         const char* letters[] = {"A", "B", "C"};
         return {change == 0 ? letters[(row - 1) / ChangesPerSection] : "", std::to_string(change + 1)};
     }
-    case Grid::Structure: return {std::to_string(row)};
-    default: return {""};
+    case Grid::Structure:
+        return {std::to_string(row)};
+    default:
+        return {""};
     }
 }
 
 const GridColumn* GridShape::ColumnAt(int column) const {
     for (const GridColumn& c : Columns)
-        if (c.Column == column)
-            return &c;
+        if (c.Column == column) return &c;
     return nullptr;
 }
 
-const GridShape& Shape(Grid grid) { return Shapes()[size_t(grid)]; }
+const GridShape& Shape(Grid grid) {
+    return Shapes()[size_t(grid)];
+}
 
 const std::vector<Grid>& PresetGrids() {
-    static const std::vector<Grid> g = {Grid::PreDrone, Grid::PrePad, Grid::PreMotif, Grid::PreLFO, Grid::PreMod};
+    static const std::vector<Grid> g = {Grid::PreDrone, Grid::PrePad, Grid::PreMotif, Grid::PreLFO,
+                                        Grid::PreMod};
     return g;
 }
 
@@ -402,21 +495,20 @@ const std::vector<Grid>& ChordSeqGrids() {
     return g;
 }
 
-bool IsPresetGrid(Grid grid) { return grid != Grid::ChordChange && grid != Grid::Structure; }
+bool IsPresetGrid(Grid grid) {
+    return grid != Grid::ChordChange && grid != Grid::Structure;
+}
 
 // ---- shown texts
 
 std::string CellText(const TPreset& preset, Grid grid, int row, int column) {
-    if (!IsPresetGrid(grid) || !InGrid(grid, row, column))
-        return {};
-    if (const SpecialCell* special = FindSpecial(grid, row, column))
-        return special->shown;
+    if (!IsPresetGrid(grid) || !InGrid(grid, row, column)) return {};
+    if (const SpecialCell* special = FindSpecial(grid, row, column)) return special->shown;
     TPreset& p = const_cast<TPreset&>(preset); // the field accessors serve both directions
     const int32_t v = *PresetField(p, grid, row, column);
     if (grid == Grid::PreMod && column == 4) {
         const int32_t d = preset.Mods[row].Destination;
-        if (d >= ModDestParamCount)
-            return EntryText(picklists::ChannelPort(), v);
+        if (d >= ModDestParamCount) return EntryText(picklists::ChannelPort(), v);
         const int32_t min = preset.ModOffsetLimit(row, false), max = preset.ModOffsetLimit(row, true);
         return EntryText(DestValueList(d), int64_t(std::clamp(v, min, max)) - min);
     }
@@ -425,55 +517,45 @@ std::string CellText(const TPreset& preset, Grid grid, int row, int column) {
 }
 
 std::string CellText(const TChordSeq& seq, Grid grid, int row, int column) {
-    if (IsPresetGrid(grid) || !InGrid(grid, row, column))
-        return {};
+    if (IsPresetGrid(grid) || !InGrid(grid, row, column)) return {};
     TChordSeq& s = const_cast<TChordSeq&>(seq);
     // A change without length and a structure row without section show blank.
-    if (grid == Grid::ChordChange && *ChangeField(s, row, 6) == 0)
-        return {};
-    if (grid == Grid::Structure && s.Structure[row - 1].Section == 0)
-        return {};
+    if (grid == Grid::ChordChange && *ChangeField(s, row, 6) == 0) return {};
+    if (grid == Grid::Structure && s.Structure[row - 1].Section == 0) return {};
     const GridColumn& c = *Shape(grid).ColumnAt(column);
     return EntryText(*c.List, int64_t(*SeqField(s, grid, row, column)) - c.Offset);
 }
 
 PickList CellPickList(const TPreset& preset, Grid grid, int row, int column) {
-    if (!IsPresetGrid(grid) || !InGrid(grid, row, column))
-        return {};
-    if (grid == Grid::PreMod && column == 4)
-        return DestValueList(preset.Mods[row].Destination);
+    if (!IsPresetGrid(grid) || !InGrid(grid, row, column)) return {};
+    if (grid == Grid::PreMod && column == 4) return DestValueList(preset.Mods[row].Destination);
     return *Shape(grid).ColumnAt(column)->List;
 }
 
 PickList CellPickList(const TChordSeq&, Grid grid, int row, int column) {
-    if (IsPresetGrid(grid) || !InGrid(grid, row, column))
-        return {};
+    if (IsPresetGrid(grid) || !InGrid(grid, row, column)) return {};
     return *Shape(grid).ColumnAt(column)->List;
 }
 
 std::optional<int> FindEntry(const PickList& list, const std::string& text) {
     const auto exact = std::find(list.begin(), list.end(), text);
-    if (exact != list.end())
-        return int(exact - list.begin());
+    if (exact != list.end()) return int(exact - list.begin());
     const std::string wanted = Trimmed(text);
     for (size_t i = 0; i < list.size(); ++i)
-        if (Trimmed(list[i]) == wanted)
-            return int(i);
+        if (Trimmed(list[i]) == wanted) return int(i);
     return std::nullopt;
 }
 
 // ---- choosing an entry
 
 CellChoice ChooseCellText(TPreset& preset, Grid grid, int row, int column, const std::string& text) {
-    if (!IsPresetGrid(grid) || !InGrid(grid, row, column))
-        return Refuse(texts::NoSuchCell(), {});
+    if (!IsPresetGrid(grid) || !InGrid(grid, row, column)) return Refuse(texts::NoSuchCell(), {});
     if (const SpecialCell* special = FindSpecial(grid, row, column))
         return Refuse(special->message(), special->shown, true);
     const PickList list = CellPickList(preset, grid, row, column);
     const std::optional<int> entry = FindEntry(list, text);
     const GridColumn& c = *Shape(grid).ColumnAt(column);
-    if (!entry)
-        return Refuse(texts::NotInPickList(text, c.Title, list), CellText(preset, grid, row, column));
+    if (!entry) return Refuse(texts::NotInPickList(text, c.Title, list), CellText(preset, grid, row, column));
     int32_t stored = *entry + c.Offset;
     if (grid == Grid::PreMod && column == 4 && preset.Mods[row].Destination < ModDestParamCount)
         stored = *entry + preset.ModOffsetLimit(row, false);
@@ -482,8 +564,7 @@ CellChoice ChooseCellText(TPreset& preset, Grid grid, int row, int column, const
     if (grid == Grid::PreMotif && (column == 5 || column == 13))
         *PresetField(preset, grid, 2, column) = stored;
     // A new destination starts its target value at 0; the cell then shows the list's first entry.
-    if (grid == Grid::PreMod && column == 3)
-        preset.Mods[row].Offset = 0;
+    if (grid == Grid::PreMod && column == 3) preset.Mods[row].Offset = 0;
     preset.ObjectsToLines();
     preset.BuildLine();
     CellChoice done;
@@ -493,12 +574,10 @@ CellChoice ChooseCellText(TPreset& preset, Grid grid, int row, int column, const
 }
 
 CellChoice ChooseCellText(TChordSeq& seq, Grid grid, int row, int column, const std::string& text) {
-    if (IsPresetGrid(grid) || !InGrid(grid, row, column))
-        return Refuse(texts::NoSuchCell(), {});
+    if (IsPresetGrid(grid) || !InGrid(grid, row, column)) return Refuse(texts::NoSuchCell(), {});
     const GridColumn& c = *Shape(grid).ColumnAt(column);
     const std::optional<int> entry = FindEntry(*c.List, text);
-    if (!entry)
-        return Refuse(texts::NotInPickList(text, c.Title, *c.List), CellText(seq, grid, row, column));
+    if (!entry) return Refuse(texts::NotInPickList(text, c.Title, *c.List), CellText(seq, grid, row, column));
     *SeqField(seq, grid, row, column) = *entry + c.Offset;
     seq.BuildLine();
     CellChoice done;
@@ -513,8 +592,7 @@ namespace {
 
 std::optional<CellRef> CellByName(const std::vector<Grid>& grids, const std::string& name) {
     const size_t dot = name.find('.');
-    if (dot == std::string::npos)
-        return std::nullopt;
+    if (dot == std::string::npos) return std::nullopt;
     const std::string rowName = name.substr(0, dot), columnText = name.substr(dot + 1);
     if (columnText.empty() || columnText.size() > 2 ||
         !std::all_of(columnText.begin(), columnText.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
@@ -542,9 +620,17 @@ std::vector<std::pair<std::string, std::string>> CellNames(const std::vector<Gri
 
 } // namespace
 
-std::optional<CellRef> PresetCellByName(const std::string& name) { return CellByName(PresetGrids(), name); }
-std::optional<CellRef> ChordSeqCellByName(const std::string& name) { return CellByName(ChordSeqGrids(), name); }
-std::vector<std::pair<std::string, std::string>> PresetCellNames() { return CellNames(PresetGrids()); }
-std::vector<std::pair<std::string, std::string>> ChordSeqCellNames() { return CellNames(ChordSeqGrids()); }
+std::optional<CellRef> PresetCellByName(const std::string& name) {
+    return CellByName(PresetGrids(), name);
+}
+std::optional<CellRef> ChordSeqCellByName(const std::string& name) {
+    return CellByName(ChordSeqGrids(), name);
+}
+std::vector<std::pair<std::string, std::string>> PresetCellNames() {
+    return CellNames(PresetGrids());
+}
+std::vector<std::pair<std::string, std::string>> ChordSeqCellNames() {
+    return CellNames(ChordSeqGrids());
+}
 
 } // namespace zolt

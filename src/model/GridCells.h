@@ -20,21 +20,21 @@ using PickList = std::vector<std::string>;
 
 // The pick lists, built once on first use.
 namespace picklists {
-const PickList& ChannelPort(); // 112: "01 -  All", "01 - USB 1" ... "16 - DIN B"
-const PickList& OffOn();       // "Off", "On"
-const PickList& Trigger();     // 19, with their symbols
-const PickList& Shape();       // 47: "Sine" ... "Random", "Patt 01" ... "Patt 40"
-const PickList& Rate();        // 107: "0.4s" ... "40.0s", "1 Beat", "2 Beats" ... "48 Beats"
-const PickList& Destination(); // 159: the 32 parameters, then "CC 1" ... "CC 127"
-const PickList& ModSource();   // 13: "Off" ... "AfterTouch"
-const PickList& Percent();     // "0%" ... "100%"
-const PickList& Key();         // 12, circle of fifths: "C ", "G " ... "F "
-const PickList& Mode();        // 15: "Major" ... "Tonic 6ths"
-const PickList& Degree();      // "I" ... "vii"
-const PickList& ChordType();   // "Triad", " 6ths" ... " Alt2"
+const PickList& ChannelPort();  // 112: "01 -  All", "01 - USB 1" ... "16 - DIN B"
+const PickList& OffOn();        // "Off", "On"
+const PickList& Trigger();      // 19, with their symbols
+const PickList& Shape();        // 47: "Sine" ... "Random", "Patt 01" ... "Patt 40"
+const PickList& Rate();         // 107: "0.4s" ... "40.0s", "1 Beat", "2 Beats" ... "48 Beats"
+const PickList& Destination();  // 159: the 32 parameters, then "CC 1" ... "CC 127"
+const PickList& ModSource();    // 13: "Off" ... "AfterTouch"
+const PickList& Percent();      // "0%" ... "100%"
+const PickList& Key();          // 12, circle of fifths: "C ", "G " ... "F "
+const PickList& Mode();         // 15: "Major" ... "Tonic 6ths"
+const PickList& Degree();       // "I" ... "vii"
+const PickList& ChordType();    // "Triad", " 6ths" ... " Alt2"
 const PickList& QuarterNotes(); // 33: "0.0", "0.5" ... "16.0"
-const PickList& Section();     // "-", "A", "B", "C"
-const PickList& Repeats();     // ":║ 0" ... ":║ 8"
+const PickList& Section();      // "-", "A", "B", "C"
+const PickList& Repeats();      // ":║ 0" ... ":║ 8"
 } // namespace picklists
 
 // The target values a MOD row offers for its destination d: the channel/port texts for a
@@ -45,7 +45,7 @@ PickList DestValueList(int32_t destination);
 enum class Grid { PreDrone, PrePad, PreMotif, PreLFO, PreMod, ChordChange, Structure };
 
 struct GridColumn {
-    int Column;           // grid column number
+    int Column; // grid column number
     const char* Title;
     const PickList* List; // nullptr: the row's target-value list (MOD "Dest Val")
     int32_t Offset;       // entry i shows value i + Offset
@@ -53,10 +53,10 @@ struct GridColumn {
 
 struct GridShape {
     Grid Id;
-    const char* Name;          // the grid's object name ("sgPreDrone")
-    const char* Caption;       // top-left fixed cell ("DRONE"; empty for the chord sequence grids)
-    int Rows;                  // value rows (1 .. Rows)
-    int FixedColumns;          // 1, or 2 for the chord changes (section letter, change number)
+    const char* Name;                  // the grid's object name ("sgPreDrone")
+    const char* Caption;               // top-left fixed cell ("DRONE"; empty for the chord sequence grids)
+    int Rows;                          // value rows (1 .. Rows)
+    int FixedColumns;                  // 1, or 2 for the chord changes (section letter, change number)
     std::vector<std::string> RowNames; // how zoltctl names the rows, in row order
     std::vector<GridColumn> Columns;   // in column order
     // The fixed cells of value row r (1-based), one text per fixed column.
@@ -84,9 +84,9 @@ std::optional<int> FindEntry(const PickList& list, const std::string& text);
 
 struct CellChoice {
     bool Accepted = false;
-    std::string Message;  // refused: what the user is told
+    std::string Message;      // refused: what the user is told
     bool SpecialCell = false; // refused because the cell holds no value of its own (its message box)
-    std::string CellText; // refused: what the cell goes back to
+    std::string CellText;     // refused: what the cell goes back to
 };
 
 // The user chose text in a cell. Accepted: the field(s) hold the stored value and the lines are

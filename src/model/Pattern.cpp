@@ -13,11 +13,12 @@ TPattern::TPattern(int index) : TSingleLineElement(index, 17, 8) {
     ParseLine(false);
 }
 
-std::string TPattern::MarkerText() const { return "<Patt" + std::to_string(Index + PatternBaseNumber) + "-"; }
+std::string TPattern::MarkerText() const {
+    return "<Patt" + std::to_string(Index + PatternBaseNumber) + "-";
+}
 
 bool TPattern::Validate(bool Quiet) {
-    if (!RangeCheck)
-        return false;
+    if (!RangeCheck) return false;
     auto& v = StrLine.Values;
     const int slot = Index + 1; // messages name the slot, not the pattern number
     if (v[0] != 20 && v[0] != 40 && v[0] != 60) {

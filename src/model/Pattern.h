@@ -16,7 +16,7 @@ public:
 
     int32_t PitchType = 0; // 1 "Chords", 2 "Scale", 3 "Chromatic"; the line carries PitchType * 20
     std::array<int32_t, PatternStepCount> Steps{};
-    int32_t Center = 0;    // midpoint of the smallest and largest step, kept by UpdateCenter
+    int32_t Center = 0; // midpoint of the smallest and largest step, kept by UpdateCenter
 
     bool Validate(bool Quiet) override;
     std::string MarkerText() const override;

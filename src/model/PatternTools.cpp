@@ -18,7 +18,9 @@ const PitchTypeInfo PitchTypes[PitchTypeCount] = {
     {"Chromatic", "stPatternChromatic", 0, 128, 0, 12, ChromaticNames, "<- Chromatic notes starting on C0"},
 };
 
-bool KnownType(int32_t t) { return t >= 1 && t <= PitchTypeCount; }
+bool KnownType(int32_t t) {
+    return t >= 1 && t <= PitchTypeCount;
+}
 
 // name + octave digit; a negative step (range checking off) counts down from C0 as a floor would.
 std::string Named(int32_t step, int perOctave, const char* const* names) {
@@ -33,14 +35,18 @@ std::string Named(int32_t step, int perOctave, const char* const* names) {
 
 } // namespace
 
-const PitchTypeInfo& PitchTypeOf(int32_t pitchType) { return PitchTypes[KnownType(pitchType) ? pitchType - 1 : 0]; }
+const PitchTypeInfo& PitchTypeOf(int32_t pitchType) {
+    return PitchTypes[KnownType(pitchType) ? pitchType - 1 : 0];
+}
 
 std::string NoteName(int32_t step, int32_t pitchType) {
     const PitchTypeInfo& t = PitchTypeOf(pitchType);
     return Named(step, t.NotesPerOctave, t.Names);
 }
 
-std::string SeventhName(int32_t step) { return Named(step, 4, SeventhNames); }
+std::string SeventhName(int32_t step) {
+    return Named(step, 4, SeventhNames);
+}
 
 int32_t PatternUpper(const TPattern& pattern) {
     return int32_t(std::min<int64_t>(std::max<int64_t>(int64_t(pattern.PitchType) * 20, 0), INT32_MAX));
@@ -56,15 +62,16 @@ StepRules PatternRules(const TPattern& pattern) {
     return r;
 }
 
-int PatternBarCtrlFactor(const TPattern& pattern) { return PitchTypeOf(pattern.PitchType).NotesPerOctave; }
+int PatternBarCtrlFactor(const TPattern& pattern) {
+    return PitchTypeOf(pattern.PitchType).NotesPerOctave;
+}
 
 int PatternLimitCtrlFactor(const TPattern& pattern) {
     return KnownType(pattern.PitchType) ? pattern.PitchType * 3 : 3;
 }
 
 void ChangePitchType(TPattern& pattern, int32_t newType, RandomLimits& limits) {
-    if (!KnownType(newType))
-        return;
+    if (!KnownType(newType)) return;
     const int32_t old = pattern.PitchType;
     pattern.PitchType = newType;
     if (!KnownType(old)) {
@@ -80,8 +87,7 @@ void ChangePitchType(TPattern& pattern, int32_t newType, RandomLimits& limits) {
 void InvertSteps(TPattern& pattern, int every) {
     const int32_t upper = PatternUpper(pattern);
     for (int i = 0; i < PatternStepCount; ++i)
-        if (IsSelected(i + 1, every))
-            pattern.Steps[i] = upper - pattern.Steps[i];
+        if (IsSelected(i + 1, every)) pattern.Steps[i] = upper - pattern.Steps[i];
 }
 
 } // namespace zolt

@@ -11,12 +11,12 @@
 namespace zolt {
 
 struct PitchTypeInfo {
-    const char* Text;           // "Chords", "Scale", "Chromatic"
-    const char* ControlName;    // stPatternChord, stPatternScale, stPatternChromatic
+    const char* Text;               // "Chords", "Scale", "Chromatic"
+    const char* ControlName;        // stPatternChord, stPatternScale, stPatternChromatic
     unsigned char Red, Green, Blue; // the pitch type's colour
-    int NotesPerOctave;         // 3, 7, 12: also the Ctrl jump of bars and inc/dec
-    const char* const* Names;   // note names, index = step mod NotesPerOctave
-    const char* Legend;         // text of the legend right of the note labels
+    int NotesPerOctave;             // 3, 7, 12: also the Ctrl jump of bars and inc/dec
+    const char* const* Names;       // note names, index = step mod NotesPerOctave
+    const char* Legend;             // text of the legend right of the note labels
 };
 
 constexpr int PitchTypeCount = 3;

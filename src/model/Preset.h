@@ -19,8 +19,9 @@ struct TPad {
 };
 
 struct TMotif {
-    int32_t Channel = 0, OnOff = 0, Position = 0, Velocity = 0, MinVelocity = 0, PatternNum = 0, Variation = 0,
-            PatternLength = 0, RhythmNum = 0, RhythmLength = 0, ClockDiv = 0, Accent = 0, Humanise = 0, Offset = 0;
+    int32_t Channel = 0, OnOff = 0, Position = 0, Velocity = 0, MinVelocity = 0, PatternNum = 0,
+            Variation = 0, PatternLength = 0, RhythmNum = 0, RhythmLength = 0, ClockDiv = 0, Accent = 0,
+            Humanise = 0, Offset = 0;
 };
 
 struct TMod {

@@ -14,11 +14,12 @@ TRhythm::TRhythm(int index) : TSingleLineElement(index, 32, 8) {
     ParseLine(false);
 }
 
-std::string TRhythm::MarkerText() const { return "<Rhym" + std::to_string(Index + RhythmBaseNumber) + "-"; }
+std::string TRhythm::MarkerText() const {
+    return "<Rhym" + std::to_string(Index + RhythmBaseNumber) + "-";
+}
 
 bool TRhythm::Validate(bool Quiet) {
-    if (!RangeCheck)
-        return false;
+    if (!RangeCheck) return false;
     bool changed = false;
     const int slot = Index + 1; // messages name the slot, not the rhythm number
     for (int n = 1; n <= RhythmBeatCount; ++n) {

@@ -6,7 +6,9 @@
 namespace zolt {
 
 namespace rhythmtexts {
-std::string PickEnd(int start) { return PickEndPrompt + std::to_string(start) + " )"; }
+std::string PickEnd(int start) {
+    return PickEndPrompt + std::to_string(start) + " )";
+}
 std::string PickGate(int start, int end) {
     return PickGatePrompt + std::to_string(start) + " and " + std::to_string(end) + " )";
 }
@@ -25,8 +27,7 @@ int TieCount(int position, int g) {
     const int product = position * g;
     int k = product / 32;
     const int rest = product % 32;
-    if (rest * 2 > 32 || (rest * 2 == 32 && k % 2 == 1))
-        ++k;
+    if (rest * 2 > 32 || (rest * 2 == 32 && k % 2 == 1)) ++k;
     return k;
 }
 
@@ -69,16 +70,13 @@ GateOutcome GateRhythm(RhythmBeats& beats, int position, RhythmBeats& lastGateBe
     position = std::clamp(position, 1, 32);
     int s = 0; // 1-based number of the note that opens the gap
     for (int n = 1; n <= RhythmBeatCount && s == 0; ++n)
-        if (IsRhythmNote(beats[n - 1]))
-            s = n;
-    if (s == 0)
-        return GateOutcome::NoNote;
+        if (IsRhythmNote(beats[n - 1])) s = n;
+    if (s == 0) return GateOutcome::NoNote;
 
     // The gap (s, e): the non-notes strictly between beats s and e (e = 33 past the end).
     auto close = [&](int s, int e) {
         const int g = e - s - 1;
-        if (g <= 0)
-            return;
+        if (g <= 0) return;
         const int k = TieCount(position, g);
         for (int n = s + 1; n < e; ++n)
             beats[n - 1] = n <= s + k ? RhythmTie : RhythmRest;
@@ -91,8 +89,7 @@ GateOutcome GateRhythm(RhythmBeats& beats, int position, RhythmBeats& lastGateBe
             close(s, RhythmBeatCount + 1);
         }
     }
-    if (beats == lastGateBeats)
-        return GateOutcome::Same;
+    if (beats == lastGateBeats) return GateOutcome::Same;
     lastGateBeats = beats;
     return GateOutcome::Send;
 }
@@ -100,8 +97,7 @@ GateOutcome GateRhythm(RhythmBeats& beats, int position, RhythmBeats& lastGateBe
 LabelOutcome VelocityMouseDown(NoteLengthEntry& entry, RhythmBeats& beats, int slot, int n, bool ctrl) {
     LabelOutcome out;
     entry.SwallowClick = false;
-    if (!ctrl || n < 1 || n > RhythmBeatCount)
-        return out;
+    if (!ctrl || n < 1 || n > RhythmBeatCount) return out;
 
     auto refuse = [&](const char* message) {
         out.Message = message;
@@ -176,8 +172,7 @@ LabelOutcome VelocityClick(NoteLengthEntry& entry, RhythmBeats& beats, int n) {
         entry.NoteLengthState = 0;
         return out;
     }
-    if (entry.NoteLengthState != 0 || n < 1 || n > RhythmBeatCount)
-        return out;
+    if (entry.NoteLengthState != 0 || n < 1 || n > RhythmBeatCount) return out;
     beats[n - 1] = beats[n - 1] == RhythmTie ? RhythmRest : RhythmTie;
     out.BeatsChanged = true;
     return out;

@@ -18,19 +18,23 @@ using RhythmBeats = std::array<int32_t, RhythmBeatCount>;
 constexpr int32_t NoteLengthStartVelocity = 120; // a rest or tie picked as a note's start becomes this
 
 // A note is a velocity from 1 to 127; 0 is a rest, 128 a tie.
-inline bool IsRhythmNote(int32_t beat) { return beat >= 1 && beat <= 127; }
+inline bool IsRhythmNote(int32_t beat) {
+    return beat >= 1 && beat <= 127;
+}
 
 namespace rhythmtexts {
 inline constexpr const char* Tie = "Tie";
 inline constexpr const char* Rest = "Rst";
 inline constexpr const char* TieFromLast = "32>Tie"; // beat 1 tied: it continues beat 32
-inline constexpr const char* PickEndPrompt = "Click on number above for note length (must be to the right of ";
+inline constexpr const char* PickEndPrompt =
+    "Click on number above for note length (must be to the right of ";
 inline constexpr const char* PickGatePrompt = "Click for gate length (must be between ";
 inline constexpr const char* NegativeLength = "You cannot have a note with negative length\r\n"
                                               "and a length of 1 cannot be gated. \r\n"
                                               "   You will have to start again.";
-inline constexpr const char* GateOutsideNote = "The gate needs to be between the start and end of the note.\r\n"
-                                               "      You will have to start again.";
+inline constexpr const char* GateOutsideNote =
+    "The gate needs to be between the start and end of the note.\r\n"
+    "      You will have to start again.";
 std::string PickEnd(int start);           // the prompt after the start pick
 std::string PickGate(int start, int end); // the prompt after the end pick
 } // namespace rhythmtexts

@@ -37,8 +37,9 @@ std::vector<TElement*> TSession::Elements() const {
 
 std::vector<TElement*> TSession::AllElements() const {
     std::vector<TElement*> out = Elements();
-    for (TElement* e : std::initializer_list<TElement*>{SwapPreset.get(), SwapPattern.get(), SwapRhythm.get(),
-                                                         SwapChordSeq.get(), PatternBackup.get(), RhythmBackup.get()})
+    for (TElement* e :
+         std::initializer_list<TElement*>{SwapPreset.get(), SwapPattern.get(), SwapRhythm.get(),
+                                          SwapChordSeq.get(), PatternBackup.get(), RhythmBackup.get()})
         out.push_back(e);
     return out;
 }
@@ -74,7 +75,9 @@ void CopyContents(const TElement& source, TElement& destination) {
 }
 } // namespace
 
-void TSession::CopyPreset(const TPreset& Source, TPreset& Destination) { CopyContents(Source, Destination); }
+void TSession::CopyPreset(const TPreset& Source, TPreset& Destination) {
+    CopyContents(Source, Destination);
+}
 
 void TSession::CopyPattern(const TPattern& Source, TPattern& Destination) {
     CopyContents(Source, Destination);
@@ -86,7 +89,9 @@ void TSession::CopyRhythm(const TRhythm& Source, TRhythm& Destination) {
     Destination.UpdateCenter();
 }
 
-void TSession::CopyChordSeq(const TChordSeq& Source, TChordSeq& Destination) { CopyContents(Source, Destination); }
+void TSession::CopyChordSeq(const TChordSeq& Source, TChordSeq& Destination) {
+    CopyContents(Source, Destination);
+}
 
 void TSession::SwapPresets(int A, int B) {
     CopyPreset(*Presets.at(A), *SwapPreset);

@@ -9,16 +9,18 @@
 
 namespace zolt {
 
-bool IsSelected(int n, int every) { return every <= 1 || n % every == 0; }
+bool IsSelected(int n, int every) {
+    return every <= 1 || n % every == 0;
+}
 
-int WheelUnits(int wheelDelta, int divisor) { return divisor == 0 ? 0 : wheelDelta / divisor; }
+int WheelUnits(int wheelDelta, int divisor) {
+    return divisor == 0 ? 0 : wheelDelta / divisor;
+}
 
 int32_t StepBarValue(int32_t shown, int units, bool ctrl, int ctrlFactor, int32_t max) {
     const int64_t v = int64_t(shown) + int64_t(units) * (ctrl ? ctrlFactor : 1);
-    if (v > max)
-        return max;
-    if (v < 0)
-        return 0;
+    if (v > max) return max;
+    if (v < 0) return 0;
     return int32_t(v);
 }
 
@@ -30,18 +32,18 @@ int64_t RoundHalfEven(int64_t num, int64_t den) {
     const int64_t a = negative ? -num : num;
     int64_t q = a / den;
     const int64_t r2 = (a % den) * 2;
-    if (r2 > den || (r2 == den && (q % 2) == 1))
-        ++q;
+    if (r2 > den || (r2 == den && (q % 2) == 1)) ++q;
     return negative ? -q : q;
 }
 
-int32_t Clamp(int64_t v, int32_t low, int32_t high) { return int32_t(std::min<int64_t>(std::max<int64_t>(v, low), high)); }
+int32_t Clamp(int64_t v, int32_t low, int32_t high) {
+    return int32_t(std::min<int64_t>(std::max<int64_t>(v, low), high));
+}
 
 } // namespace
 
 int32_t ShiftPaintValue(int y, int32_t max) {
-    if (max <= 0)
-        return 0;
+    if (max <= 0) return 0;
     // y / (187 / max) worked out exactly as y * max / 187.
     const int64_t r = RoundHalfEven(int64_t(y) * max, PaintSpanPixels);
     return Clamp(int64_t(max) - r, 0, max);
@@ -73,7 +75,9 @@ RandomLimits ClampRandomLimits(RandomLimits limits, int32_t upper) {
     return limits;
 }
 
-std::string LimitText(int32_t value) { return " " + std::to_string(value) + " "; }
+std::string LimitText(int32_t value) {
+    return " " + std::to_string(value) + " ";
+}
 
 int32_t LimitNumber(const std::string& text) {
     size_t b = 0, e = text.size();
@@ -82,12 +86,10 @@ int32_t LimitNumber(const std::string& text) {
     while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])))
         --e;
     const std::string t = text.substr(b, e - b);
-    if (t.empty())
-        return 0;
+    if (t.empty()) return 0;
     char* end = nullptr;
     const long long v = std::strtoll(t.c_str(), &end, 10);
-    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX)
-        return 0;
+    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return 0;
     return int32_t(v);
 }
 
@@ -98,8 +100,7 @@ uint32_t RandomSource::ClockSeed() {
 }
 
 int32_t RandomSource::Upto(int32_t n) {
-    if (n <= 0)
-        return 0;
+    if (n <= 0) return 0;
     // Rejection keeps every value equally likely; mt19937's output is the same on every platform,
     // unlike the standard distributions'.
     const uint64_t range = uint64_t(n) + 1;
@@ -113,14 +114,14 @@ int32_t RandomSource::Upto(int32_t n) {
 
 namespace {
 
-bool TakesPart(int32_t v, const StepRules& rules) { return !rules.NotesOnly || (v >= rules.Low && v <= rules.High); }
+bool TakesPart(int32_t v, const StepRules& rules) {
+    return !rules.NotesOnly || (v >= rules.Low && v <= rules.High);
+}
 
 // "Min value" when v is below the range, "Max value" when above, empty inside it.
 const char* RangeText(int64_t v, const StepRules& rules) {
-    if (v < rules.Low)
-        return steptexts::MinValue;
-    if (v > rules.High)
-        return steptexts::MaxValue;
+    if (v < rules.Low) return steptexts::MinValue;
+    if (v > rules.High) return steptexts::MaxValue;
     return nullptr;
 }
 
@@ -138,8 +139,7 @@ StepRules BeatRules() {
 
 void RollSteps(StepView values, bool right, bool ctrl) {
     const int n = values.size();
-    if (n == 0)
-        return;
+    if (n == 0) return;
     const int k = ctrl ? 4 : 1;
     const int shift = right ? -k : k;
     const std::vector<int32_t> old(values.begin(), values.end());
@@ -152,8 +152,7 @@ StepOutcome IncDecSteps(StepView values, const StepRules& rules, bool up, bool c
     const int e = (ctrl ? rules.CtrlJump : 1) * (up ? 1 : -1);
     for (int i = 0; i < values.size(); ++i) {
         const int32_t v = values[i];
-        if (!IsSelected(i + 1, every) || !TakesPart(v, rules))
-            continue;
+        if (!IsSelected(i + 1, every) || !TakesPart(v, rules)) continue;
         if (const char* text = RangeText(int64_t(v) + e, rules)) {
             out.Refused = true;
             out.Message = text;
@@ -161,8 +160,7 @@ StepOutcome IncDecSteps(StepView values, const StepRules& rules, bool up, bool c
         }
     }
     for (int i = 0; i < values.size(); ++i)
-        if (IsSelected(i + 1, every) && TakesPart(values[i], rules))
-            values[i] += e;
+        if (IsSelected(i + 1, every) && TakesPart(values[i], rules)) values[i] += e;
     out.Changed = true;
     return out;
 }
@@ -172,8 +170,7 @@ StepOutcome ContrastSteps(StepView values, const StepRules& rules, bool up, cons
     StepOutcome out;
     const int d = up ? 1 : -1;
     for (int32_t v : values) {
-        if (!TakesPart(v, rules))
-            continue;
+        if (!TakesPart(v, rules)) continue;
         if (const char* text = RangeText(int64_t(v) + d, rules)) {
             out.Message = text; // the last value out of range decides the text
             if (rules.RefuseContrast) {
@@ -184,8 +181,7 @@ StepOutcome ContrastSteps(StepView values, const StepRules& rules, bool up, cons
     }
     contrast += d;
     for (int i = 0; i < values.size(); ++i) {
-        if (!TakesPart(values[i], rules))
-            continue;
+        if (!TakesPart(values[i], rules)) continue;
         const int64_t b = backup[i];
         const int64_t v = b > backupCenter ? b + contrast : b - contrast;
         values[i] = Clamp(v, rules.Low, rules.High);
@@ -194,29 +190,28 @@ StepOutcome ContrastSteps(StepView values, const StepRules& rules, bool up, cons
     return out;
 }
 
-void ReverseSteps(StepView values) { std::reverse(values.begin(), values.end()); }
+void ReverseSteps(StepView values) {
+    std::reverse(values.begin(), values.end());
+}
 
 void EqualFirstSteps(StepView values, int every) {
-    if (values.size() == 0)
-        return;
+    if (values.size() == 0) return;
     const int32_t first = values[0];
     for (int i = 0; i < values.size(); ++i)
-        if (IsSelected(i + 1, every))
-            values[i] = first;
+        if (IsSelected(i + 1, every)) values[i] = first;
 }
 
 void RandomiseSteps(StepView values, RandomLimits limits, int every, RandomSource& random) {
     const int32_t span = std::max<int32_t>(0, limits.Max - limits.Min);
     for (int i = 0; i < values.size(); ++i)
-        if (IsSelected(i + 1, every))
-            values[i] = limits.Min + random.Upto(span);
+        if (IsSelected(i + 1, every)) values[i] = limits.Min + random.Upto(span);
 }
 
-void RandomiseBeats(StepView values, RandomLimits limits, int every, RandomSource& random, int32_t rest, int32_t tie) {
+void RandomiseBeats(StepView values, RandomLimits limits, int every, RandomSource& random, int32_t rest,
+                    int32_t tie) {
     const int32_t span = std::max<int32_t>(0, limits.Max - limits.Min);
     for (int i = 0; i < values.size(); ++i) {
-        if (!IsSelected(i + 1, every))
-            continue;
+        if (!IsSelected(i + 1, every)) continue;
         const int32_t r = limits.Min + random.Upto(span);
         if (r == limits.Max)
             values[i] = tie;

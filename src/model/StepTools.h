@@ -95,12 +95,12 @@ private:
 // What a page's values allow. A pattern: every step counts, 0 ... PitchType x 20. A rhythm: only
 // notes (1 ... 127) take part in inc/dec and compress/expand; ties and rests stay as they are.
 struct StepRules {
-    int32_t Low = 0;            // smallest value inc/dec and compress/expand may produce
-    int32_t High = 0;           // largest
-    int CtrlJump = 1;           // inc/dec step with Ctrl held
-    bool NotesOnly = false;     // only values within Low ... High take part (rhythm)
+    int32_t Low = 0;             // smallest value inc/dec and compress/expand may produce
+    int32_t High = 0;            // largest
+    int CtrlJump = 1;            // inc/dec step with Ctrl held
+    bool NotesOnly = false;      // only values within Low ... High take part (rhythm)
     bool RefuseContrast = false; // compress/expand that would leave the range: refuse (rhythm) or
-                                // warn and go on (pattern)
+                                 // warn and go on (pattern)
 };
 
 // The rhythm's numbers for the shared tools: notes 1 ... 127 take part (ties 128 and rests 0 stay),

@@ -7,7 +7,8 @@
 
 namespace zolt {
 
-ConvertError::ConvertError(const std::string& field) : std::runtime_error(texts::InvalidInteger(field)), m_field(field) {}
+ConvertError::ConvertError(const std::string& field)
+    : std::runtime_error(texts::InvalidInteger(field)), m_field(field) {}
 
 int32_t StrToInt(std::string_view field) {
     size_t i = 0;
@@ -16,38 +17,30 @@ int32_t StrToInt(std::string_view field) {
         negative = field[i] == '-';
         ++i;
     }
-    if (i == field.size())
-        throw ConvertError(std::string(field));
+    if (i == field.size()) throw ConvertError(std::string(field));
     // Accumulate as a negative number so that INT32_MIN is representable.
     int64_t value = 0;
     for (; i < field.size(); ++i) {
         const char c = field[i];
-        if (c < '0' || c > '9')
-            throw ConvertError(std::string(field));
+        if (c < '0' || c > '9') throw ConvertError(std::string(field));
         value = value * 10 + (c - '0');
-        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-            throw ConvertError(std::string(field));
+        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) throw ConvertError(std::string(field));
     }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int32_t>::max())
-        throw ConvertError(std::string(field));
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int32_t>::max()) throw ConvertError(std::string(field));
     return static_cast<int32_t>(value);
 }
 
-TStrLine::TStrLine(int count, int startPos) : Values(count > 0 ? count : 0, 0), Count(count), StartPos(startPos) {}
+TStrLine::TStrLine(int count, int startPos)
+    : Values(count > 0 ? count : 0, 0), Count(count), StartPos(startPos) {}
 
 void TStrLine::Parse() {
-    if (Count < 0)
-        Count = 0;
-    if (Values.size() != size_t(Count))
-        Values.resize(Count, 0);
+    if (Count < 0) Count = 0;
+    if (Values.size() != size_t(Count)) Values.resize(Count, 0);
     // The fields are read in place: every line of every element goes through here at each load.
     std::string_view text;
-    if (StartPos >= 1 && Line.size() >= size_t(StartPos))
-        text = std::string_view(Line).substr(StartPos - 1);
-    if (!text.empty())
-        text.remove_prefix(1); // the '-' that ends the marker
+    if (StartPos >= 1 && Line.size() >= size_t(StartPos)) text = std::string_view(Line).substr(StartPos - 1);
+    if (!text.empty()) text.remove_prefix(1); // the '-' that ends the marker
     const size_t close = text.find('>');
     text = close == std::string_view::npos ? std::string_view() : text.substr(0, close);
 
@@ -56,8 +49,7 @@ void TStrLine::Parse() {
     for (int i = 0; i < Count; ++i) {
         const size_t comma = std::min(text.find(',', pos), text.size());
         Values[i] = StrToInt(text.substr(pos, comma - pos));
-        if (comma >= text.size())
-            break;
+        if (comma >= text.size()) break;
         pos = comma + 1;
     }
 }
@@ -66,8 +58,7 @@ void TStrLine::Build(const std::string& marker) {
     std::string line = marker;
     line.reserve(marker.size() + Values.size() * 4 + 1);
     for (size_t i = 0; i < Values.size(); ++i) {
-        if (i)
-            line += ',';
+        if (i) line += ',';
         line += std::to_string(Values[i]);
     }
     line += '>';

@@ -11,8 +11,10 @@ inline constexpr const char* CRLF = "\r\n";
 
 std::string InvalidInteger(const std::string& field);
 
-std::string PresetTooHigh(int preset, int layer, int pos, const std::string& label, int32_t max, int32_t value);
-std::string PresetTooLow(int preset, int layer, int pos, const std::string& label, int32_t min, int32_t value);
+std::string PresetTooHigh(int preset, int layer, int pos, const std::string& label, int32_t max,
+                          int32_t value);
+std::string PresetTooLow(int preset, int layer, int pos, const std::string& label, int32_t min,
+                         int32_t value);
 std::string BadModNum(int modNum);
 
 std::string PatternType(int slot, int32_t type);
@@ -30,7 +32,8 @@ std::string SharedVelocityLow(); // motif row 2, " Low"
 std::string SharedHumanise();    // motif row 2, "Vari" (humanise)
 std::string LFO3Probability();   // LFO row 3, "Probability"
 // A typed text that is not in the column's pick list: names the texts the column takes.
-std::string NotInPickList(const std::string& text, const std::string& title, const std::vector<std::string>& list);
+std::string NotInPickList(const std::string& text, const std::string& title,
+                          const std::vector<std::string>& list);
 std::string NoSuchCell();
 
 } // namespace zolt::texts

@@ -53,8 +53,8 @@ const std::array<const char*, KeyCount> FlatKeys = {"C ", "Db", "D ", "Eb", "E "
 const std::array<const char*, KeyCount> SharpKeys = {"C ", "C#", "D ", "D#", "E ", "F ",
                                                      "F#", "G ", "G#", "A ", "A#", "B "};
 
-const std::array<const char*, ChartColumns> ColumnTitles = {"",   "I", "II", "III", "IV", "V",  "VI", "VII",
-                                                            " I", "II", "III", "IV", "V", "Vi", "VII"};
+const std::array<const char*, ChartColumns> ColumnTitles = {"",   "I",  "II",  "III", "IV", "V",  "VI", "VII",
+                                                            " I", "II", "III", "IV",  "V",  "Vi", "VII"};
 
 const char* const IntervalLabel = "Interval";
 const char* const ChordTypeLabel = "Chord Type";
@@ -66,7 +66,8 @@ const char* const Unnamed = " - ";
 namespace {
 
 // Two octaves of letters with their natural semitones above C.
-constexpr std::array<char, 14> Letters = {'C', 'D', 'E', 'F', 'G', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'A', 'B'};
+constexpr std::array<char, 14> Letters = {'C', 'D', 'E', 'F', 'G', 'A', 'B',
+                                          'C', 'D', 'E', 'F', 'G', 'A', 'B'};
 constexpr std::array<int, 14> Naturals = {0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23};
 // The accidental for a deviation of -6 to +6 semitones from the natural letter.
 const std::array<const char*, 13> Accidentals = {"b6", "b5", "b4", "b3", "bb", "b", "",
@@ -75,44 +76,44 @@ constexpr const char* LetterOrder = "CDEFGAB";
 
 std::string Accidental(int deviation) {
     // The scale tables keep every deviation within the list; anything else is shown as unknown.
-    if (deviation < -6 || deviation > 6)
-        return "?";
+    if (deviation < -6 || deviation > 6) return "?";
     return Accidentals[deviation + 6];
 }
 
 const char* NameOf(const std::array<int, 14>& a) {
     auto matches = [&](const Semitones& s) { return std::equal(s.begin(), s.end(), a.begin()); };
     for (const NamedSemitones& m : ModeNameTable)
-        if (matches(m.semitones))
-            return m.name;
+        if (matches(m.semitones)) return m.name;
     for (const NamedSemitones& m : ScaleTable)
-        if (matches(m.semitones))
-            return m.name;
+        if (matches(m.semitones)) return m.name;
     return Unnamed;
 }
 
 const char* ChordName(int third, int fifth, int seventh) {
     for (const ChordType& c : ChordTypeTable)
-        if (c.third == third && c.fifth == fifth && c.seventh == seventh)
-            return c.name;
+        if (c.third == third && c.fifth == fifth && c.seventh == seventh) return c.name;
     return Unnamed;
 }
 
 } // namespace
 
 std::string DropDownName(int scale) {
-    if (scale == 12)
-        return "Leading Whole-tone";
+    if (scale == 12) return "Leading Whole-tone";
     return ScaleTable[std::clamp(scale, 0, ScaleCount - 1)].name;
 }
 
 const char* ColourName(RowColour colour) {
     switch (colour) {
-    case RowColour::Green: return "green";
-    case RowColour::Red: return "red";
-    case RowColour::Blue: return "blue";
-    case RowColour::Black: return "black";
-    case RowColour::Default: break;
+    case RowColour::Green:
+        return "green";
+    case RowColour::Red:
+        return "red";
+    case RowColour::Blue:
+        return "blue";
+    case RowColour::Black:
+        return "black";
+    case RowColour::Default:
+        break;
     }
     return "default";
 }
@@ -163,8 +164,7 @@ ChartGrid Chart(const ChartChoice& choice) {
             else
                 cell = std::string(1, Letters[L + i]) + Accidental(A[i] - (Naturals[L + i] - N) + k);
         }
-        if (m != c)
-            continue;
+        if (m != c) continue;
         for (int j = 0; j < 7; ++j) {
             const int r = A[j];
             int t = A[j + 2];
@@ -193,10 +193,10 @@ ChartGrid Chart(const ChartChoice& choice) {
     g.colours[0] = g.colours[1] = RowColour::Default;
     for (int row = 2; row < ChartRows; ++row) {
         const int d = row - (c + 2);
-        g.colours[row] = d == 0 ? RowColour::Green
+        g.colours[row] = d == 0             ? RowColour::Green
                          : d >= 1 && d <= 3 ? RowColour::Red
-                         : d == 4 ? RowColour::Blue
-                         : RowColour::Black;
+                         : d == 4           ? RowColour::Blue
+                                            : RowColour::Black;
     }
     return g;
 }

@@ -16,9 +16,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
 #include <QProcess>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "app/Application.h"
@@ -37,7 +37,8 @@ protected:
         state = programDir.filePath("zolt-memory.ses");
         QStringList args = QStringList{"--state", state} + more;
         if (!more.contains("--baud"))
-            args << "--baud" << "0";
+            args << "--baud"
+                 << "0";
         if (memory) {
             const QString start = programDir.filePath("zolt-start.ses");
             WriteSession(start, memory);
@@ -55,8 +56,7 @@ protected:
         w.reset();
         if (sim.state() != QProcess::NotRunning) {
             sim.terminate();
-            if (!sim.waitForFinished(5000))
-                sim.kill();
+            if (!sim.waitForFinished(5000)) sim.kill();
         }
     }
     // A generous wait for the first byte by default: the machine running the tests may be busy.
@@ -81,7 +81,9 @@ protected:
             pw.seenVisible = pw.seenVisible || !bar->isHidden();
         });
     }
-    static QString PatternLine(TSession& s, int slot) { return QString::fromStdString(s.Patterns[slot]->StrLine.Line); }
+    static QString PatternLine(TSession& s, int slot) {
+        return QString::fromStdString(s.Patterns[slot]->StrLine.Line);
+    }
 };
 
 TEST_F(DeviceTest, APatternTransformIsSentAtOnceUnderTheOutNumber) {
@@ -113,8 +115,7 @@ TEST_F(DeviceTest, APatternTransformIsSentAtOnceUnderTheOutNumber) {
     const QString sent = "> <Patt25-" + expected.mid(8);
     QString logged;
     for (int i = 0; i < 100 && !logged.contains(sent); ++i) {
-        if (i > 0)
-            QTest::qWait(50);
+        if (i > 0) QTest::qWait(50);
         QFile file(log);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         logged = QString::fromLatin1(file.readAll());
@@ -135,7 +136,8 @@ TEST_F(DeviceTest, AtStartUpTheConfiguredDeviceIsConnectedAndIdentified) {
 TEST_F(DeviceTest, WithoutADeviceTheConnectionSaysSoAndTheWindowIsFullyUsable) {
     port = programDir.filePath("no-device-here");
     StartWindow();
-    EXPECT_EQ(dialogs.messages, QStringList{"No Serial Devices match " + port + "\r\nGo to Setup and select an new port."});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"No Serial Devices match " + port + "\r\nGo to Setup and select an new port."});
     EXPECT_FALSE(w->Connected());
     dialogs.messages.clear();
     // The file commands work all the same.
@@ -147,7 +149,8 @@ TEST_F(DeviceTest, WithoutADeviceTheConnectionSaysSoAndTheWindowIsFullyUsable) {
     // A fetch tries the port once more, says once why it cannot and where to choose another, and
     // changes nothing.
     w->bFetchSessionClick();
-    EXPECT_EQ(dialogs.messages, QStringList{"No Serial Devices match " + port + "\r\nGo to Setup and select an new port."});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"No Serial Devices match " + port + "\r\nGo to Setup and select an new port."});
     EXPECT_FALSE(w->DeviceSessionUnsaved());
 }
 
@@ -198,14 +201,16 @@ TEST_F(NoDeviceTest, EveryCommandThatNeedsTheDeviceSaysOnceThatNoneIsConnectedAn
         {"store preset", [](TfMain& m) { m.SendElement(ElementKind::Preset, 0, true); }},
         {"store chord sequence", [](TfMain& m) { m.SendElement(ElementKind::ChordSeq, 1, true); }},
         {"console: version", [](TfMain& m) { m.rgComSendClick(0); }},
-        {"console: last request", [](TfMain& m) { m.rgComSendClick(int(RequestConsole::Items().size()) - 1); }},
+        {"console: last request",
+         [](TfMain& m) { m.rgComSendClick(int(RequestConsole::Items().size()) - 1); }},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.command);
         dialogs.messages.clear();
         c.run(*w);
-        EXPECT_EQ(dialogs.messages, QStringList{"No ZOLT is connected.\r\nConnect it on the Setup page: pick its port "
-                                                "from \"List available ports\" under \"ZOLT Com Port\"."});
+        EXPECT_EQ(dialogs.messages,
+                  QStringList{"No ZOLT is connected.\r\nConnect it on the Setup page: pick its port "
+                              "from \"List available ports\" under \"ZOLT Com Port\"."});
     }
     EXPECT_FALSE(w->DeviceSessionUnsaved());
 }
@@ -299,7 +304,9 @@ TEST_F(DeviceTest, SendSessionStoresTheWholeSessionInTheDevice) {
     EXPECT_EQ(dialogs.messages, QStringList{"All data sent to ZOLT"});
     EXPECT_TRUE(pw.seenVisible);
     EXPECT_TRUE(Find<QProgressBar>("prgProgress")->isHidden());
-    EXPECT_TRUE(Find<QLabel>("lBackupZOLTFileName")->text().startsWith(" ZOLT Session sent to and saved in the ZOLT"));
+    EXPECT_TRUE(Find<QLabel>("lBackupZOLTFileName")
+                    ->text()
+                    .startsWith(" ZOLT Session sent to and saved in the ZOLT"));
 
     TSession device;
     ASSERT_TRUE(LoadSessionFile(state, device).ok);
@@ -340,9 +347,10 @@ TEST_F(DeviceTest, CancelStopsASendSessionBetweenRequestsAndTheWindowSaysSo) {
     EXPECT_EQ(total, PresetSlots + PatternSlots + RhythmSlots + ChordSeqSlots);
     EXPECT_TRUE(bar->isHidden());
     EXPECT_TRUE(cancel->isHidden());
-    EXPECT_EQ(dialogs.messages, QStringList{"Sending cancelled at Preset 4: it and the elements after it were not "
-                                            "saved.\r\nNOT all data was saved in the ZOLT.\r\nNot saved: Presets 4-8; "
-                                            "Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5"});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"Sending cancelled at Preset 4: it and the elements after it were not "
+                          "saved.\r\nNOT all data was saved in the ZOLT.\r\nNot saved: Presets 4-8; "
+                          "Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5"});
     EXPECT_FALSE(w->DeviceBusy());
 
     // The device holds the three presets stored before the cancel, and its own presets after them.
@@ -406,7 +414,8 @@ TEST_F(DeviceTest, AnErrorLogThatCannotBeWrittenEndsTheStoreRunWithOneMessageAnd
         QTest::qWait(25);
     app->setErrorReporter({});
     ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join("|").toStdString();
-    EXPECT_TRUE(dialogs.messages[0].startsWith("Unable to open file \"" + programDir.filePath("ERROR.LOG") + "\""))
+    EXPECT_TRUE(
+        dialogs.messages[0].startsWith("Unable to open file \"" + programDir.filePath("ERROR.LOG") + "\""))
         << dialogs.messages[0].toStdString();
     EXPECT_TRUE(pw.seenVisible);
     EXPECT_TRUE(Find<QProgressBar>("prgProgress")->isHidden());
@@ -418,10 +427,12 @@ TEST_F(DeviceTest, AnErrorLogThatCannotBeWrittenEndsTheStoreRunWithOneMessageAnd
 // byte, and one chord sequence line alone (about 80 ms at 38400 baud) outlasts it. The same fetch at
 // 9600 baud is zoltctl's, in the line safety tests.
 TEST_F(DeviceTest, AFetchOverASlowLineIsCompleteAndSaysNothingFailed) {
-    StartSim([](TSession& s) {
-        s.Patterns[5]->Steps[0] = 7;
-        s.Patterns[5]->BuildLine();
-    }, {"--baud", "38400"});
+    StartSim(
+        [](TSession& s) {
+            s.Patterns[5]->Steps[0] = 7;
+            s.Patterns[5]->BuildLine();
+        },
+        {"--baud", "38400"});
     StartWindow(20, 40); // the default waits
     Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
     dialogs.messages.clear();

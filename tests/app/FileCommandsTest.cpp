@@ -170,7 +170,8 @@ TEST_F(FileCommandsTest, ClosingWithUnsavedChangesFollowsTheAnswer) {
         edited.BuildLine();
         dialogs.threeWayAnswers.push_back(c.answer);
         if (c.answer == Answer::Yes)
-            dialogs.saveNames.push_back(c.saveAs ? std::optional<QString>(NewPath("Closing.ses")) : std::nullopt);
+            dialogs.saveNames.push_back(c.saveAs ? std::optional<QString>(NewPath("Closing.ses"))
+                                                 : std::nullopt);
         EXPECT_EQ(w->close(), c.closes);
         EXPECT_EQ(dialogs.questions.size(), 1);
         EXPECT_EQ(QFileInfo::exists(NewPath("Closing.ses")), c.written);
@@ -208,7 +209,8 @@ TEST_F(FileCommandsTest, ALoadThatStopsEarlyKeepsWhatWasReadSaysSoInTheLabelsAnd
     EXPECT_EQ(w->DeviceSession().Presets[1]->Name, "From the file 2");
     EXPECT_EQ(w->DeviceSession().Presets[3]->Name, TSession().Presets[3]->Name);
     for (const char* label : {"lEditZOLTFileName", "lShareZOLTFileName", "lBackupZOLTFileName"})
-        EXPECT_TRUE(Label(label).endsWith("Broken.ses (incomplete load)")) << label << ": " << Label(label).toStdString();
+        EXPECT_TRUE(Label(label).endsWith("Broken.ses (incomplete load)"))
+            << label << ": " << Label(label).toStdString();
     EXPECT_TRUE(w->DeviceSessionUnsaved());
     dialogs.threeWayAnswers.push_back(Answer::Cancel);
     EXPECT_FALSE(w->close());
@@ -235,7 +237,8 @@ TEST_F(FileCommandsTest, AValueThatDoesNotConvertIsReportedWithItsElementAndFile
     ASSERT_EQ(dialogs.messages.size(), 1);
     const QString text = dialogs.messages[0];
     EXPECT_TRUE(text.startsWith("Pattern 23: \"x")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith("\" is an invalid integer\r\n(in the file \"Typo.ses\")")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("\" is an invalid integer\r\n(in the file \"Typo.ses\")"))
+        << text.toStdString();
     // The open went on: the other elements, the boxes and the labels are the file's.
     EXPECT_EQ(Find<QLineEdit>("lePre02")->text(), "From the file 2");
     EXPECT_TRUE(Label("lBackupZOLTFileName").endsWith("Typo.ses"));
@@ -243,7 +246,8 @@ TEST_F(FileCommandsTest, AValueThatDoesNotConvertIsReportedWithItsElementAndFile
 }
 
 TEST_F(FileCommandsTest, AReopenedResourceFileIsFittedToItsLabelAsWhenOpenedByHand) {
-    QString folder = programDir.filePath("a-folder-with-a-rather-long-name/and-another-one-below-it/and-a-third");
+    QString folder =
+        programDir.filePath("a-folder-with-a-rather-long-name/and-another-one-below-it/and-a-third");
     const QString path = folder + "/The Library of Sessions.ses";
     WriteSession(path);
     w->OpenResourceSessionFile(path); // recorded as the last resource file

@@ -61,14 +61,14 @@ TEST_F(GridPagesTest, ResourceElementsAreShownReadOnlyAndDeviceEditsAreRecorded)
     chords->setCurrentRow(1);
     w->EditPage()->lbResChordClick();
     EXPECT_EQ(Grid("sgStructure")->cell(1, 1), "C");
-    for (const char* name : {"sgPreDrone", "sgPrePad", "sgPreMotif", "sgPreLFO", "sgPreMod", "sgChordChange",
-                             "sgStructure"})
+    for (const char* name :
+         {"sgPreDrone", "sgPrePad", "sgPreMotif", "sgPreLFO", "sgPreMod", "sgChordChange", "sgStructure"})
         EXPECT_FALSE(Grid(name)->isEnabled()) << name;
 
     w->EditPage()->leAllClick(Find<QLineEdit>("lePre01"));
     w->EditPage()->leAllClick(Find<QLineEdit>("leChd01"));
-    for (const char* name : {"sgPreDrone", "sgPrePad", "sgPreMotif", "sgPreLFO", "sgPreMod", "sgChordChange",
-                             "sgStructure"})
+    for (const char* name :
+         {"sgPreDrone", "sgPrePad", "sgPreMotif", "sgPreLFO", "sgPreMod", "sgChordChange", "sgStructure"})
         EXPECT_TRUE(Grid(name)->isEnabled()) << name;
     EXPECT_EQ(Grid("sgPrePad")->cell(1, 3), "50");
 
@@ -93,8 +93,8 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
     const Qt::KeyboardModifiers combos[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier,
                                             Qt::AltModifier};
     // Keys without text (a key with text opens the cell with it, the chart's "Type in a cell").
-    const int keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Down,   Qt::Key_Up,
-                        Qt::Key_Left,   Qt::Key_Right, Qt::Key_Home,   Qt::Key_End,    Qt::Key_F2,
+    const int keys[] = {Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Escape,   Qt::Key_Down, Qt::Key_Up,
+                        Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Home,     Qt::Key_End,  Qt::Key_F2,
                         Qt::Key_F4,     Qt::Key_Delete, Qt::Key_Backspace};
     // The key's name as the chart gives it (the main Enter key is named after the keypad's).
     auto name = [](int key) {
@@ -102,8 +102,7 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
     };
     const HelpGroup* tables = nullptr;
     for (const HelpGroup& g : HelpChartTable())
-        if (g.title.startsWith("Tables"))
-            tables = &g;
+        if (g.title.startsWith("Tables")) tables = &g;
     ASSERT_NE(tables, nullptr);
     std::map<int, std::vector<Qt::KeyboardModifiers>> opening;
     for (int key : keys)
@@ -113,8 +112,7 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
             QKeyEvent press(QEvent::KeyPress, key, m);
             QApplication::sendEvent(grid, &press);
             QPointer<QComboBox> combo = grid->findChild<QComboBox*>();
-            if (!combo)
-                continue;
+            if (!combo) continue;
             opening[key].push_back(m);
             // Escape where the user's key goes: the open list, else the cell's edit line.
             ASSERT_TRUE(QTest::qWaitFor([&] { return !combo || combo->view()->isVisible(); }, 5000));
@@ -131,8 +129,7 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
             const bool column = m == Qt::NoModifier || (m == Qt::ControlModifier && !r.ctrl.isEmpty()) ||
                                 (m == Qt::ShiftModifier && !r.shift.isEmpty()) ||
                                 (m == Qt::AltModifier && !r.alt.isEmpty());
-            if (column && word.match(r.action + ' ' + r.effect).hasMatch())
-                return true;
+            if (column && word.match(r.action + ' ' + r.effect).hasMatch()) return true;
         }
         return false;
     };
@@ -140,8 +137,7 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
     for (const auto& [key, mods] : opening) {
         const bool plain = std::find(mods.begin(), mods.end(), Qt::NoModifier) != mods.end();
         for (Qt::KeyboardModifiers m : mods) {
-            if (plain && m != Qt::NoModifier)
-                continue; // the key opens the cell whatever is held
+            if (plain && m != Qt::NoModifier) continue; // the key opens the cell whatever is held
             EXPECT_TRUE(named(key, m)) << name(key).toStdString() << " with modifiers " << m.toInt();
         }
     }
@@ -163,8 +159,8 @@ TEST_F(GridPagesTest, GridsBuiltWhenFirstShownShowWhatEarlyGridsShow) {
     EXPECT_EQ(w->findChild<PickGrid*>("sgPreDrone"), nullptr) << "no grids before their page is shown";
     EXPECT_EQ(w->findChild<PickGrid*>("sgStructure"), nullptr);
 
-    const char* const grids[] = {"sgPreDrone", "sgPrePad", "sgPreMotif", "sgPreLFO", "sgPreMod", "sgChordChange",
-                                 "sgStructure"};
+    const char* const grids[] = {"sgPreDrone", "sgPrePad",      "sgPreMotif", "sgPreLFO",
+                                 "sgPreMod",   "sgChordChange", "sgStructure"};
     for (TfMain* window : {&early, w.get()}) {
         window->EditPage()->leAllClick(window->findChild<QLineEdit*>("lePre03"));
         window->EditPage()->leAllClick(window->findChild<QLineEdit*>("leChd02"));

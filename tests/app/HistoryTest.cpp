@@ -87,8 +87,7 @@ public:
         T* c = Find<T>(name);
         for (QWidget* p = c; p; p = p->parentWidget())
             if (auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget()))
-                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-                    tabs->setCurrentWidget(p);
+                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) tabs->setCurrentWidget(p);
         return c;
     }
     QLineEdit* Box(const char* name) { return Control<QLineEdit>(name); }
@@ -154,15 +153,16 @@ struct ChangeCase {
     const char* undoStatus;
 };
 
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HistoryCases : public HistoryTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(HistoryCases, UndoGivesBackTheTextsBeforeAndRedoTheTextsAfter) {
     const auto before = Texts(w->DeviceSession());
     GetParam().change(*this, *w, *page);
-    if (HasFatalFailure())
-        return;
+    if (HasFatalFailure()) return;
     const auto after = Texts(w->DeviceSession());
     ASSERT_NE(after, before);
     ASSERT_TRUE(w->History().CanUndo());

@@ -4,13 +4,13 @@
 
 #include "app/HelpKey.h"
 
-#include <QPushButton>
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QKeySequence>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -115,20 +115,16 @@ public:
 
 protected:
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::KeyPress)
-            ++presses;
+        if (e->type() == QEvent::KeyPress) ++presses;
         return QWidget::event(e);
     }
 };
 
 Qt::KeyboardModifiers ModifiersOf(const HelpRow& r) {
     Qt::KeyboardModifiers m;
-    if (!r.ctrl.isEmpty())
-        m |= Qt::ControlModifier;
-    if (!r.shift.isEmpty())
-        m |= Qt::ShiftModifier;
-    if (!r.alt.isEmpty())
-        m |= Qt::AltModifier;
+    if (!r.ctrl.isEmpty()) m |= Qt::ControlModifier;
+    if (!r.shift.isEmpty()) m |= Qt::ShiftModifier;
+    if (!r.alt.isEmpty()) m |= Qt::AltModifier;
     return m;
 }
 
@@ -147,10 +143,10 @@ TEST_F(KeysTest, TheChartListsEveryKeyTheWindowTakesWithTheModifiersItNeeds) {
                                             Qt::ControlModifier | Qt::AltModifier,
                                             Qt::ShiftModifier | Qt::AltModifier,
                                             Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier};
-    std::vector<int> keys = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter,  Qt::Key_Space, Qt::Key_Tab,
-                             Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Insert, Qt::Key_Home,  Qt::Key_End,
-                             Qt::Key_PageUp, Qt::Key_PageDown,  Qt::Key_Left,   Qt::Key_Right, Qt::Key_Up,
-                             Qt::Key_Down};
+    std::vector<int> keys = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter,     Qt::Key_Space,
+                             Qt::Key_Tab,    Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Insert,
+                             Qt::Key_Home,   Qt::Key_End,    Qt::Key_PageUp,    Qt::Key_PageDown,
+                             Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,        Qt::Key_Down};
     for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
         keys.push_back(k);
     for (int k = Qt::Key_0; k <= Qt::Key_9; ++k)
@@ -163,8 +159,7 @@ TEST_F(KeysTest, TheChartListsEveryKeyTheWindowTakesWithTheModifiersItNeeds) {
             const int before = probe->presses;
             Press(probe, key, m);
             Release(probe, key, m);
-            if (probe->presses == before)
-                taken[key].push_back(m);
+            if (probe->presses == before) taken[key].push_back(m);
         }
     w->Help()->hide();
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
@@ -275,7 +270,8 @@ TEST_F(HelpPdfTest, F2SaysItCouldNotOnlyWhenNoDocumentExistsOrNoneOpens) {
     };
     dialogs.messages.clear();
     Press(target, Qt::Key_F2);
-    EXPECT_EQ(opened, QStringList({QFileInfo(BesideProgram()).absoluteFilePath(), QFileInfo(Installed()).absoluteFilePath()}));
+    EXPECT_EQ(opened, QStringList({QFileInfo(BesideProgram()).absoluteFilePath(),
+                                   QFileInfo(Installed()).absoluteFilePath()}));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 
     viewerTakes = false;

@@ -49,14 +49,16 @@ Outcome Librarian(const QStringList& args, const QProcessEnvironment& env = Offs
 TEST(Program, HelpVersionAndUsageErrorsNeedNoDisplay) {
     const Outcome help = Librarian({"--help"}, NoDisplay());
     EXPECT_EQ(help.exitCode, 0) << help.err.toStdString();
-    for (const char* option : {"--program-dir", "--port", "--quit-after-startup", "--screenshots", "--version"})
+    for (const char* option :
+         {"--program-dir", "--port", "--quit-after-startup", "--screenshots", "--version"})
         EXPECT_TRUE(help.out.contains(option)) << option;
 
     const Outcome version = Librarian({"--version"}, NoDisplay());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QStringLiteral("zolt-librarian " ZOLT_VERSION "\n"));
 
-    for (const QStringList& wrong : {QStringList{"--frobnicate"}, QStringList{"stray-argument"}, QStringList{"--port"}}) {
+    for (const QStringList& wrong :
+         {QStringList{"--frobnicate"}, QStringList{"stray-argument"}, QStringList{"--port"}}) {
         const Outcome r = Librarian(wrong, NoDisplay());
         EXPECT_EQ(r.exitCode, 2) << wrong.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains("zolt-librarian --help")) << r.err.toStdString();
@@ -74,7 +76,8 @@ TEST(Program, WithoutADisplayTheWindowSaysSoInOneLineAndExitsOne) {
 
 TEST(Program, QuitAfterStartupRunsTheStartUpWithoutWaitingForAnyoneAndExitsZero) {
     QTemporaryDir dir;
-    const Outcome r = Librarian({"--program-dir", dir.path(), "--quit-after-startup", "--port", dir.filePath("no-such-port")});
+    const Outcome r = Librarian(
+        {"--program-dir", dir.path(), "--quit-after-startup", "--port", dir.filePath("no-such-port")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.filePath("Config.xml")));
     EXPECT_TRUE(QFileInfo(dir.filePath("Sessions")).isDir());
@@ -89,15 +92,16 @@ TEST(Program, ScreenshotsRenderEveryPageAndSubPage) {
     const Outcome r = Librarian({"--program-dir", dir.path(), "--screenshots", shots.path()});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QStringList files = QDir(shots.path()).entryList({"*.png"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files, QStringList({"1-backup-session.png", "2-edit-create-session.1-presets.png",
-                                  "2-edit-create-session.2-patterns-chords.png",
-                                  "2-edit-create-session.2-patterns-chromatic.png",
-                                  "2-edit-create-session.2-patterns-scale.png", "2-edit-create-session.2-patterns.png",
-                                  "2-edit-create-session.3-rhythms-tools-tie-on-beat-1.png",
-                                  "2-edit-create-session.3-rhythms.png",
-                                  "2-edit-create-session.4-chord-sequences.png", "2-edit-create-session.png",
-                                  "3-share-session.png", "4-setup.1-settings.png", "4-setup.2-data-received.png",
-                                  "4-setup.3-scales.png", "4-setup.png", "help-keys.png"}));
+    EXPECT_EQ(
+        files,
+        QStringList({"1-backup-session.png", "2-edit-create-session.1-presets.png",
+                     "2-edit-create-session.2-patterns-chords.png",
+                     "2-edit-create-session.2-patterns-chromatic.png",
+                     "2-edit-create-session.2-patterns-scale.png", "2-edit-create-session.2-patterns.png",
+                     "2-edit-create-session.3-rhythms-tools-tie-on-beat-1.png",
+                     "2-edit-create-session.3-rhythms.png", "2-edit-create-session.4-chord-sequences.png",
+                     "2-edit-create-session.png", "3-share-session.png", "4-setup.1-settings.png",
+                     "4-setup.2-data-received.png", "4-setup.3-scales.png", "4-setup.png", "help-keys.png"}));
     for (const QString& f : files) {
         QImage img(QDir(shots.path()).filePath(f));
         EXPECT_FALSE(img.isNull()) << f.toStdString();

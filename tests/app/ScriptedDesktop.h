@@ -8,8 +8,8 @@ namespace zolt::test {
 
 class ScriptedDesktop : public Desktop {
 public:
-    QStringList opened;      // every URL given to openUrl, fully encoded
-    QStringList shown;       // every path given to showInFileBrowser
+    QStringList opened;       // every URL given to openUrl, fully encoded
+    QStringList shown;        // every path given to showInFileBrowser
     QStringList clipboardLog; // "clear", "set:<text>"
     QString clipboard = QStringLiteral("held before");
 

@@ -84,7 +84,8 @@ TEST_F(SettingsTest, TheChainHidesItsLevelsWhileAResourceElementIsShown) {
 TEST_F(SettingsTest, TheChainShowsThePatternToolsByLevelAndEverySelectionResetsTheStepSelection) {
     auto hidden = [this](const char* n) { return Find<QWidget>(n)->isHidden(); };
     const char* level2[] = {"stMinP", "stMaxP", "stRandMinP", "stRandMaxP", "stRandomiseP"};
-    const char* level3[] = {"bPatRetrograde", "bPatInvert", "udPatRoll", "stPatRoll", "udPatIncDec", "stPatIncDec"};
+    const char* level3[] = {"bPatRetrograde", "bPatInvert",  "udPatRoll",
+                            "stPatRoll",      "udPatIncDec", "stPatIncDec"};
     const char* level4[] = {"lPatSteps", "bEqualToStep"};
     for (const char* n : level2)
         EXPECT_TRUE(hidden(n)) << n;
@@ -207,7 +208,8 @@ TEST_F(UnwritableConfigTest, EveryFailedWriteSaysSoOnceAndNothingTheUserSetIsLos
     MakeWindow();
     w->FormActivate();
     EXPECT_EQ(dialogs.messages,
-              QStringList{"The settings file \"" + config + "\" could not be read completely:\r\n" + "file to open is a directory" +
+              QStringList{"The settings file \"" + config + "\" could not be read completely:\r\n" +
+                          "file to open is a directory" +
                           "\r\nThe program goes on with the default for every setting it could not read."});
     EXPECT_EQ(w->DeviceSession().Patterns[2]->Name, "Walking bass") << "the start-up went on";
 

@@ -39,7 +39,8 @@ TEST(MailtoLink, EncodesRecipientAndPathSoTheyReachTheMailProgramWhole) {
         {"hash, question mark, plus, equals", "a@b.c", "/tmp/#1?x+y=z.ses",
          "mailto:a@b.c?attach=/tmp/%231%3Fx%2By%3Dz.ses" + tail},
         {"empty recipient", "", "/s.ses", "mailto:?attach=/s.ses" + tail},
-        {"recipient with blank and question mark", "a b@x.y?cc", "/s.ses", "mailto:a%20b@x.y%3Fcc?attach=/s.ses" + tail},
+        {"recipient with blank and question mark", "a b@x.y?cc", "/s.ses",
+         "mailto:a%20b@x.y%3Fcc?attach=/s.ses" + tail},
     };
     for (const MailCase& c : cases) {
         const QUrl url = MailtoLink(c.recipient, c.path);
@@ -134,13 +135,14 @@ TEST_F(ShareTest, EmailOpensTheLinkForTheDeviceFileAndPutsThePathInTheClipboard)
 
 TEST_F(ShareTest, EmailRefusesThePlaceholderAndACancelledAddressBox) {
     w->DeviceFileName = deviceFile;
-    const std::optional<QString> answers[] = {QString("name@example.com"), QString(" name@example.com, me@x.org"),
-                                              std::nullopt};
+    const std::optional<QString> answers[] = {QString("name@example.com"),
+                                              QString(" name@example.com, me@x.org"), std::nullopt};
     for (const auto& a : answers) {
         dialogs.messages.clear();
         dialogs.texts.push_back(a);
         w->bbEmailClick();
-        EXPECT_EQ(dialogs.messages, QStringList{"You must enter a new email address or blank"}) << a.value_or("<cancel>").toStdString();
+        EXPECT_EQ(dialogs.messages, QStringList{"You must enter a new email address or blank"})
+            << a.value_or("<cancel>").toStdString();
     }
     ExpectNothingShared();
 
@@ -177,7 +179,8 @@ TEST_F(ShareTest, WithoutAFileEveryCommandSaysSoAndStops) {
          }},
         {"copy", [&] { w->bbCopyFileMouseDown(Qt::LeftButton, Qt::NoModifier); }},
         {"copy name", [&] { w->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier); }},
-        {"file browser", [&] { w->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {"file browser",
+         [&] { w->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier); }},
         {"forum", [&] { w->bbZOLTForumClick(); }},
     };
     for (bool resource : {false, true}) {
@@ -259,7 +262,8 @@ TEST_F(ShareTest, CtrlShiftPressShowsTheFileInTheFileBrowserAndLeavesNoFlagSet) 
     EXPECT_EQ(Find<QPushButton>("bStorePresets")->text(), "Store All Presets");
 
     // Every press clears the flags, whatever it did.
-    for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (Qt::KeyboardModifiers m :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         Hold(m);
         QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
         QCoreApplication::sendEvent(Find<QWidget>("bbCopyFile"), &alt);

@@ -8,9 +8,9 @@
 
 #include <QCheckBox>
 
-#include <cstring>
 #include <QLabel>
 #include <QLineEdit>
+#include <cstring>
 
 namespace zolt::test {
 namespace {
@@ -49,7 +49,8 @@ TEST_F(StartupTest, TheDefaultSessionIsLoadedWithoutAQuestion) {
 }
 
 TEST_F(StartupTest, TheShippedDefaultSessionIsCopiedIntoAProgramFolderWithoutOne) {
-    WriteSession(shippedDir.filePath("Sessions/Default.ses"), [](TSession& s) { s.Rhythms[0]->Name = "Shipped"; });
+    WriteSession(shippedDir.filePath("Sessions/Default.ses"),
+                 [](TSession& s) { s.Rhythms[0]->Name = "Shipped"; });
     MakeWindow();
     w->FormActivate();
     EXPECT_TRUE(QFileInfo::exists(DefaultSes()));

@@ -31,16 +31,14 @@ protected:
         o.portOverride = port;
         w.reset();
         w = std::make_unique<TfMain>(dialogs, o);
-        if (!connect)
-            w->connectAndIdentify = [] {};
+        if (!connect) w->connectAndIdentify = [] {};
     }
 
     // Writes a session file made of the built-in default elements, with element names changed by
     // rename (slot index over all 53 elements -> name).
     static void WriteSession(const QString& path, const std::function<void(TSession&)>& edit = {}) {
         TSession s;
-        if (edit)
-            edit(s);
+        if (edit) edit(s);
         s.BuildAll();
         QDir().mkpath(QFileInfo(path).absolutePath());
         ASSERT_FALSE(WriteSessionFile(path, s, {}, QStringLiteral("01 January 2026 10:00:00")).has_value());

@@ -2,15 +2,15 @@
 
 #include "WindowFixture.h"
 
-#include "app/Application.h"
 #include "app/AppTexts.h"
+#include "app/Application.h"
 #include "app/FitLabelText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QIcon>
 #include <QImage>
-#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -60,10 +60,12 @@ TEST_F(WindowTest, ControlsCarryTheirTextsAndHints) {
         {"lZOLTSerial", "ZOLT Serial", nullptr},
         {"lBackupZOLTFileName", " ZOLT File : Not Loaded ", nullptr},
         {"lShareZOLTFileName", "  File  ", nullptr},
-        {"bFetchSession", "", "Get all the data (a complete Session) \r\nfrom the ZOLT and put it in the ZOLT Session"},
+        {"bFetchSession", "",
+         "Get all the data (a complete Session) \r\nfrom the ZOLT and put it in the ZOLT Session"},
         {"bSaveZOLTSession", "", "Save the complete Session from the \r\nZOLT Session area to disk."},
         {"bOpenZOLTSession", "", "Open a file and load it into the ZOLT  Session"},
-        {"bSendZOLTSession", "", "Send a complete Session and \r\nOVER WRITE all the data currently in the ZOLT "},
+        {"bSendZOLTSession", "",
+         "Send a complete Session and \r\nOVER WRITE all the data currently in the ZOLT "},
         {"cbSessionAutoSave", "When fetching ZOLT session - Auto Save to file?", nullptr},
         {"cbBreakOnSendError", "Break when a \"Send\" error occurs",
          "This stops the Message dialog display\r\nafter one error. The rest are ignored."},
@@ -109,8 +111,7 @@ TEST_F(WindowTest, ShowStatusWritesTheStripAndItsTwin) {
 class Thrower : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::User)
-            throw std::runtime_error("\"1x\" is an invalid integer");
+        if (e->type() == QEvent::User) throw std::runtime_error("\"1x\" is an invalid integer");
         return QObject::event(e);
     }
 };

@@ -43,7 +43,9 @@ Result Zoltctl(const QStringList& args, const QByteArray& input = {}) {
     return r;
 }
 
-QByteArray Sha(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
+QByteArray Sha(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
 
 const QString FixedDate = QStringLiteral("05 March 2021 14:07:09");
 
@@ -90,7 +92,6 @@ TEST_F(CliTest, NewReplacesAFileOnlyWithYesAndKeepsTheBackup) {
     EXPECT_TRUE(r.err.isEmpty()) << "no questions with --yes";
     EXPECT_EQ(ReadAll(path("d.bak")), "mine");
     EXPECT_EQ(CheckXMLFile(path("d.ses")), 0);
-
 }
 
 TEST_F(CliTest, CheckIsQuietForAGoodFile) {
@@ -119,13 +120,15 @@ TEST_F(CliTest, CheckPrintsEveryLoadAndRangeMessage) {
 }
 
 TEST_F(CliTest, FilesThatAreNotSessionFilesExitWithFour) {
-    WriteAll(path("upper.ses"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ZOLT_Session_v1.0>\r\n<ZOLT_Info>\r\n");
+    WriteAll(path("upper.ses"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ZOLT_Session_v1.0>\r\n<ZOLT_Info>\r\n");
     WriteAll(path("broken.ses"), ReadAll(Fixture("default-session.ses")).left(500));
     const struct {
         QStringList args;
         const char* says;
     } cases[] = {
-        {{"check", path("upper.ses")}, "\" is not a session file: line 1 lacks <?xml version=\"1.0\" encoding=\"utf-8\"?>"},
+        {{"check", path("upper.ses")},
+         "\" is not a session file: line 1 lacks <?xml version=\"1.0\" encoding=\"utf-8\"?>"},
         {{"check", path("missing.ses")}, "does not exist"},
         {{"show", path("broken.ses")}, "is not a readable session file"},
         {{"diff", Fixture("default-session.ses"), path("missing.ses")}, "does not exist"},
@@ -149,7 +152,8 @@ TEST_F(CliTest, ShowJsonCarriesEveryElementWithItsTypedFields) {
     QJsonParseError error;
     const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-    EXPECT_TRUE(r.out.startsWith("{\n  \"info\": {\n    \"version\": \"\",\n    \"serial\": \"\",\n    \"date\": "))
+    EXPECT_TRUE(
+        r.out.startsWith("{\n  \"info\": {\n    \"version\": \"\",\n    \"serial\": \"\",\n    \"date\": "))
         << "fields keep their documented order";
     EXPECT_EQ(root["info"]["date"].toString(), FixedDate);
 
@@ -192,16 +196,20 @@ TEST_F(CliTest, ShowJsonCarriesEveryElementWithItsTypedFields) {
 TEST_F(CliTest, ShowTextIsReadableAndReportsAnIncompleteFile) {
     const Result r = Zoltctl({"show", Fixture("default-session.ses")});
     EXPECT_EQ(r.code, 0);
-    EXPECT_TRUE(r.out.contains("presets:\n  - number: 1\n    name: Preset 1\n    dumpHeader: Dump RAW Preset:1\n"
-                               "    lines:\n      - <PreL01-"))
+    EXPECT_TRUE(
+        r.out.contains("presets:\n  - number: 1\n    name: Preset 1\n    dumpHeader: Dump RAW Preset:1\n"
+                       "    lines:\n      - <PreL01-"))
         << r.out.left(400).toStdString();
     EXPECT_TRUE(r.out.contains("    steps: 1 2 3 5 7 9 10 12 14 17 18 8 10 9 20 0\n"));
     // Presets and chord sequences row by row, as their grids show them.
-    EXPECT_TRUE(r.out.contains("    drone: Midi \"03 - DIN A\", On \"Off\", Octave \"4\", Notes \"1 - x - x\", "
-                               "Trigger \"●●●● On 1\"\n"))
+    EXPECT_TRUE(
+        r.out.contains("    drone: Midi \"03 - DIN A\", On \"Off\", Octave \"4\", Notes \"1 - x - x\", "
+                       "Trigger \"●●●● On 1\"\n"))
         << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("    motif2: Midi \"02 - DIN A\", On \"Off\", Pos \"6\", Vel-Hi \"127\", Low \"\","));
-    EXPECT_TRUE(r.out.contains("    a1: Key \"F \", Mode \"Tonic 6ths\", Degree \"ii\", Type \"Triad\", 1/4 Notes \"12.0\"\n"));
+    EXPECT_TRUE(
+        r.out.contains("    motif2: Midi \"02 - DIN A\", On \"Off\", Pos \"6\", Vel-Hi \"127\", Low \"\","));
+    EXPECT_TRUE(r.out.contains(
+        "    a1: Key \"F \", Mode \"Tonic 6ths\", Degree \"ii\", Type \"Triad\", 1/4 Notes \"12.0\"\n"));
     EXPECT_TRUE(r.out.contains("    structure2: Sect. \"B\", Repeat \":║ 7\"\n"));
     EXPECT_FALSE(r.out.contains("droneType")) << "the text form shows the cells, not the fields";
 
@@ -232,7 +240,8 @@ TEST_F(CliTest, DiffNamesEveryDifferenceAndExitsOneWhenThereAreAny) {
     EXPECT_EQ(lines.value(0), "Preset 1, name: \"Preset 1\" -> \"Lead\"");
     EXPECT_EQ(lines.value(1), "Preset 2, line 4 value 1: 90 -> 91");
     EXPECT_EQ(lines.value(2), "Preset 6, dumpHeader: \"Dump RAW Preset:6\" -> \"x\"");
-    EXPECT_TRUE(lines.value(3).startsWith("Chord Sequence 2, line: \"<CSeq2-24,")) << lines.value(3).toStdString();
+    EXPECT_TRUE(lines.value(3).startsWith("Chord Sequence 2, line: \"<CSeq2-24,"))
+        << lines.value(3).toStdString();
     EXPECT_EQ(lines.size(), 4) << r.out.toStdString();
 
     const Result json = Zoltctl({"diff", "--json", a, b});
@@ -241,7 +250,8 @@ TEST_F(CliTest, DiffNamesEveryDifferenceAndExitsOneWhenThereAreAny) {
     EXPECT_FALSE(root["equal"].toBool());
     const QJsonArray diffs = root["differences"].toArray();
     ASSERT_EQ(diffs.size(), 4);
-    EXPECT_EQ(diffs[1].toObject(), QJsonObject({{"element", "Preset 2"}, {"field", "line 4 value 1"}, {"a", 90}, {"b", 91}}));
+    EXPECT_EQ(diffs[1].toObject(),
+              QJsonObject({{"element", "Preset 2"}, {"field", "line 4 value 1"}, {"a", 90}, {"b", 91}}));
 }
 
 TEST_F(CliTest, UsageMistakesExitWithTwoAndEveryCommandHasHelp) {
@@ -282,39 +292,60 @@ TEST_F(CliTest, EveryExitCodeOfTheFileCommandsWithItsMessageAndTheFilesOnDisk) {
         int code;
         QString err; // the whole of standard error
     } cases[] = {
-        {{"new", "-o", path("mine.ses")}, 1,
-         "zoltctl: \"" + path("mine.ses") + "\" exists: nothing was written; --yes replaces it and keeps the old "
-         "file as \"" + path("mine.bak") + "\"\n"},
+        {{"new", "-o", path("mine.ses")},
+         1,
+         "zoltctl: \"" + path("mine.ses") +
+             "\" exists: nothing was written; --yes replaces it and keeps the old "
+             "file as \"" +
+             path("mine.bak") + "\"\n"},
         {{"new"}, 2, "zoltctl: new: -o FILE is required (see zoltctl help new)\n"},
         {{"new", "-o", path("a.ses"), "-o", path("b.ses")}, 2, "zoltctl: new: -o is given more than once\n"},
-        {{"new", "-o", path("folder"), "--yes"}, 4,
+        {{"new", "-o", path("folder"), "--yes"},
+         4,
          "zoltctl: \"" + path("folder") + "\" is a folder, not a file. Nothing was written or renamed.\n"},
-        {{"new", "-o", path("link-to-folder"), "--yes"}, 4,
-         "zoltctl: \"" + path("link-to-folder") + "\" is a folder, not a file. Nothing was written or renamed.\n"},
-        {{"new", "-o", path("fifo"), "--yes"}, 4,
-         "zoltctl: \"" + path("fifo") + "\" is not a regular file (a device, a pipe or a link to nothing): it is "
-         "left as it is. Nothing was written or renamed.\n"},
-        {{"new", "-o", path("link-to-device"), "--yes"}, 4,
-         "zoltctl: \"" + path("link-to-device") + "\" is not a regular file (a device, a pipe or a link to "
-         "nothing): it is left as it is. Nothing was written or renamed.\n"},
-        {{"new", "-o", "/dev/full", "--yes"}, 4,
-         "zoltctl: \"/dev/full\" is not a regular file (a device, a pipe or a link to nothing): it is left as it "
+        {{"new", "-o", path("link-to-folder"), "--yes"},
+         4,
+         "zoltctl: \"" + path("link-to-folder") +
+             "\" is a folder, not a file. Nothing was written or renamed.\n"},
+        {{"new", "-o", path("fifo"), "--yes"},
+         4,
+         "zoltctl: \"" + path("fifo") +
+             "\" is not a regular file (a device, a pipe or a link to nothing): it is "
+             "left as it is. Nothing was written or renamed.\n"},
+        {{"new", "-o", path("link-to-device"), "--yes"},
+         4,
+         "zoltctl: \"" + path("link-to-device") +
+             "\" is not a regular file (a device, a pipe or a link to "
+             "nothing): it is left as it is. Nothing was written or renamed.\n"},
+        {{"new", "-o", "/dev/full", "--yes"},
+         4,
+         "zoltctl: \"/dev/full\" is not a regular file (a device, a pipe or a link to nothing): it is left "
+         "as it "
          "is. Nothing was written or renamed.\n"},
         {{"new", "-o", path("no/such/x.ses")}, 4, ""}, // the reason is the system's; checked below
         {{"check", path("missing.ses")}, 4, "zoltctl: \"" + path("missing.ses") + "\" does not exist\n"},
-        {{"check", path("big.ses")}, 4,
-         "zoltctl: The file \"" + path("big.ses") + "\" is too large to be read: 16777217 bytes, more than 16 MiB.\n"},
-        {{"show", path("mine.ses")}, 4,
-         "zoltctl: \"" + path("mine.ses") + "\" is not a session file: line 1 lacks <?xml version=\"1.0\" encoding=\"utf-8\"?>\n"},
+        {{"check", path("big.ses")},
+         4,
+         "zoltctl: The file \"" + path("big.ses") +
+             "\" is too large to be read: 16777217 bytes, more than 16 MiB.\n"},
+        {{"show", path("mine.ses")},
+         4,
+         "zoltctl: \"" + path("mine.ses") +
+             "\" is not a session file: line 1 lacks <?xml version=\"1.0\" encoding=\"utf-8\"?>\n"},
         {{"diff", "-", "-"}, 2, "zoltctl: diff: standard input can stand for one of the files only\n"},
         {{"diff", good, good}, 0, ""},
         {{"check", good}, 0, ""},
         {{"frobnicate"}, 2, "zoltctl: unknown command \"frobnicate\" (zoltctl --help lists the commands)\n"},
-        {{"--colour", "check", good}, 2, "zoltctl: unknown global option \"--colour\" (zoltctl --help lists them)\n"},
+        {{"--colour", "check", good},
+         2,
+         "zoltctl: unknown global option \"--colour\" (zoltctl --help lists them)\n"},
         {{"--port", "/dev/ttyACM0", "check", good}, 2, "zoltctl: check: Unknown option 'port'.\n"},
-        {{"--program-dir", dir.path(), "fetch", "-o", path("x.ses")}, 2, "zoltctl: fetch: Unknown option 'program-dir'.\n"},
+        {{"--program-dir", dir.path(), "fetch", "-o", path("x.ses")},
+         2,
+         "zoltctl: fetch: Unknown option 'program-dir'.\n"},
     };
-    const QStringList entries = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         const Result r = Zoltctl(c.args);
@@ -322,7 +353,9 @@ TEST_F(CliTest, EveryExitCodeOfTheFileCommandsWithItsMessageAndTheFilesOnDisk) {
         if (!c.err.isEmpty() || c.code == 0) {
             EXPECT_EQ(r.err, c.err);
         }
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), entries)
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            entries)
             << "nothing written, nothing renamed, nothing left behind";
         EXPECT_EQ(Sha(ReadAll(path("mine.ses"))), Sha("mine"));
         EXPECT_EQ(Sha(ReadAll(path("mine.bak"))), Sha("my backup"));
@@ -364,7 +397,8 @@ TEST_F(CliTest, DashReadsStandardInputForTheFileCommands) {
     EXPECT_EQ(diff.out, "Preset 1, name: \"Preset 1\" -> \"Lead\"\n");
     const Result bad = Zoltctl({"check", "-"}, "not xml");
     EXPECT_EQ(bad.code, 4);
-    EXPECT_EQ(bad.err, "zoltctl: standard input is not a session file: line 1 lacks <?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    EXPECT_EQ(bad.err, "zoltctl: standard input is not a session file: line 1 lacks <?xml version=\"1.0\" "
+                       "encoding=\"utf-8\"?>\n");
 }
 
 TEST_F(CliTest, DiffComparesAfterTheRangeCheckedLoadUnlessTold) {
@@ -399,9 +433,11 @@ TEST_F(CliTest, MessagesAreWrittenForAShell) {
     const QStringList windowTexts = {
         "No Serial Devices match ttyX\r\nGo to Setup and select an new port.",
         "Error Serial port not connected.\r\nGo to Setup and select the ZOLT Port.",
-        "ZOLT failed to connect to P\r\nYou might have the wrong serial port \r\n Check in Settings\r\nDo you have",
+        "ZOLT failed to connect to P\r\nYou might have the wrong serial port \r\n Check in Settings\r\nDo "
+        "you have",
         "There is no buffer for the Chord Seq. SHIFT + Right Mouse button will save to Flash",
-        "The connection to the ZOLT on P was lost.\r\nCheck the cable and the power, then connect again from Setup.",
+        "The connection to the ZOLT on P was lost.\r\nCheck the cable and the power, then connect again from "
+        "Setup.",
     };
     for (const QString& t : windowTexts) {
         const QString shell = cli::ForShell(t);

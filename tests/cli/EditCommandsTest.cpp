@@ -1,8 +1,8 @@
 // zoltctl get and edit on presets and chord sequences: the shared command line, loader and writer,
 // and the cells read and chosen through the editors' tables.
 
-#include "cli/Cli.h"
 #include "RunZoltctl.h"
+#include "cli/Cli.h"
 
 #include "files/FileTestSupport.h"
 #include "files/SessionFile.h"
@@ -43,8 +43,9 @@ protected:
 
 TEST_F(EditCommands, GetPrintsEachCellAsTheGridShowsItInTheOrderGiven) {
     // Preset 1 holds the defaults; MOD 3 aims offset 20 at "Mot1Posi" (0-10), held to 10 by the parse.
-    EXPECT_EQ(get(in, "preset:1", {"drone.3", "drone.1", "lfo1.2", "motif2.5", "lfo3.3", "mod3.3", "mod3.4",
-                                   "motif1.11", "drone.5", "motif2.13"}),
+    EXPECT_EQ(get(in, "preset:1",
+                  {"drone.3", "drone.1", "lfo1.2", "motif2.5", "lfo3.3", "mod3.3", "mod3.4", "motif1.11",
+                   "drone.5", "motif2.13"}),
               (QStringList{"4", "03 - DIN A", "5.0s", "", "100%", "Mot1Posi", "10", "÷4", "●●●● On 1", ""}));
     // Chord sequence: key 12 "F ", mode 15, structure row 2 section B repeated 7 times.
     EXPECT_EQ(get(in, "sequence:2", {"a1.2", "a1.3", "a1.6", "structure2.1", "structure2.2", "c6.5"}),
@@ -72,11 +73,12 @@ TEST_F(EditCommands, EditAppliesTheAssignmentsInOrderAndWritesTheWholeSession) {
     EXPECT_EQ(p.LFOs[2].Rate, 60);
     EXPECT_EQ(s.Presets[0]->Layers[0].Line, s.Presets[2]->Layers[0].Line) << "other presets as they were";
     // The new destination's first target value shows, although Offset 0 lies below its minimum.
-    EXPECT_EQ(get(path("out.ses"), "preset:2", {"mod1.4", "mod1.1", "mod1.2"}), (QStringList{"1", "Off", "0%"}));
+    EXPECT_EQ(get(path("out.ses"), "preset:2", {"mod1.4", "mod1.1", "mod1.2"}),
+              (QStringList{"1", "Off", "0%"}));
 
     // Texts match after trimming blanks at both ends of both.
-    ASSERT_EQ(Zoltctl({"edit", in, "-o", path("seq.ses"), "sequence:5", "b1.5=7ths", "b1.2=C", "structure8.1=C",
-                       "b1.6=16.0"})
+    ASSERT_EQ(Zoltctl({"edit", in, "-o", path("seq.ses"), "sequence:5", "b1.5=7ths", "b1.2=C",
+                       "structure8.1=C", "b1.6=16.0"})
                   .code,
               0);
     EXPECT_EQ(get(path("seq.ses"), "sequence:5", {"b1.5", "b1.2", "structure8.1", "b1.6"}),
@@ -90,15 +92,19 @@ TEST_F(EditCommands, ARefusedChoiceWritesNothingAndPrintsTheEditorsMessage) {
     const struct {
         QString element, good, refused, message;
     } cases[] = {
-        {"preset:1", "drone.1=01 -  All", "motif2.5=40", "Velocity-Low has a single value for both Motifs..\n"},
-        {"preset:1", "drone.1=01 -  All", "motif2.13=10%", "Accent Humanize has a single value for both Motifs..\n"},
+        {"preset:1", "drone.1=01 -  All", "motif2.5=40",
+         "Velocity-Low has a single value for both Motifs..\n"},
+        {"preset:1", "drone.1=01 -  All", "motif2.13=10%",
+         "Accent Humanize has a single value for both Motifs..\n"},
         {"preset:1", "drone.1=01 -  All", "lfo3.3=50%", "LFO 3 Probability is always 100%.\n"},
         {"preset:1", "drone.1=01 -  All", "drone.3=7",
          "\"7\" is not in the list of \"Octave\"; it takes \"2\", \"3\", \"4\", \"5\", \"6\".\n"},
         {"preset:1", "mod1.3=CC 120", "mod1.4=9",
-         "\"9\" is not in the list of \"Dest Val\"; it takes \"01 -  All\", \"01 - USB 1\" ... \"16 - DIN B\" (112 "
+         "\"9\" is not in the list of \"Dest Val\"; it takes \"01 -  All\", \"01 - USB 1\" ... \"16 - DIN "
+         "B\" (112 "
          "entries).\n"},
-        {"sequence:1", "a1.2=C", "a2.3=Dorain", "\"Dorain\" is not in the list of \"Mode\"; it takes \"Major\", \"Dorian\", "},
+        {"sequence:1", "a1.2=C", "a2.3=Dorain",
+         "\"Dorain\" is not in the list of \"Mode\"; it takes \"Major\", \"Dorian\", "},
     };
     for (const auto& c : cases) {
         const Result r = Zoltctl({"edit", in, "-o", path("out.ses"), c.element, c.good, c.refused});
@@ -160,8 +166,9 @@ TEST_F(EditCommands, UsageBadFilesAndAnExistingOutput) {
 TEST_F(EditCommands, HelpListsEveryCellWithItsColumnTitle) {
     const Result r = Zoltctl({"edit", "--help"});
     EXPECT_EQ(r.code, 0);
-    for (const char* line : {"  mod1...mod8                 1 \"Source\", 2 \"Mod Amt\", 3 \"Destination\", 4 \"Dest Val\"\n",
-                             "  a1...a6, b1...b6, c1...c6   2 \"Key\", 3 \"Mode\", 4 \"Degree\", 5 \"Type\", 6 \"1/4 Notes\"\n",
-                             "  motif1, motif2              1 \"Midi\", 2 \"On\", 3 \"Pos\", 4 \"Vel-Hi\", 5 \" Low\","})
+    for (const char* line :
+         {"  mod1...mod8                 1 \"Source\", 2 \"Mod Amt\", 3 \"Destination\", 4 \"Dest Val\"\n",
+          "  a1...a6, b1...b6, c1...c6   2 \"Key\", 3 \"Mode\", 4 \"Degree\", 5 \"Type\", 6 \"1/4 Notes\"\n",
+          "  motif1, motif2              1 \"Midi\", 2 \"On\", 3 \"Pos\", 4 \"Vel-Hi\", 5 \" Low\","})
         EXPECT_TRUE(r.out.contains(line)) << r.out.toStdString();
 }

@@ -1,8 +1,8 @@
 // zoltctl get and edit on rhythms: the labels and bars as the page shows them, and the rhythm's own
 // actions (gate, the tie/rest click, the note-length entry) with their refusals.
 
-#include "cli/Cli.h"
 #include "RunZoltctl.h"
+#include "cli/Cli.h"
 
 #include "files/FileTestSupport.h"
 
@@ -74,7 +74,8 @@ TEST_P(RhythmActions, AppliedInOrderAndWritten) {
     ASSERT_EQ(velocities.size(), 32);
     for (const auto& [n, label] : c.labels)
         EXPECT_EQ(velocities[n - 1], label) << "beat " << n;
-    EXPECT_EQ(get(out(), "velocities", "rhythm:22"), get(In, "velocities", "rhythm:22")) << "other rhythms stay";
+    EXPECT_EQ(get(out(), "velocities", "rhythm:22"), get(In, "velocities", "rhythm:22"))
+        << "other rhythms stay";
 }
 
 std::map<int, QString> Span(int from, int to, const QString& label, std::map<int, QString> m = {}) {
@@ -91,14 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"GateLeast", {"gate", "1"}, {{13, "Rst"}, {20, "Rst"}}},
         EditCase{"ToggleNoteToTieToRest", {"toggle", "5", "toggle", "5"}, {{5, "Rst"}, {4, "040"}}},
         EditCase{"TieOnBeatOneContinuesBeat32", {"toggle", "1"}, {{1, "32>Tie"}, {2, "020"}}},
-        EditCase{"NoteLength", {"note", "5", "12", "8"},
+        EditCase{"NoteLength",
+                 {"note", "5", "12", "8"},
                  Span(6, 8, "Tie", Span(9, 12, "Rst", {{5, "050"}, {13, "Tie"}}))},
-        EditCase{"NoteFromARestStartsAt120", {"note", "20", "24", "22"},
+        EditCase{"NoteFromARestStartsAt120",
+                 {"note", "20", "24", "22"},
                  {{20, "120"}, {21, "Tie"}, {22, "Tie"}, {23, "Rst"}, {24, "Rst"}, {25, "015"}}},
         // After a complete entry a plain click works again.
         EditCase{"NoteThenToggle", {"note", "5", "12", "8", "toggle", "9"}, {{9, "Tie"}, {10, "Rst"}}},
-        EditCase{"GateAfterNote", {"note", "1", "4", "1", "gate", "32"}, Span(2, 4, "Tie", {{1, "010"}, {5, "050"}})},
-        EditCase{"EqualLimitsTieTheSelection", {"--every", "2", "--min", "5", "--max", "5", "randomise"},
+        EditCase{"GateAfterNote",
+                 {"note", "1", "4", "1", "gate", "32"},
+                 Span(2, 4, "Tie", {{1, "010"}, {5, "050"}})},
+        EditCase{"EqualLimitsTieTheSelection",
+                 {"--every", "2", "--min", "5", "--max", "5", "randomise"},
                  {{1, "010"}, {2, "Tie"}, {3, "030"}, {4, "Tie"}, {32, "Tie"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -106,7 +112,7 @@ struct RefusalCase {
     const char* name;
     QStringList args; // after "edit IN -o OUT"
     int code;
-    QString err;      // exact for refusals; a part of the line for usage errors
+    QString err; // exact for refusals; a part of the line for usage errors
 };
 
 class RhythmRefusals : public RhythmEdit, public ::testing::WithParamInterface<RefusalCase> {};
@@ -130,16 +136,17 @@ const QString Outside = "The gate needs to be between the start and end of the n
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RhythmRefusals,
-    ::testing::Values(RefusalCase{"EndBeforeStart", {"rhythm:23", "note", "12", "5", "1"}, 1, Negative},
-                      RefusalCase{"LengthOne", {"rhythm:23", "note", "20", "20", "20"}, 1, Negative},
-                      RefusalCase{"GateAfterTheEnd", {"rhythm:23", "note", "5", "12", "13"}, 1, Outside},
-                      // A refusal stops the command: the earlier change is not written either.
-                      RefusalCase{"AfterAChange", {"rhythm:23", "toggle", "3", "note", "5", "4", "4"}, 1, Negative},
-                      RefusalCase{"GateZero", {"rhythm:23", "gate", "0"}, 2, "gate takes a position from 1 to 32"},
-                      RefusalCase{"GatePast32", {"rhythm:23", "gate", "33"}, 2, "from 1 to 32"},
-                      RefusalCase{"ToggleNotANumber", {"rhythm:23", "toggle", "x"}, 2, "toggle takes a beat number"},
-                      RefusalCase{"NoteShort", {"rhythm:23", "note", "1", "2"}, 2, "note takes 3 argument"},
-                      RefusalCase{"GateOnAPattern", {"pattern:21", "gate", "3"}, 2, "not an action for a pattern"}),
+    ::testing::Values(
+        RefusalCase{"EndBeforeStart", {"rhythm:23", "note", "12", "5", "1"}, 1, Negative},
+        RefusalCase{"LengthOne", {"rhythm:23", "note", "20", "20", "20"}, 1, Negative},
+        RefusalCase{"GateAfterTheEnd", {"rhythm:23", "note", "5", "12", "13"}, 1, Outside},
+        // A refusal stops the command: the earlier change is not written either.
+        RefusalCase{"AfterAChange", {"rhythm:23", "toggle", "3", "note", "5", "4", "4"}, 1, Negative},
+        RefusalCase{"GateZero", {"rhythm:23", "gate", "0"}, 2, "gate takes a position from 1 to 32"},
+        RefusalCase{"GatePast32", {"rhythm:23", "gate", "33"}, 2, "from 1 to 32"},
+        RefusalCase{"ToggleNotANumber", {"rhythm:23", "toggle", "x"}, 2, "toggle takes a beat number"},
+        RefusalCase{"NoteShort", {"rhythm:23", "note", "1", "2"}, 2, "note takes 3 argument"},
+        RefusalCase{"GateOnAPattern", {"pattern:21", "gate", "3"}, 2, "not an action for a pattern"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RhythmEdit, GetRefusesAPatternWord) {

@@ -1,7 +1,7 @@
 // zoltctl scales: the chart through the same function as the page, as aligned text and as JSON.
 
-#include "cli/Cli.h"
 #include "RunZoltctl.h"
+#include "cli/Cli.h"
 #include "scales/ScalesChart.h"
 
 #include <QJsonArray>
@@ -16,7 +16,9 @@ namespace {
 
 using Result = zolt::test::ZoltctlResult;
 
-Result Scales(const QStringList& args) { return zolt::test::Zoltctl(QStringList{"scales"} + args); }
+Result Scales(const QStringList& args) {
+    return zolt::test::Zoltctl(QStringList{"scales"} + args);
+}
 
 TEST(ScalesCommand, PrintsTheDefaultChartAsAlignedColumns) {
     const Result r = Scales({});
@@ -33,7 +35,8 @@ TEST(ScalesCommand, PrintsTheDefaultChartAsAlignedColumns) {
 }
 
 TEST(ScalesCommand, JsonHoldsEveryCellAndRowColourOfTheChart) {
-    const Result r = Scales({"--scale", "Harmonic Minor", "--key", " F# ", "--sharp", "--chords-of", "3", "--json"});
+    const Result r =
+        Scales({"--scale", "Harmonic Minor", "--key", " F# ", "--sharp", "--chords-of", "3", "--json"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
     scales::ChartChoice choice;
@@ -53,9 +56,8 @@ TEST(ScalesCommand, JsonHoldsEveryCellAndRowColourOfTheChart) {
     EXPECT_EQ(cells[2].toArray()[1].toString(), "F#");
     EXPECT_EQ(cells[3].toArray()[0].toString(), " - "); // the second mode of Harmonic Minor
     EXPECT_EQ(cells[4].toArray()[0].toString(), "Chord Type");
-    EXPECT_EQ(o["colours"].toArray(),
-              QJsonArray({"default", "default", "black", "black", "green", "red", "red", "red", "blue", "black",
-                          "black", "black", "black"}));
+    EXPECT_EQ(o["colours"].toArray(), QJsonArray({"default", "default", "black", "black", "green", "red",
+                                                  "red", "red", "blue", "black", "black", "black", "black"}));
 
     // A position works like the name; --interval shows semitones.
     const Result i = Scales({"--scale", "12", "--interval", "--json"});
@@ -72,12 +74,9 @@ struct BadCase {
 
 TEST(ScalesCommand, ABadValueNamesWhatIsAcceptedAndExitsWithUsage) {
     const BadCase cases[] = {
-        {{"--scale", "15"}, "0 to 14"},
-        {{"--scale", "Lead Whole-tone"}, "\"Leading Whole-tone\""},
-        {{"--key", "F#"}, "\"Gb\""},
-        {{"--key", "Gb", "--sharp"}, "\"F#\""},
-        {{"--key", "H"}, "\"Bb\""},
-        {{"--chords-of", "0"}, "1 to 7"},
+        {{"--scale", "15"}, "0 to 14"},      {{"--scale", "Lead Whole-tone"}, "\"Leading Whole-tone\""},
+        {{"--key", "F#"}, "\"Gb\""},         {{"--key", "Gb", "--sharp"}, "\"F#\""},
+        {{"--key", "H"}, "\"Bb\""},          {{"--chords-of", "0"}, "1 to 7"},
         {{"--chords-of", "VIII"}, "1 to 7"},
     };
     for (const BadCase& c : cases) {

@@ -1,8 +1,8 @@
 // zoltctl get and edit on patterns (and the step actions rhythms share): actions in order, refusals,
 // warnings, the limits and the seed.
 
-#include "cli/Cli.h"
 #include "RunZoltctl.h"
+#include "cli/Cli.h"
 
 #include "files/FileTestSupport.h"
 #include "files/SessionFile.h"
@@ -42,7 +42,8 @@ protected:
 
 // Pattern 21 holds the default steps 1,2,3,5,7,9,10,12,14,17,18,8,10,9,20,0 (Chords).
 TEST_F(StepCommands, GetPrintsThePagesTexts) {
-    EXPECT_EQ(Get(in, "pattern:21", "notes"), "E0\nG0\nC1\nG1\nE2\nC3\nE3\nC4\nG4\nG5\nC6\nG2\nE3\nC3\nG6\nC0\n");
+    EXPECT_EQ(Get(in, "pattern:21", "notes"),
+              "E0\nG0\nC1\nG1\nE2\nC3\nE3\nC4\nG4\nG5\nC6\nG2\nE3\nC3\nG6\nC0\n");
     EXPECT_EQ(Get(in, "pattern:21", "sevenths").split('\n').first(), "E0");
     EXPECT_EQ(Get(in, "pattern:21", "pitch-type"), "Chords\n");
     EXPECT_EQ(Get(in, "pattern:21", "bars"), Lines({1, 2, 3, 5, 7, 9, 10, 12, 14, 17, 18, 8, 10, 9, 20, 0}));
@@ -59,7 +60,11 @@ TEST_F(StepCommands, ActionsRunInOrderOnTheStateTheLastLeft) {
         const char* err;
         std::vector<int> bars; // empty: nothing written
     } cases[] = {
-        {"pitch type then Ctrl inc refused", {"pitch-type", "chromatic", "--ctrl", "inc"}, 1, "Max value\n", {}},
+        {"pitch type then Ctrl inc refused",
+         {"pitch-type", "chromatic", "--ctrl", "inc"},
+         1,
+         "Max value\n",
+         {}},
         {"roll right then reverse",
          {"roll", "right", "reverse"},
          0,
@@ -75,9 +80,15 @@ TEST_F(StepCommands, ActionsRunInOrderOnTheStateTheLastLeft) {
          0,
          "Min value\n",
          {2, 3, 4, 6, 8, 10, 11, 11, 13, 16, 17, 9, 11, 10, 19, 1}},
-        {"bar steps and painting", {"step", "1=25", "step", "2+1", "--ctrl", "step", "16-1"}, 0, "",
+        {"bar steps and painting",
+         {"step", "1=25", "step", "2+1", "--ctrl", "step", "16-1"},
+         0,
+         "",
          {20, 5, 3, 5, 7, 9, 10, 12, 14, 17, 18, 8, 10, 9, 20, 0}},
-        {"randomise with equal limits", {"--min", "4", "--max", "4", "randomise"}, 0, "",
+        {"randomise with equal limits",
+         {"--min", "4", "--max", "4", "randomise"},
+         0,
+         "",
          {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}},
     };
     int k = 0;
@@ -95,8 +106,8 @@ TEST_F(StepCommands, ActionsRunInOrderOnTheStateTheLastLeft) {
 
 TEST_F(StepCommands, TheSeedRepeatsARandomiseAndTheLimitsAreChecked) {
     for (const char* name : {"a.ses", "b.ses"})
-        ASSERT_EQ(Zoltctl({"edit", in, "-o", path(name), "pattern:22", "--seed", "9", "--min", "2", "--max", "15",
-                           "randomise", "randomise"})
+        ASSERT_EQ(Zoltctl({"edit", in, "-o", path(name), "pattern:22", "--seed", "9", "--min", "2", "--max",
+                           "15", "randomise", "randomise"})
                       .code,
                   0);
     EXPECT_EQ(Get(path("a.ses"), "pattern:22", "bars"), Get(path("b.ses"), "pattern:22", "bars"));
@@ -108,14 +119,14 @@ TEST_F(StepCommands, TheSeedRepeatsARandomiseAndTheLimitsAreChecked) {
     } usage[] = {
         {{"pattern:21", "--min", "5", "--max", "21", "randomise"}}, // above Chords' 20
         {{"pattern:21", "--min", "6", "--max", "5", "randomise"}},
-        {{"pattern:21", "gate", "3"}},        // not a pattern action
-        {{"rhythm:21", "invert"}},            // not a rhythm action
-        {{"pattern:21", "step", "17=3"}},     // no bar 17
-        {{"pattern:21", "step", "3+0"}},      // U at least 1
+        {{"pattern:21", "gate", "3"}},    // not a pattern action
+        {{"rhythm:21", "invert"}},        // not a rhythm action
+        {{"pattern:21", "step", "17=3"}}, // no bar 17
+        {{"pattern:21", "step", "3+0"}},  // U at least 1
         {{"pattern:21", "roll", "up"}},
-        {{"pattern:21", "roll"}},             // missing argument
+        {{"pattern:21", "roll"}}, // missing argument
         {{"pattern:21", "pitch-type", "modal"}},
-        {{"pattern:21", "inc", "sideways"}},  // unknown action after a good one: nothing runs
+        {{"pattern:21", "inc", "sideways"}}, // unknown action after a good one: nothing runs
     };
     for (const auto& u : usage) {
         const Result r = Zoltctl(QStringList{"edit", in, "-o", path("bad.ses")} + u.args);
@@ -131,12 +142,13 @@ TEST_F(StepCommands, RhythmsShareTheStepActions) {
     ASSERT_TRUE(LoadSessionFile(path("r.ses"), s).ok);
     s.ParseAll(true);
     const auto& b = s.Rhythms[0]->Beats;
-    EXPECT_EQ(b[0], 21);    // 20 + 1, rolled one place left
-    EXPECT_EQ(b[11], 128);  // the tie stays a tie
-    EXPECT_EQ(b[18], 0);    // the rest stays a rest
-    EXPECT_EQ(b[31], 11);   // 10 + 1 wrapped to the end
+    EXPECT_EQ(b[0], 21);   // 20 + 1, rolled one place left
+    EXPECT_EQ(b[11], 128); // the tie stays a tie
+    EXPECT_EQ(b[18], 0);   // the rest stays a rest
+    EXPECT_EQ(b[31], 11);  // 10 + 1 wrapped to the end
 
-    const Result refused = Zoltctl({"edit", in, "-o", path("r2.ses"), "rhythm:21", "--ctrl", "inc", "inc"}); // 120 + 10
+    const Result refused =
+        Zoltctl({"edit", in, "-o", path("r2.ses"), "rhythm:21", "--ctrl", "inc", "inc"}); // 120 + 10
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.err, "Max value\n");
     EXPECT_FALSE(QFileInfo::exists(path("r2.ses")));

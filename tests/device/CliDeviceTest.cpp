@@ -31,7 +31,8 @@ protected:
     SimProcess sim;
     // Unpaced: these tests are about what zoltctl says, not the line's speed.
     void startSim(QStringList args = {}) {
-        args << "--baud" << "0";
+        args << "--baud"
+             << "0";
         const QString error = sim.start(args);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }

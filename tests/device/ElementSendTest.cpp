@@ -96,11 +96,14 @@ TEST_F(SendFixture, ARefusedOrUnansweredLineIsNeverStored) {
     };
     const Case cases[] = {
         {"lePat03", "Selected", SessionLink::SendFailure::Refused,
-         "NOT saved to flash: Pattern 23 - its line was refused by the ZOLT (ERR); the store command was not sent"},
+         "NOT saved to flash: Pattern 23 - its line was refused by the ZOLT (ERR); the store command was not "
+         "sent"},
         {"lePat03", "25", SessionLink::SendFailure::Silent,
-         "NOT saved to flash: Pattern 25 - its line got no answer from the ZOLT; the store command was not sent"},
+         "NOT saved to flash: Pattern 25 - its line got no answer from the ZOLT; the store command was not "
+         "sent"},
         {"leRhy12", "Selected", SessionLink::SendFailure::Lost,
-         "NOT saved to flash: Rhythm 32 - its line was cut off: the connection to the ZOLT was lost; the store "
+         "NOT saved to flash: Rhythm 32 - its line was cut off: the connection to the ZOLT was lost; the "
+         "store "
          "command was not sent"},
         {"leChd02", "Selected", SessionLink::SendFailure::Refused,
          "NOT saved to flash: Chord Sequence 2 - its line was refused by the ZOLT (ERR)"},
@@ -130,9 +133,10 @@ TEST_F(SendFixture, APresetWithARefusedLayerIsNotStored) {
     send.SubLabelAllMouseDown("lePre03", MouseButton::Right, true, false, false);
     ASSERT_EQ(link.sent.size(), 4); // layers 1-4, then nothing
     EXPECT_EQ(link.sent.last(), layer4);
-    EXPECT_EQ(statuses.last(),
-              "NOT saved to flash: Preset 3 - its layer 4 was refused by the ZOLT (ERR); the store command was "
-              "not sent");
+    EXPECT_EQ(
+        statuses.last(),
+        "NOT saved to flash: Preset 3 - its layer 4 was refused by the ZOLT (ERR); the store command was "
+        "not sent");
     EXPECT_FALSE(send.Last().stored);
 
     // Without the store the buffer send says what went wrong too.
@@ -146,14 +150,16 @@ TEST_F(SendFixture, ARefusedStoreCommandIsNotReportedAsSaved) {
     link.answer = [](const QString& text) { return text.startsWith("<STR") ? 5 : 0; };
     send.SubLabelAllMouseDown("lePat03", MouseButton::Right, true, false, false);
     EXPECT_EQ(link.sent, QStringList({Pattern(2), "<STRPatt23>"}));
-    EXPECT_EQ(statuses.last(), "NOT saved to flash: Pattern 23 - the store command <STRPatt23> was refused by the ZOLT (ERR)");
+    EXPECT_EQ(statuses.last(),
+              "NOT saved to flash: Pattern 23 - the store command <STRPatt23> was refused by the ZOLT (ERR)");
     EXPECT_TRUE(link.pauses.isEmpty());
     EXPECT_TRUE(send.Last().accepted);
     EXPECT_FALSE(send.Last().stored);
 
     statuses.clear();
     send.SubLabelAllMouseDown("lePre01", MouseButton::Right, true, false, false);
-    EXPECT_EQ(statuses.last(), "NOT saved to flash: Preset 1 - the store command <STRPre01> was refused by the ZOLT (ERR)");
+    EXPECT_EQ(statuses.last(),
+              "NOT saved to flash: Preset 1 - the store command <STRPre01> was refused by the ZOLT (ERR)");
 }
 
 TEST_F(SendFixture, AnAcceptedElementIsStoredAsBefore) {

@@ -44,10 +44,9 @@ TEST_F(Exchange, SilentTwiceThenSuccessIsAcceptedWithOneBoxPerSilenceWhenErrorsA
         EXPECT_EQ(ex.SendRequest(Line), 0);
         EXPECT_FALSE(link.SendFailed);
         EXPECT_EQ(link.mComIn.lines(), QStringList({Line, "SUCCESS"}));
-        EXPECT_EQ(dialogs.messages,
-                  show ? QStringList({"ERROR: ZOLT Failed to answer. No data sent.",
-                                      "ERROR: ZOLT Failed to answer. No data sent."})
-                       : QStringList());
+        EXPECT_EQ(dialogs.messages, show ? QStringList({"ERROR: ZOLT Failed to answer. No data sent.",
+                                                        "ERROR: ZOLT Failed to answer. No data sent."})
+                                         : QStringList());
     }
 }
 
@@ -59,9 +58,11 @@ TEST_F(Exchange, SilencesAndRefusalsAreCountedApartAndSummedUpInOneBox) {
                             Reply::lines({"ERR"})});
     EXPECT_EQ(ex.SendRequest(Line), 5);
     const QString a = "ZOLT did not return an answer to " + Line + " 2 times.";
-    const QString b = "ZOLT returned \"ERR\" message for " + Line + "\r\nTried 3 times : giving up on this data";
-    EXPECT_EQ(link.mComIn.lines(), QStringList({Line, "ERR", "ERR 4", "ERR", a, "ZOLT returned \"ERR\" message for " + Line,
-                                                "Tried 3 times : giving up on this data"}));
+    const QString b =
+        "ZOLT returned \"ERR\" message for " + Line + "\r\nTried 3 times : giving up on this data";
+    EXPECT_EQ(link.mComIn.lines(),
+              QStringList({Line, "ERR", "ERR 4", "ERR", a, "ZOLT returned \"ERR\" message for " + Line,
+                           "Tried 3 times : giving up on this data"}));
     EXPECT_EQ(dialogs.messages, QStringList({"ERROR: ZOLT Failed to answer. No data sent.", a + "\r\n" + b}));
 }
 
@@ -72,8 +73,8 @@ TEST_F(Exchange, AnAnswerOwedToAnEarlierTryIsNotTakenAsTheNextCommandsAnswer) {
     Reply late = Reply::lines({"SUCCESS"});
     late.delayMs = link.SleepTimeGSend + 20;
     port.expect(LineBytes, {late, late});
-    port.expect("<STRPatt21>", {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(),
-                                Reply::silent()});
+    port.expect("<STRPatt21>",
+                {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent()});
     EXPECT_EQ(ex.SendRequest(Line), 0);
     EXPECT_EQ(ex.SendRequest(QStringLiteral("<STRPatt21>")), 5);
     EXPECT_TRUE(link.SendFailed);
@@ -289,8 +290,8 @@ TEST_F(LateDevice, ALateSuccessOfAnElementLineAcceptsThatLineAndNoLaterCommand) 
     answerLate(LineBytes, "SUCCESS", 300);
     // The owed answers of the line come at 340 ... 460; the store command is only sent after them,
     // and the device does not answer it at all.
-    port.expect(Store21.toLatin1(), {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(),
-                                     Reply::silent()});
+    port.expect(Store21.toLatin1(),
+                {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent()});
     EXPECT_EQ(ex.SendRequest(Line), RequestExchange::Accepted);
     EXPECT_EQ(ex.SendRequest(Store21), RequestExchange::RetryCount);
     EXPECT_EQ(ex.LastFailure(), RequestExchange::Failure::Silent);
@@ -330,8 +331,8 @@ TEST_F(LateDevice, OutOfStepNothingIsSentUntilTheSerialNumberAnswerCameAndEachRe
     // answer; those requests count as unanswered without being sent. Once the device answers it, the
     // next command goes out again.
     link.SleepTimeGSend = 40;
-    port.expect(Store21.toLatin1(), {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(),
-                                     Reply::silent()});
+    port.expect(Store21.toLatin1(),
+                {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent()});
     port.expect(Probe, Reply::silent());
     port.expect(Probe, Reply::silent());
     port.expect(Probe, ProbeAnswer);
@@ -341,7 +342,7 @@ TEST_F(LateDevice, OutOfStepNothingIsSentUntilTheSerialNumberAnswerCameAndEachRe
     EXPECT_EQ(ex.SendRequest("<Patt22-1>"), RequestExchange::RetryCount);
     EXPECT_EQ(ex.LastFailure(), RequestExchange::Failure::Silent);
     EXPECT_GE(clock.now() - before, RequestExchange::ResyncMs);
-    EXPECT_EQ(ex.SendOnce("<STRPatt22>"), RequestExchange::Silent); // asked again: no answer yet
+    EXPECT_EQ(ex.SendOnce("<STRPatt22>"), RequestExchange::Silent);   // asked again: no answer yet
     EXPECT_EQ(ex.SendOnce("<STRPatt22>"), RequestExchange::Accepted); // the device is back in step
 }
 

@@ -45,7 +45,8 @@ TEST_F(Identify, RefusedDevicesAreToldApartAndThePortIsClosed) {
          false},
         {"another device",
          {"MIDI Thing", "ver 3"},
-         "SERIAL PORT ERROR:\r\nLooks like you are connected, but NOT to the ZOLT on serial port /dev/zolt\r\n"
+         "SERIAL PORT ERROR:\r\nLooks like you are connected, but NOT to the ZOLT on serial port "
+         "/dev/zolt\r\n"
          "Try selecting another serial port.",
          true},
     };
@@ -121,8 +122,10 @@ TEST_F(Identify, PortsThatCannotBeUsedAreReportedAndNothingIsOpened) {
         {"not present", "COM9", DevicePort::OpenResult::Opened,
          "No Serial Devices match COM9\r\nGo to Setup and select an new port."},
         {"open fails", FakePortName, DevicePort::OpenResult::Busy,
-         "ZOLT failed to connect to /dev/zolt\r\nYou might have the wrong serial port \r\n Check in Settings\r\n"
-         "Do you have the ZOLT connected \r\n and is it powered up?\r\nThis error is sometimes caused by the \r\n"
+         "ZOLT failed to connect to /dev/zolt\r\nYou might have the wrong serial port \r\n Check in "
+         "Settings\r\n"
+         "Do you have the ZOLT connected \r\n and is it powered up?\r\nThis error is sometimes caused by the "
+         "\r\n"
          " ZOLT serial being locked to another process. You may need to reboot."},
     };
     for (const Case& c : cases) {
@@ -153,10 +156,12 @@ TEST_F(Identify, APermissionErrorGivesAdviceThatFitsThePortsOwner) {
         QString port;
         QString advice;
     } cases[] = {
-        {"/dev/null", "You may not have permission to use the port: only root may open it. Add a udev rule that "
-                      "gives it to the dialout group (and join that group), or run with sudo."},
-        {dialoutPort, "You may not have permission to use the port: your user needs to be in the port's group "
-                      "dialout. Run: sudo usermod -aG dialout $USER and log in again."},
+        {"/dev/null",
+         "You may not have permission to use the port: only root may open it. Add a udev rule that "
+         "gives it to the dialout group (and join that group), or run with sudo."},
+        {dialoutPort,
+         "You may not have permission to use the port: your user needs to be in the port's group "
+         "dialout. Run: sudo usermod -aG dialout $USER and log in again."},
     };
     for (const auto& c : cases) {
         if (c.port == dialoutPort && !haveDialout) continue; // no dialout group with id 20 here

@@ -55,7 +55,8 @@ void ExpectSameLines(const QStringList& got, const QStringList& want) {
     ASSERT_EQ(got.size(), want.size());
     for (int i = 0; i < got.size(); ++i)
         if (got[i] != want[i]) {
-            ADD_FAILURE() << "line " << i << ": " << got[i].toStdString() << "\n   expected " << want[i].toStdString();
+            ADD_FAILURE() << "line " << i << ": " << got[i].toStdString() << "\n   expected "
+                          << want[i].toStdString();
             return;
         }
 }
@@ -72,15 +73,17 @@ protected:
     // Unpaced unless the args say otherwise.
     void StartSim(QStringList args) {
         sim.stop();
-        if (!args.contains("--baud")) args << "--baud" << "0";
+        if (!args.contains("--baud"))
+            args << "--baud"
+                 << "0";
         args << "--log" << simLog;
         const QString error = sim.start(args);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     // zoltctl in-process. `waits`: the timing options; the defaults leave a loaded machine room
     // and answers with a known end never wait them out.
-    CtlResult Ctl(const QStringList& args,
-                  const QStringList& waits = {"--sleep-get", "300", "--sleep-send", "300", "--idle-gap", "100"}) {
+    CtlResult Ctl(const QStringList& args, const QStringList& waits = {"--sleep-get", "300", "--sleep-send",
+                                                                       "300", "--idle-gap", "100"}) {
         QString out, err;
         QTextStream o(&out), e(&err);
         QStringList argv = QStringList{"zoltctl"} + args + QStringList{"--port", sim.port} + waits;
@@ -101,7 +104,8 @@ protected:
         s.ParseAll(true);
         s.BuildAll();
         const QString path = dir.filePath(name);
-        EXPECT_FALSE(WriteSessionFile(path, s, {"ZOLT ver test", "The ZOLT serial# = ZS-TEST-00001"}).has_value());
+        EXPECT_FALSE(
+            WriteSessionFile(path, s, {"ZOLT ver test", "The ZOLT serial# = ZS-TEST-00001"}).has_value());
         return path;
     }
     QStringList SimCommands() const {
@@ -121,8 +125,9 @@ TEST_F(LineSafety, SendStoreOfARefusedPatternNeverSendsItsStoreCommand) {
     const QString file = SessionFile("s.ses");
     const CtlResult r = Ctl({"send", file, "--element", "pattern:23", "--store"});
     EXPECT_EQ(r.code, cli::DeviceError);
-    EXPECT_TRUE(r.err.contains("NOT saved to flash: Pattern 23 - its line was refused by the ZOLT (ERR); the store "
-                               "command was not sent"))
+    EXPECT_TRUE(
+        r.err.contains("NOT saved to flash: Pattern 23 - its line was refused by the ZOLT (ERR); the store "
+                       "command was not sent"))
         << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("Saved to flash"));
     const QStringList commands = SimCommands();
@@ -149,8 +154,9 @@ TEST_F(LineSafety, ADeviceAnsweringLaterThanTheWaitNeverHasTheLineAnswerTakenFor
     const CtlResult r = Ctl({"send", SessionFile("s.ses"), "--element", "pattern:21", "--store"},
                             {"--sleep-send", "200", "--idle-gap", "100"});
     EXPECT_EQ(r.code, cli::DeviceError);
-    EXPECT_TRUE(r.err.contains("NOT saved to flash: Pattern 21 - the store command <STRPatt21> was refused by the "
-                               "ZOLT (ERR)"))
+    EXPECT_TRUE(
+        r.err.contains("NOT saved to flash: Pattern 21 - the store command <STRPatt21> was refused by the "
+                       "ZOLT (ERR)"))
         << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("Saved to flash:"));
 }
@@ -177,8 +183,11 @@ TEST_F(LineSafety, AFetchAfterAFetchKilledHalfWayIsComplete) {
     QThread::msleep(400); // a part of the presets has come, most of it is still to come
     first.kill();
     first.waitForFinished(10000);
-    const auto entries = [this] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
-    EXPECT_EQ(entries(), (QStringList{"memory.ses", "sim.log"})) << "the killed fetch left no file, whole or half";
+    const auto entries = [this] {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    EXPECT_EQ(entries(), (QStringList{"memory.ses", "sim.log"}))
+        << "the killed fetch left no file, whole or half";
 
     const QString path = dir.filePath("after.ses");
     const CtlResult r = Ctl({"fetch", "-o", path}, {});
@@ -212,7 +221,8 @@ TEST_F(LineSafety, AnErrorLogThatCannotBeWrittenEndsTheStoreRunWithOneMessage) {
     EXPECT_EQ(r.code, cli::BadFile);
     const QStringList lines = ErrLines(r);
     ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
-    EXPECT_TRUE(lines[0].startsWith("zoltctl: Unable to open file \"" + QDir(dir.path()).filePath("ERROR.LOG") + "\""))
+    EXPECT_TRUE(lines[0].startsWith("zoltctl: Unable to open file \"" +
+                                    QDir(dir.path()).filePath("ERROR.LOG") + "\""))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith("the store run stopped there; stored before it: Patterns 21, 22"))
         << lines[0].toStdString();
@@ -230,7 +240,8 @@ TEST_F(LineSafety, TheDeviceLostMidStoreReportsExactlyWhatWasStored) {
     const QString file = SessionFile("s.ses");
     const CtlResult r = Ctl({"store", file});
     EXPECT_EQ(r.code, cli::DeviceError);
-    EXPECT_TRUE(r.err.contains("was lost; stored before that: Presets 1-8; Patterns 21, 22")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("was lost; stored before that: Presets 1-8; Patterns 21, 22"))
+        << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("All data sent to ZOLT"));
     EXPECT_EQ(SimCommands().last(), "<STRPatt23>");
 
@@ -272,25 +283,44 @@ TEST_F(LineSafety, NoDeviceASilentOneOrALostOneIsExit3WithTheFilesAsTheyWere) {
         {"identify, nothing attached",
          {},
          {"identify"},
-         "zoltctl: No Serial Devices match " + dir.filePath("no-such-port") + " (zoltctl ports lists the ports).\n"},
+         "zoltctl: No Serial Devices match " + dir.filePath("no-such-port") +
+             " (zoltctl ports lists the ports).\n"},
         {"fetch, nothing attached", {}, {"fetch", "-o", out, "--yes"}, "cannot open the port"},
         {"store, nothing attached", {}, {"store", file}, "cannot open the port"},
-        {"identify, silent device", {"--identity", "silent"}, {"identify"}, "did not answer the version request"},
+        {"identify, silent device",
+         {"--identity", "silent"},
+         {"identify"},
+         "did not answer the version request"},
         {"fetch --identify, silent device",
          {"--identity", "silent"},
          {"fetch", "-o", out, "--yes", "--identify"},
          "did not say what it is"},
         {"identify, not a ZOLT", {"--identity", "other"}, {"identify"}, "NOT to the ZOLT"},
-        {"fetch --identify, not a ZOLT", {"--identity", "other"}, {"fetch", "-o", out, "--yes", "--identify"}, "NOT to the ZOLT"},
-        {"fetch, silent device", {"--fault", "silent:."}, {"fetch", "-o", out, "--yes"}, "the device sent nothing"},
-        {"store, silent device", {"--fault", "silent:."}, {"store", file, "--only", "sequences"}, "never answered"},
+        {"fetch --identify, not a ZOLT",
+         {"--identity", "other"},
+         {"fetch", "-o", out, "--yes", "--identify"},
+         "NOT to the ZOLT"},
+        {"fetch, silent device",
+         {"--fault", "silent:."},
+         {"fetch", "-o", out, "--yes"},
+         "the device sent nothing"},
+        {"store, silent device",
+         {"--fault", "silent:."},
+         {"store", file, "--only", "sequences"},
+         "never answered"},
         {"send, silent device",
          {"--fault", "silent:."},
          {"send", file, "--element", "pattern:22"},
          "Pattern 22 - its line got no answer from the ZOLT"},
-        {"fetch, device lost", {"--fault", "hangup-after:1"}, {"fetch", "-o", out, "--yes"}, "the connection was lost; nothing was written"},
+        {"fetch, device lost",
+         {"--fault", "hangup-after:1"},
+         {"fetch", "-o", out, "--yes"},
+         "the connection was lost; nothing was written"},
         {"verify, device lost", {"--fault", "hangup-after:0"}, {"verify", file}, "the connection was lost"},
-        {"store, device lost", {"--fault", "hangup-after:3"}, {"store", file}, "was lost; nothing was stored"},
+        {"store, device lost",
+         {"--fault", "hangup-after:3"},
+         {"store", file},
+         "was lost; nothing was stored"},
         {"send --store, device lost",
          {"--fault", "hangup-after:1"},
          {"send", file, "--element", "rhythm:25", "--store"},

@@ -95,7 +95,8 @@ TEST_F(FetchFixture, DeviceLostDuringTheFetchFilesNothingStale) {
     // sequences, which keep what the session held.
     for (int slot = 0; slot < PresetSlots; ++slot)
         for (size_t layer = 0; layer < device.Presets[slot]->Layers.size(); ++layer)
-            EXPECT_EQ(session.Presets[slot]->Layers[layer].Line, device.Presets[slot]->Layers[layer].Line) << slot;
+            EXPECT_EQ(session.Presets[slot]->Layers[layer].Line, device.Presets[slot]->Layers[layer].Line)
+                << slot;
     for (int slot = 0; slot < PatternSlots; ++slot)
         EXPECT_EQ(session.Patterns[slot]->StrLine.Line, device.Patterns[slot]->StrLine.Line) << slot;
     for (int slot = 0; slot < RhythmSlots; ++slot)

@@ -19,10 +19,10 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace zolt;
 using namespace zolt::test;
@@ -193,7 +193,8 @@ TEST_F(SessionSim, RefusedPattern23IsLoggedAndNothingAfterItIsStored) {
     const QString file = DistinctFile("s.ses");
     const CtlResult r = Ctl({"store", file, "--only", "patterns"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains("1 Errors have occured. See " + dir.filePath("ERROR.LOG"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("1 Errors have occured. See " + dir.filePath("ERROR.LOG")))
+        << r.err.toStdString();
     const QString log = ReadText(dir.filePath("ERROR.LOG"));
     EXPECT_TRUE(log.startsWith("ERROR: Pattern23 returned ERR 5 times Pattern NOT saved \r\nSent <Patt23-"));
     EXPECT_EQ(log.count(QString(75, '=')), 2);
@@ -222,8 +223,9 @@ TEST_F(SessionSim, BufferRunSendsEveryLineAndNoStoreCommand) {
 
 QByteArray Sha(const QString& path) {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
-                                       : QByteArray("missing");
+    return f.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
+               : QByteArray("missing");
 }
 
 TEST_F(SessionSim, AnIncompleteFetchWritesNothingUnlessPartialIsAsked) {
@@ -245,7 +247,8 @@ TEST_F(SessionSim, AnIncompleteFetchWritesNothingUnlessPartialIsAsked) {
     ExpectSameLines(got.mid(rhythms + 20), want.mid(rhythms + 20));
     ExpectSameLines(got.mid(0, rhythms), want.mid(0, rhythms));
     TSession defaults;
-    EXPECT_EQ(got.mid(rhythms, 20), AllLines(defaults).mid(rhythms, 20)) << "the missing rhythms hold the defaults";
+    EXPECT_EQ(got.mid(rhythms, 20), AllLines(defaults).mid(rhythms, 20))
+        << "the missing rhythms hold the defaults";
 }
 
 // Nothing a user keeps is replaced by less: every way a device run can end, with the files after it.
@@ -263,18 +266,39 @@ TEST_F(SessionSim, EveryDeviceExitCodeLeavesTheUsersFilesAsTheyWere) {
         QString err;
     } cases[] = {
         {"hang-up at once", {"--fault", "hangup-after:0"}, {"fetch", "-o", mine, "--yes"}, 3, ""},
-        {"hang-up at once, again", {"--fault", "hangup-after:0"}, {"fetch", "-o", mine, "--yes", "--partial"}, 3, ""},
+        {"hang-up at once, again",
+         {"--fault", "hangup-after:0"},
+         {"fetch", "-o", mine, "--yes", "--partial"},
+         3,
+         ""},
         {"lost after the presets", {"--fault", "hangup-after:1"}, {"fetch", "-o", mine, "--yes"}, 3, ""},
         {"not a ZOLT", {"--identity", "briq"}, {"fetch", "-o", mine, "--yes", "--identify"}, 3, ""},
-        {"file exists", {}, {"fetch", "-o", mine}, 1,
-         "zoltctl: \"" + mine + "\" exists: nothing was written; --yes replaces it and keeps the old file as \"" +
-             backup + "\"\n"},
-        {"a folder", {}, {"fetch", "-o", dir.path(), "--yes"}, 4,
+        {"file exists",
+         {},
+         {"fetch", "-o", mine},
+         1,
+         "zoltctl: \"" + mine +
+             "\" exists: nothing was written; --yes replaces it and keeps the old file as \"" + backup +
+             "\"\n"},
+        {"a folder",
+         {},
+         {"fetch", "-o", dir.path(), "--yes"},
+         4,
          "zoltctl: \"" + dir.path() + "\" is a folder, not a file. Nothing was written or renamed.\n"},
-        {"repeated option", {}, {"fetch", "-o", mine, "-o", mine}, 2, "zoltctl: fetch: -o is given more than once\n"},
-        {"break-on-error is for store", {}, {"fetch", "-o", mine, "--break-on-error"}, 2,
+        {"repeated option",
+         {},
+         {"fetch", "-o", mine, "-o", mine},
+         2,
+         "zoltctl: fetch: -o is given more than once\n"},
+        {"break-on-error is for store",
+         {},
+         {"fetch", "-o", mine, "--break-on-error"},
+         2,
          "zoltctl: fetch: Unknown option 'break-on-error'.\n"},
-        {"store of a missing file", {}, {"store", dir.filePath("none.ses")}, 4,
+        {"store of a missing file",
+         {},
+         {"store", dir.filePath("none.ses")},
+         4,
          "zoltctl: \"" + dir.filePath("none.ses") + "\" does not exist\n"},
         {"verify, device lost", {"--fault", "hangup-after:0"}, {"verify", source}, 3, ""},
     };
@@ -340,8 +364,14 @@ TEST_F(SessionSim, InterruptsStopBetweenExchangesAndWriteNothing) {
     } cases[] = {
         {SIGINT, {"fetch", "-o", mine, "--yes"}, 130, ": the fetch stopped there; nothing was written"},
         {SIGTERM, {"fetch", "-o", mine, "--yes"}, 143, ": the fetch stopped there; nothing was written"},
-        {SIGTERM, {"store", source, "--only", "patterns"}, 143, ": it and the elements after it were not stored"},
-        {SIGINT, {"send", source, "--element", "preset:2", "--store"}, 130, ": it and what follows were not sent"},
+        {SIGTERM,
+         {"store", source, "--only", "patterns"},
+         143,
+         ": it and the elements after it were not stored"},
+        {SIGINT,
+         {"send", source, "--element", "preset:2", "--store"},
+         130,
+         ": it and what follows were not sent"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -370,7 +400,8 @@ TEST_F(SessionSim, SendReaddressesAndStoresUnderTheOtherNumber) {
 
     r = Ctl({"send", file, "--element", "sequence:2"});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "zoltctl: A chord sequence has no buffer: --store saves it into the device's flash memory.\n");
+    EXPECT_EQ(r.err,
+              "zoltctl: A chord sequence has no buffer: --store saves it into the device's flash memory.\n");
 }
 
 // The store logic through the real link: a cancel while pattern 27's line is awaited.

@@ -34,7 +34,8 @@ protected:
     // Unpaced unless the args say otherwise: these tests are about what is said, not the line's speed.
     void startSim(QStringList args) {
         if (!args.contains("--baud"))
-            args << "--baud" << "0";
+            args << "--baud"
+                 << "0";
         const QString error = sim.start(args);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         link.ComPort = sim.port;

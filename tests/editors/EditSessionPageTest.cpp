@@ -160,22 +160,23 @@ TEST_F(EditPage, BuildsEveryBoxWithItsNumberLabelAndTheNamedControls) {
         EXPECT_EQ(list(l)->toolTip().split('\n'),
                   QStringList({"Click to highlight", "SHIFT+Click to hightlight a block",
                                "CTRL+Click to hightlight individual elements",
-                               "Hold down the left mouse button and 'Drag' to", "the starting Editbox on the left."}))
+                               "Hold down the left mouse button and 'Drag' to",
+                               "the starting Editbox on the left."}))
             << l;
 
     // Headings: the device session's in blue, the resource session's in green.
-    const std::pair<QString, QColor> headings[] = {
-        {"ZOLT Presets", Qt::blue},
-        {"ZOLT Patterns", Qt::blue},
-        {"ZOLT Rhythms", Qt::blue},
-        {"ZOLT Chord Sequences", Qt::blue},
-        {"Resource Presets", QColor(0x00, 0x80, 0x00)},
-        {"Resource Patterns", QColor(0x00, 0x80, 0x00)},
-        {"Resource Rhythms", QColor(0x00, 0x80, 0x00)},
-        {"Resource Chord Sequences", QColor(0x00, 0x80, 0x00)}};
+    const std::pair<QString, QColor> headings[] = {{"ZOLT Presets", Qt::blue},
+                                                   {"ZOLT Patterns", Qt::blue},
+                                                   {"ZOLT Rhythms", Qt::blue},
+                                                   {"ZOLT Chord Sequences", Qt::blue},
+                                                   {"Resource Presets", QColor(0x00, 0x80, 0x00)},
+                                                   {"Resource Patterns", QColor(0x00, 0x80, 0x00)},
+                                                   {"Resource Rhythms", QColor(0x00, 0x80, 0x00)},
+                                                   {"Resource Chord Sequences", QColor(0x00, 0x80, 0x00)}};
     const QList<QLabel*> labels = page->findChildren<QLabel*>();
     for (const auto& [text, colour] : headings) {
-        const auto found = std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });
+        const auto found =
+            std::find_if(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });
         ASSERT_NE(found, labels.end()) << text.toStdString();
         EXPECT_EQ((*found)->palette().color(QPalette::WindowText), colour) << text.toStdString();
     }
@@ -253,7 +254,9 @@ struct BoxDropCase {
     bool ctrl;
 };
 
-void PrintTo(const BoxDropCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BoxDropCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BoxOntoBox : public EditPage, public ::testing::WithParamInterface<BoxDropCase> {};
 
@@ -369,8 +372,9 @@ TEST_F(EditPage, ADropRenumbersTheKindsLinesAndReportsRangeErrorsOfTheParse) {
     device.Rhythms[3]->RangeCheck = true;
     page->leAllDragDrop(box("leRhy02"), box("leRhy01"));
     EXPECT_EQ(device.Rhythms[9]->StrLine.Line.substr(0, 8), "<Rhym30-");
-    EXPECT_EQ(dialogs.messages, QStringList{"Error in Rhythm 4, Beat:1\r\nThe maximum velocity allowed is 128, but the "
-                                            "value is 500\r\nReseting the value to the maximum allowed."});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"Error in Rhythm 4, Beat:1\r\nThe maximum velocity allowed is 128, but the "
+                          "value is 500\r\nReseting the value to the maximum allowed."});
 }
 
 TEST_F(EditPage, NameCommentsGoToTheStatusStrip) {
@@ -482,7 +486,9 @@ struct LabelCase {
     bool store;
 };
 
-void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LabelClick : public EditPage, public ::testing::WithParamInterface<LabelCase> {};
 

@@ -57,7 +57,8 @@ protected:
     // Waits for the open list of grid's editor.
     static QAbstractItemView* openList(PickGrid* grid) {
         QComboBox* combo = nullptr;
-        const bool open = QTest::qWaitFor([&] { return (combo = openEditor(grid)) && combo->view()->isVisible(); }, 5000);
+        const bool open =
+            QTest::qWaitFor([&] { return (combo = openEditor(grid)) && combo->view()->isVisible(); }, 5000);
         EXPECT_TRUE(open) << "the list did not drop down";
         return open ? combo->view() : nullptr;
     }
@@ -101,7 +102,8 @@ TEST_F(GridEditors, TheKeyboardAloneOpensChoosesAndCancels) {
     EXPECT_EQ(list->currentIndex().row(), 2) << "the list opens on the cell's entry";
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return drone()->cell(1, 3) == QString("5"); }, 5000)) << "drone()->cell(1, 3)";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drone()->cell(1, 3) == QString("5"); }, 5000))
+        << "drone()->cell(1, 3)";
     EXPECT_EQ(device.Presets[1]->Drone.Position, 5);
     EXPECT_EQ(changes, QStringList{"0 1 DRONE Octave"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !openEditor(drone()); }, 5000));
@@ -129,7 +131,8 @@ TEST_F(GridEditors, TheMouseOpensWithADoubleClickAndChoosesWithAClick) {
     const QModelIndex entry = list->model()->index(3, 0); // "1/8T"
     list->scrollTo(entry);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pad->cell(1, 4) == QString("1/8T"); }, 5000)) << "pad->cell(1, 4)";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pad->cell(1, 4) == QString("1/8T"); }, 5000))
+        << "pad->cell(1, 4)";
     EXPECT_EQ(device.Presets[1]->Pad.Strum, 4);
     EXPECT_EQ(changes, QStringList{"0 1 PAD Strum"});
 }
@@ -143,7 +146,8 @@ TEST_F(GridEditors, ATypedTextNotInTheListIsRefusedOnTheStatusStrip) {
     EXPECT_EQ(combo->currentText(), "7");
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return statuses.size() == 1; }, 5000)) << "statuses.size()";
-    EXPECT_TRUE(statuses[0].startsWith("\"7\" is not in the list of \"Octave\"")) << statuses[0].toStdString();
+    EXPECT_TRUE(statuses[0].startsWith("\"7\" is not in the list of \"Octave\""))
+        << statuses[0].toStdString();
     EXPECT_EQ(drone()->cell(1, 3), "4");
     EXPECT_EQ(device.Presets[1]->Drone.Position, 4);
     EXPECT_TRUE(changes.isEmpty());
@@ -152,7 +156,8 @@ TEST_F(GridEditors, ATypedTextNotInTheListIsRefusedOnTheStatusStrip) {
     QTest::keyClick(drone(), Qt::Key_6);
     ASSERT_TRUE(QTest::qWaitFor([&] { return (combo = openEditor(drone())); }, 5000));
     QTest::keyClick(combo->lineEdit(), Qt::Key_Enter);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return drone()->cell(1, 3) == QString("6"); }, 5000)) << "drone()->cell(1, 3)";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drone()->cell(1, 3) == QString("6"); }, 5000))
+        << "drone()->cell(1, 3)";
     EXPECT_EQ(device.Presets[1]->Drone.Position, 6);
 }
 
@@ -160,8 +165,8 @@ TEST_F(GridEditors, SpecialCellsAnswerWithTheirMessageAndChangeNothing) {
     const std::string layer8 = device.Presets[1]->Layers[7].Line;
     presets->sgPreValidateEntry(presets->grid(Grid::PreMotif), 5, 2, "40");
     presets->sgPreValidateEntry(presets->grid(Grid::PreLFO), 3, 3, "50%");
-    EXPECT_EQ(dialogs.messages,
-              (QStringList{"Velocity-Low has a single value for both Motifs..", "LFO 3 Probability is always 100%."}));
+    EXPECT_EQ(dialogs.messages, (QStringList{"Velocity-Low has a single value for both Motifs..",
+                                             "LFO 3 Probability is always 100%."}));
     EXPECT_EQ(presets->grid(Grid::PreMotif)->cell(2, 5), "");
     EXPECT_EQ(presets->grid(Grid::PreLFO)->cell(3, 3), "100%");
     EXPECT_EQ(device.Presets[1]->Layers[7].Line, layer8);
@@ -189,7 +194,8 @@ TEST_F(GridEditors, AResourceElementCannotBeEdited) {
         EXPECT_FALSE(presets->grid(g)->isEnabled());
     for (Grid g : ChordSeqGrids())
         EXPECT_FALSE(chords->grid(g)->isEnabled());
-    QTest::mouseDClick(drone()->viewport(), Qt::LeftButton, {}, drone()->visualRect(drone()->model()->index(1, 3)).center());
+    QTest::mouseDClick(drone()->viewport(), Qt::LeftButton, {},
+                       drone()->visualRect(drone()->model()->index(1, 3)).center());
     QApplication::processEvents();
     EXPECT_EQ(openEditor(drone()), nullptr);
     presets->sgPreValidateEntry(drone(), 3, 1, "6");

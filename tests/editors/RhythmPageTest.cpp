@@ -137,7 +137,8 @@ TEST_F(RhythmPageTest, GateBarMovesOnePositionPerNotchAndSendsOnlyNewBeats) {
     EXPECT_EQ(gate->value(), 2);
     // The default rhythm's one-beat gaps (beats 13 and 20) become rests: sent under the out number.
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_TRUE(sent[0].startsWith("<Rhym25-10,20,30,40,50,60,70,80,90,100,110,120,0,")) << sent[0].toStdString();
+    EXPECT_TRUE(sent[0].startsWith("<Rhym25-10,20,30,40,50,60,70,80,90,100,110,120,0,"))
+        << sent[0].toStdString();
     EXPECT_EQ(beats()[12], RhythmRest);
     EXPECT_EQ(changes, QStringList{"0 Gate"});
     wheel(gate, 60); // half a notch is kept ...
@@ -189,8 +190,9 @@ TEST_F(RhythmPageTest, RefusedNoteLengthLeavesTheRhythmAsItWas) {
     press(20, true); // a rest: becomes 120 while the entry runs
     EXPECT_EQ(vel(20)->text(), "120");
     press(20, true); // a length of 1: refused
-    EXPECT_EQ(dialogs.messages, QStringList{"You cannot have a note with negative length\r\nand a length of 1 cannot be "
-                                            "gated. \r\n   You will have to start again."});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"You cannot have a note with negative length\r\nand a length of 1 cannot be "
+                          "gated. \r\n   You will have to start again."});
     EXPECT_EQ(beats(), before); // the rest is back and the refused press did not toggle it
     EXPECT_EQ(device.Rhythms[0]->StrLine.Line, line);
     EXPECT_EQ(vel(20)->text(), "Rst");

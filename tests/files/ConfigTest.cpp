@@ -26,8 +26,8 @@ protected:
     QTemporaryDir dir;
     QString programDir() const { return dir.path() + '/'; }
     void writeConfig(const QByteArray& body) {
-        WriteAll(ConfigPath(programDir()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ZOLT_Config>\r\n" + body +
-                                               "</ZOLT_Config>\r\n");
+        WriteAll(ConfigPath(programDir()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ZOLT_Config>\r\n" +
+                                               body + "</ZOLT_Config>\r\n");
     }
     ScriptedDialogs dialogs;
     ConfigReadHooks hooks() { return ConfigReadHooks{nullptr, {}, {}, &dialogs}; }
@@ -37,27 +37,28 @@ protected:
 
 TEST_F(ConfigTest, FirstStartWritesTheDefaultsInOrder) {
     ASSERT_FALSE(WriteConfig(programDir(), Settings{}, {}, Morning));
-    EXPECT_EQ(ReadAll(ConfigPath(programDir())), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-                                                             "<ZOLT_Config>\r\n"
-                                                             "  <CfgVersion>Ver 0.9.2</CfgVersion>\r\n"
-                                                             "  <TimeSaved>05 March 2021 14:07:09</TimeSaved>\r\n"
-                                                             "  <ComPort></ComPort>\r\n"
-                                                             "  <AutoSave>Yes</AutoSave>\r\n"
-                                                             "  <Start_Load_Resource>Yes</Start_Load_Resource>\r\n"
-                                                             "  <EditBoxSend>No</EditBoxSend>\r\n"
-                                                             "  <ErrNote>No</ErrNote>\r\n"
-                                                             "  <BreakOnSendError>No</BreakOnSendError>\r\n"
-                                                             "  <SessionRangeCheck>Yes</SessionRangeCheck>\r\n"
-                                                             "  <Randomise>No</Randomise>\r\n"
-                                                             "  <Extras>No</Extras>\r\n"
-                                                             "  <SelectAdj>No</SelectAdj>\r\n"
-                                                             "  <LastResourceFile>No_File</LastResourceFile>\r\n"
-                                                             "  <MouseWheelDivisor>120</MouseWheelDivisor>\r\n"
-                                                             "  <SleepTimeGet__20>20</SleepTimeGet__20>\r\n"
-                                                             "  <SleepTimeGSend__40>40</SleepTimeGSend__40>\r\n"
-                                                             "  <ZOLT_Serial></ZOLT_Serial>\r\n"
-                                                             "  <ZOLT_Firmware></ZOLT_Firmware>\r\n"
-                                                             "</ZOLT_Config>\r\n"));
+    EXPECT_EQ(ReadAll(ConfigPath(programDir())),
+              QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                         "<ZOLT_Config>\r\n"
+                         "  <CfgVersion>Ver 0.9.2</CfgVersion>\r\n"
+                         "  <TimeSaved>05 March 2021 14:07:09</TimeSaved>\r\n"
+                         "  <ComPort></ComPort>\r\n"
+                         "  <AutoSave>Yes</AutoSave>\r\n"
+                         "  <Start_Load_Resource>Yes</Start_Load_Resource>\r\n"
+                         "  <EditBoxSend>No</EditBoxSend>\r\n"
+                         "  <ErrNote>No</ErrNote>\r\n"
+                         "  <BreakOnSendError>No</BreakOnSendError>\r\n"
+                         "  <SessionRangeCheck>Yes</SessionRangeCheck>\r\n"
+                         "  <Randomise>No</Randomise>\r\n"
+                         "  <Extras>No</Extras>\r\n"
+                         "  <SelectAdj>No</SelectAdj>\r\n"
+                         "  <LastResourceFile>No_File</LastResourceFile>\r\n"
+                         "  <MouseWheelDivisor>120</MouseWheelDivisor>\r\n"
+                         "  <SleepTimeGet__20>20</SleepTimeGet__20>\r\n"
+                         "  <SleepTimeGSend__40>40</SleepTimeGSend__40>\r\n"
+                         "  <ZOLT_Serial></ZOLT_Serial>\r\n"
+                         "  <ZOLT_Firmware></ZOLT_Firmware>\r\n"
+                         "</ZOLT_Config>\r\n"));
     Settings read;
     const ConfigReadOutcome out = ReadConfig(programDir(), read, hooks());
     EXPECT_TRUE(out.message.isEmpty()) << out.message.toStdString();
@@ -95,9 +96,9 @@ TEST_F(ConfigTest, AChangedSettingChangesOnlyItsLineAndTheTime) {
     ASSERT_EQ(before.size(), after.size());
     QList<QByteArray> changed;
     for (qsizetype i = 0; i < before.size(); ++i)
-        if (before[i] != after[i])
-            changed << after[i];
-    EXPECT_EQ(changed, QList<QByteArray>({"  <TimeSaved>05 March 2021 14:08:10</TimeSaved>\r", "  <ErrNote>Yes</ErrNote>\r"}));
+        if (before[i] != after[i]) changed << after[i];
+    EXPECT_EQ(changed, QList<QByteArray>({"  <TimeSaved>05 March 2021 14:08:10</TimeSaved>\r",
+                                          "  <ErrNote>Yes</ErrNote>\r"}));
     EXPECT_FALSE(QDir(dir.path()).entryList(QDir::Files).size() > 1) << "no temporary file is left behind";
 }
 
@@ -148,7 +149,8 @@ TEST_F(ConfigTest, TheDeviceTextsAreCutAfterTheirPrefixes) {
     for (const auto& c : cases) {
         const QByteArray bytes = ConfigBytes(Settings{}, c.device, "t");
         EXPECT_TRUE(bytes.contains(QByteArray("<ZOLT_Serial>") + c.serial + "</ZOLT_Serial>")) << c.serial;
-        EXPECT_TRUE(bytes.contains(QByteArray("<ZOLT_Firmware>") + c.firmware + "</ZOLT_Firmware>")) << c.firmware;
+        EXPECT_TRUE(bytes.contains(QByteArray("<ZOLT_Firmware>") + c.firmware + "</ZOLT_Firmware>"))
+            << c.firmware;
     }
 }
 
@@ -211,7 +213,8 @@ TEST_F(ConfigTest, AChosenSessionFolderComesBackWhileItExists) {
         {"label already set", "/elsewhere", dir.filePath("gone"), dir.filePath("gone")},
     };
     for (const auto& c : cases) {
-        writeConfig(c.element.isNull() ? QByteArray() : "  <SessionDir>" + c.element.toUtf8() + "</SessionDir>\r\n");
+        writeConfig(c.element.isNull() ? QByteArray()
+                                       : "  <SessionDir>" + c.element.toUtf8() + "</SessionDir>\r\n");
         Settings s;
         s.SessionDir = c.labelBefore;
         ReadConfig(programDir(), s, hooks());
@@ -224,7 +227,8 @@ TEST_F(ConfigTest, AChosenSessionFolderComesBackWhileItExists) {
 }
 
 TEST_F(ConfigTest, ABadFileGivesTheDefaultsAndOneMessage) {
-    WriteAll(ConfigPath(programDir()), "<?xml version=\"1.0\"?>\r\n<ZOLT_Config>\r\n  <AutoSave>No</AutoSave>\r\n");
+    WriteAll(ConfigPath(programDir()),
+             "<?xml version=\"1.0\"?>\r\n<ZOLT_Config>\r\n  <AutoSave>No</AutoSave>\r\n");
     Settings s;
     bool loading = true;
     ConfigReadHooks h = hooks();
@@ -234,14 +238,16 @@ TEST_F(ConfigTest, ABadFileGivesTheDefaultsAndOneMessage) {
     EXPECT_FALSE(loading);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(out.message, dialogs.messages[0]);
-    EXPECT_TRUE(out.message.startsWith("The settings file \"" + ConfigPath(programDir()) + "\" could not be read"))
+    EXPECT_TRUE(
+        out.message.startsWith("The settings file \"" + ConfigPath(programDir()) + "\" could not be read"))
         << out.message.toStdString();
     EXPECT_TRUE(out.message.contains("not well-formed XML"));
 }
 
 TEST_F(ConfigTest, NumbersThatAreNotNumbersKeepTheirDefaults) {
-    writeConfig("  <AutoSave>No</AutoSave>\r\n  <MouseWheelDivisor>250</MouseWheelDivisor>\r\n"
-                "  <SleepTimeGet__20>fast</SleepTimeGet__20>\r\n  <SleepTimeGSend__40>-5</SleepTimeGSend__40>\r\n");
+    writeConfig(
+        "  <AutoSave>No</AutoSave>\r\n  <MouseWheelDivisor>250</MouseWheelDivisor>\r\n"
+        "  <SleepTimeGet__20>fast</SleepTimeGet__20>\r\n  <SleepTimeGSend__40>-5</SleepTimeGSend__40>\r\n");
     Settings s;
     ReadConfig(programDir(), s, hooks());
     EXPECT_FALSE(s.AutoSave) << "the rest of the file is still read";
@@ -249,7 +255,8 @@ TEST_F(ConfigTest, NumbersThatAreNotNumbersKeepTheirDefaults) {
     EXPECT_EQ(s.SleepTimeGet, 20);
     EXPECT_EQ(s.SleepTimeGSend, 40);
     ASSERT_EQ(dialogs.messages.size(), 1) << "one message for the whole file";
-    EXPECT_TRUE(dialogs.messages[0].contains("SleepTimeGet__20 holds \"fast\", which is not a valid number; 20 is used."))
+    EXPECT_TRUE(dialogs.messages[0].contains(
+        "SleepTimeGet__20 holds \"fast\", which is not a valid number; 20 is used."))
         << dialogs.messages[0].toStdString();
     EXPECT_TRUE(dialogs.messages[0].contains("MouseWheelDivisor holds \"250\""));
     EXPECT_TRUE(dialogs.messages[0].contains("SleepTimeGSend__40 holds \"-5\""));
@@ -257,12 +264,14 @@ TEST_F(ConfigTest, NumbersThatAreNotNumbersKeepTheirDefaults) {
 
 TEST_F(ConfigTest, AMissingOrForeignFileIsReportedToo) {
     Settings s;
-    EXPECT_EQ(ReadConfig(programDir(), s, hooks()).message.toStdString(),
-              ("The settings file \"" + ConfigPath(programDir()) +
-               "\" could not be read completely:\r\nNo such file or directory\r\nThe program goes on with the "
-               "default for every setting it could not read.")
-                  .toStdString());
-    WriteAll(ConfigPath(programDir()), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Other><AutoSave>No</AutoSave></Other>");
+    EXPECT_EQ(
+        ReadConfig(programDir(), s, hooks()).message.toStdString(),
+        ("The settings file \"" + ConfigPath(programDir()) +
+         "\" could not be read completely:\r\nNo such file or directory\r\nThe program goes on with the "
+         "default for every setting it could not read.")
+            .toStdString());
+    WriteAll(ConfigPath(programDir()),
+             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Other><AutoSave>No</AutoSave></Other>");
     EXPECT_TRUE(ReadConfig(programDir(), s, hooks()).message.contains("root element is \"Other\""));
     EXPECT_TRUE(s.AutoSave);
 }
@@ -282,7 +291,8 @@ TEST_F(ConfigTest, AConfigurationThatCannotBeWrittenIsReportedAndTheOldOneStays)
     const QString missingFolder = dir.filePath("gone/");
     const std::optional<QString> error = WriteConfig(missingFolder, changed, {}, Morning);
     ASSERT_TRUE(error);
-    EXPECT_TRUE(error->startsWith("Cannot write the file \"" + ConfigPath(missingFolder) + "\": ")) << error->toStdString();
+    EXPECT_TRUE(error->startsWith("Cannot write the file \"" + ConfigPath(missingFolder) + "\": "))
+        << error->toStdString();
     EXPECT_EQ(ReadAll(ConfigPath(programDir())), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"Config.xml"})
@@ -296,9 +306,10 @@ TEST_F(ConfigTest, AConfigurationOverSixteenMiBIsRefusedUnread) {
     Settings s;
     const ConfigReadOutcome out = ReadConfig(programDir(), s, hooks());
     EXPECT_TRUE(s.AutoSave) << "nothing of it is taken";
-    EXPECT_EQ(out.message, "The settings file \"" + ConfigPath(programDir()) +
-                               "\" could not be read completely:\r\nit is too large to be a settings file: 16777217 "
-                               "bytes, more than 16 MiB\r\nThe program goes on with the default for every setting it "
-                               "could not read.");
+    EXPECT_EQ(out.message,
+              "The settings file \"" + ConfigPath(programDir()) +
+                  "\" could not be read completely:\r\nit is too large to be a settings file: 16777217 "
+                  "bytes, more than 16 MiB\r\nThe program goes on with the default for every setting it "
+                  "could not read.");
     EXPECT_EQ(dialogs.messages, QStringList{out.message});
 }

@@ -9,7 +9,9 @@
 
 namespace zolt::test {
 
-inline QString Fixture(const QString& name) { return QStringLiteral(ZOLT_FIXTURES_DIR "/") + name; }
+inline QString Fixture(const QString& name) {
+    return QStringLiteral(ZOLT_FIXTURES_DIR "/") + name;
+}
 
 inline QByteArray ReadAll(const QString& path) {
     QFile f(path);

@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,7 +38,8 @@ TEST(ProgramDir, TheCommandLineCanNameTheFolder) {
     EXPECT_EQ(ProgramDirArgument({"prog"}), "");
     EXPECT_EQ(ProgramDirArgument({"prog", "--program-dir", "/demo"}), "/demo");
     EXPECT_EQ(ProgramDirArgument({"prog", "--program-dir=/a b", "-x"}), "/a b");
-    EXPECT_EQ(ProgramDirArgument({"prog", "--program-dir"}), "") << "an option without its folder names nothing";
+    EXPECT_EQ(ProgramDirArgument({"prog", "--program-dir"}), "")
+        << "an option without its folder names nothing";
 }
 
 TEST(ProgramDir, TheShippedDefaultSessionIsCopiedOnlyWhenMissing) {
@@ -71,7 +72,8 @@ TEST(ProgramDir, EveryProgramSharesOnePerUserFolder) {
         dirs << UserDataDir();
     }
     QCoreApplication::setApplicationName(before);
-    EXPECT_EQ(dirs.value(0), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/ZOLT Library");
+    EXPECT_EQ(dirs.value(0),
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/ZOLT Library");
     EXPECT_EQ(dirs.value(1), dirs.value(0));
     EXPECT_EQ(dirs.value(2), dirs.value(0));
 }

@@ -65,18 +65,19 @@ TEST_F(SessionFileTest, DefaultSessionMatchesTheGoldenFileByteForByte) {
     // The golden file was checked by hand against the documented layout of a session file.
     const QByteArray golden = ReadAll(Fixture("default-session.ses"));
     const QByteArray actual = DefaultFileBytes();
-    if (actual != golden)
-        WriteAll(path("actual.ses"), actual);
+    if (actual != golden) WriteAll(path("actual.ses"), actual);
     EXPECT_EQ(actual, golden) << "written to " << path("actual.ses").toStdString();
 }
 
 TEST_F(SessionFileTest, DeviceIdentityAndDateGoIntoTheInformationBlock) {
     TSession s;
-    const QByteArray bytes = SessionFileBytes(s, {"ZOLT ver 1.2.3", "The ZOLT serial# = 0123456789ABC"}, FixedDate);
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ZOLT_Session_v1.0>\r\n"
-                                 "  <ZOLT_Info>\r\n    <Version>ZOLT ver 1.2.3</Version>\r\n"
-                                 "    <Serial>The ZOLT serial# = 0123456789ABC</Serial>\r\n"
-                                 "    <Date_Saved>05 March 2021 14:07:09</Date_Saved>\r\n  </ZOLT_Info>\r\n"));
+    const QByteArray bytes =
+        SessionFileBytes(s, {"ZOLT ver 1.2.3", "The ZOLT serial# = 0123456789ABC"}, FixedDate);
+    EXPECT_TRUE(
+        bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<ZOLT_Session_v1.0>\r\n"
+                         "  <ZOLT_Info>\r\n    <Version>ZOLT ver 1.2.3</Version>\r\n"
+                         "    <Serial>The ZOLT serial# = 0123456789ABC</Serial>\r\n"
+                         "    <Date_Saved>05 March 2021 14:07:09</Date_Saved>\r\n  </ZOLT_Info>\r\n"));
 }
 
 TEST_F(SessionFileTest, LoadAfterSaveGivesTheSameSession) {
@@ -133,7 +134,8 @@ TEST_F(SessionFileTest, CheckGivesEveryResult) {
         {"CR line ends", decl + "\r<ZOLT_Session_v1.0>\r<ZOLT_Info>", 0},
         {"byte order mark", "\xEF\xBB\xBF" + decl + "\r\n<ZOLT_Session_v1.0>\r\n <ZOLT_Info>", 0},
         {"empty file", "", 1},
-        {"upper-case UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ZOLT_Session_v1.0>\r\n<ZOLT_Info>", 1},
+        {"upper-case UTF-8",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ZOLT_Session_v1.0>\r\n<ZOLT_Info>", 1},
         {"declaration and root on one line", decl + "<ZOLT_Session_v1.0>\r\n  <ZOLT_Info>\r\n", 2},
         {"another version", decl + "\r\n<ZOLT_Session_v2.0>\r\n<ZOLT_Info>", 2},
         {"blank line between", decl + "\r\n\r\n<ZOLT_Session_v1.0>\r\n<ZOLT_Info>", 2},
@@ -141,7 +143,9 @@ TEST_F(SessionFileTest, CheckGivesEveryResult) {
         {"information elsewhere", decl + "\r\n<ZOLT_Session_v1.0>\r\n<Preset_1>\r\n<ZOLT_Info>", 3},
         // The file is read in 64 KiB pieces: the first ends 20 bytes into line 3.
         {"third line across the first piece",
-         decl + "\r\n<ZOLT_Session_v1.0>" + QByteArray(65455, ' ') + "\r\n" + QByteArray(40, ' ') + "<ZOLT_Info>\r\n", 0},
+         decl + "\r\n<ZOLT_Session_v1.0>" + QByteArray(65455, ' ') + "\r\n" + QByteArray(40, ' ') +
+             "<ZOLT_Info>\r\n",
+         0},
     };
     for (const auto& c : cases) {
         WriteAll(path("check.ses"), c.bytes);
@@ -167,8 +171,8 @@ TEST_F(SessionFileTest, LoadingReportsLabelsAndLogsWhatItRead) {
 
     const QStringList& log = out.log;
     ASSERT_EQ(log.size(), 7 + 8 * 15 + 3 * 1 + 2 * 20 * 2 + 5 * 2 + 2);
-    EXPECT_EQ(log.mid(0, 7), QStringList({"File Name: " + path("log.ses"), "ZOLT_Session_v1.0", " ", "ZOLT ver 9", "",
-                                          "Saved on " + FixedDate, " "}));
+    EXPECT_EQ(log.mid(0, 7), QStringList({"File Name: " + path("log.ses"), "ZOLT_Session_v1.0", " ",
+                                          "ZOLT ver 9", "", "Saved on " + FixedDate, " "}));
     EXPECT_EQ(log[7], "Name = Preset 1");
     EXPECT_EQ(log[8], "Dump RAW Preset:1");
     EXPECT_TRUE(log[9].startsWith("<PreL01-"));
@@ -200,13 +204,15 @@ TEST_F(SessionFileTest, ChildrenAreTakenByPositionAndGroupsByName) {
     {
         TSession s;
         ScriptedDialogs d;
-        const LoadOutcome out = LoadSessionBytes(DefaultFileWith("    <Name>Preset 2</Name>\r\n", ""), "shift.ses", s, &d);
+        const LoadOutcome out =
+            LoadSessionBytes(DefaultFileWith("    <Name>Preset 2</Name>\r\n", ""), "shift.ses", s, &d);
         EXPECT_EQ(s.Presets[1]->Name, "Dump RAW Preset:2");
         EXPECT_EQ(s.Presets[1]->DumpHeader.substr(0, 8), "<PreL01-");
         EXPECT_EQ(s.Presets[1]->Layers[8].Line.substr(0, 8), "<PreL10-");
         EXPECT_FALSE(out.complete);
-        EXPECT_EQ(d.messages, QStringList({"The file \"shift.ses\" is incomplete: Preset_2 holds 11 of the 12 entries it "
-                                           "needs.\r\nLoading stopped there; everything read before it is loaded."}));
+        EXPECT_EQ(d.messages,
+                  QStringList({"The file \"shift.ses\" is incomplete: Preset_2 holds 11 of the 12 entries it "
+                               "needs.\r\nLoading stopped there; everything read before it is loaded."}));
     }
     // Extra elements anywhere and groups in another order change nothing.
     {
@@ -256,8 +262,8 @@ TEST_F(SessionFileTest, AMissingPresetOrGroupStopsTheLoadThere) {
         {"no Preset_3", noPreset3, "Error in getting Preset_3", 2, false},
         {"no Patterns", DefaultFileWith("<Patterns>", "<Pattern>").replace("</Patterns>", "</Pattern>"),
          "Error in getting Pattern", 8, false},
-        {"no Rhythms", DefaultFileWith("<Rhythms>", "<R>").replace("</Rhythms>", "</R>"), "Error in getting Rhythms", 8,
-         true},
+        {"no Rhythms", DefaultFileWith("<Rhythms>", "<R>").replace("</Rhythms>", "</R>"),
+         "Error in getting Rhythms", 8, true},
         {"no ChordSeq", DefaultFileWith("<ChordSeq>", "<C>").replace("</ChordSeq>", "</C>"),
          "Error in getting Chord Sequences", 8, true},
     };
@@ -289,7 +295,8 @@ TEST_F(SessionFileTest, AnIncompleteGroupKeepsWhatWasReadAndSaysSoOnce) {
     const LoadOutcome out = LoadSessionBytes(bytes, "/some/where/short.ses", s, &d);
     EXPECT_FALSE(out.complete);
     ASSERT_EQ(d.messages.size(), 1);
-    EXPECT_TRUE(d.messages[0].startsWith("The file \"short.ses\" is incomplete: Patterns holds 30 of the 41 entries"));
+    EXPECT_TRUE(d.messages[0].startsWith(
+        "The file \"short.ses\" is incomplete: Patterns holds 30 of the 41 entries"));
     EXPECT_EQ(s.Patterns[14]->Name, "Pattern 35") << "the name before the missing line is kept";
     EXPECT_EQ(s.Patterns[15]->Name, "before");
     EXPECT_EQ(s.Rhythms[0]->Name, "before");
@@ -311,7 +318,8 @@ TEST_F(SessionFileTest, AFileThatIsNotXmlLeavesTheSessionUnchanged) {
         ScriptedDialogs d;
         const LoadOutcome out = LoadSessionFile(path("bad.ses"), s, &d);
         EXPECT_FALSE(out.ok);
-        EXPECT_TRUE(out.error.startsWith("The file \"" + path("bad.ses") + "\" is not a readable session file: "))
+        EXPECT_TRUE(
+            out.error.startsWith("The file \"" + path("bad.ses") + "\" is not a readable session file: "))
             << out.error.toStdString();
         EXPECT_EQ(Contents(s), before);
         EXPECT_TRUE(d.messages.isEmpty());
@@ -324,7 +332,8 @@ TEST_F(SessionFileTest, AFileThatIsNotXmlLeavesTheSessionUnchanged) {
 
 TEST_F(SessionFileTest, ASessionFileWithEntityDeclarationsIsRefusedWithTheReason) {
     // The file is whole and valid otherwise; only the declaration and one use of it were added.
-    QByteArray bytes = DefaultFileWith("?>\r\n", "?>\r\n<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>\r\n");
+    QByteArray bytes =
+        DefaultFileWith("?>\r\n", "?>\r\n<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>\r\n");
     const qsizetype name = bytes.indexOf("</Name>");
     ASSERT_GE(name, 0);
     bytes.insert(name, "&e;");
@@ -353,7 +362,8 @@ TEST_F(SessionFileTest, SavingOverAFileKeepsItAsTheBackup) {
     dialogs.answers = {true};
     const SaveOutcome out = SaveSessionFile(path("s.ses"), s, {}, dialogs, FixedDate);
     EXPECT_EQ(out.status, SaveOutcome::Written);
-    EXPECT_EQ(dialogs.questions, QStringList{"The File \"s.ses\" exists.\r\n I will make a backup of the file. OK?"});
+    EXPECT_EQ(dialogs.questions,
+              QStringList{"The File \"s.ses\" exists.\r\n I will make a backup of the file. OK?"});
     EXPECT_EQ(ReadAll(path("s.bak")), "old contents");
     EXPECT_EQ(ReadAll(path("s.ses")), SessionFileBytes(s, {}, FixedDate));
 }
@@ -426,7 +436,8 @@ TEST_F(SessionFileTest, OnlyAThreeCharacterExtensionBecomesBak) {
 
 // Every name in dir, hidden ones too: a failed save must leave no temporary file behind.
 QStringList Entries(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
 }
 
 // Writes beyond limit bytes fail with EFBIG, even as root; restored when it goes away.
@@ -458,7 +469,8 @@ TEST_F(SessionFileTest, AFailedWriteKeepsTheOldFileAndItsBackupAndLeavesNoHalfFi
     }
     EXPECT_EQ(out.status, SaveOutcome::WriteFailed);
     EXPECT_EQ(dialogs.questions.size(), 2);
-    EXPECT_TRUE(out.error.startsWith("Cannot write the file \"" + path("s.ses") + "\": ")) << out.error.toStdString();
+    EXPECT_TRUE(out.error.startsWith("Cannot write the file \"" + path("s.ses") + "\": "))
+        << out.error.toStdString();
     EXPECT_TRUE(out.error.endsWith("\r\n\"" + path("s.ses") + "\" and its backup are as they were."))
         << out.error.toStdString();
     EXPECT_EQ(ReadAll(path("s.ses")), "current");
@@ -502,7 +514,8 @@ TEST_F(SessionFileTest, OnlyARegularFileOrALinkToOneIsSavedOver) {
     } cases[] = {
         {path("folder"), "\" is a folder, not a file."},
         {path("link-to-folder"), "\" is a folder, not a file."},
-        {path("fifo"), "\" is not a regular file (a device, a pipe or a link to nothing): it is left as it is."},
+        {path("fifo"),
+         "\" is not a regular file (a device, a pipe or a link to nothing): it is left as it is."},
         {path("dangling"), "\" is not a regular file"},
         {path("link-to-device"), "\" is not a regular file"},
         {"/dev/full", "\" is not a regular file"},
@@ -529,7 +542,8 @@ TEST_F(SessionFileTest, ALinkToASessionFileIsSavedThroughWithTheBackupBesideItsT
     TSession s;
     dialogs.answers = {true};
     EXPECT_EQ(SaveSessionFile(path("link.ses"), s, {}, dialogs, FixedDate).status, SaveOutcome::Written);
-    EXPECT_EQ(dialogs.questions, QStringList{"The File \"link.ses\" exists.\r\n I will make a backup of the file. OK?"});
+    EXPECT_EQ(dialogs.questions,
+              QStringList{"The File \"link.ses\" exists.\r\n I will make a backup of the file. OK?"});
     EXPECT_TRUE(QFileInfo(path("link.ses")).isSymLink());
     EXPECT_EQ(ReadAll(path("link.ses")), SessionFileBytes(s, {}, FixedDate));
     EXPECT_EQ(ReadAll(path("real/s.bak")), "current");
@@ -546,12 +560,14 @@ TEST_F(SessionFileTest, AFileOverSixteenMiBIsRefusedUnread) {
     s.Presets[0]->Name = "kept";
     const LoadOutcome out = LoadSessionFile(path("big.ses"), s, &dialogs);
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.error, "The file \"" + path("big.ses") + "\" is too large to be read: 16777217 bytes, more than 16 MiB.");
+    EXPECT_EQ(out.error, "The file \"" + path("big.ses") +
+                             "\" is too large to be read: 16777217 bytes, more than 16 MiB.");
     EXPECT_EQ(s.Presets[0]->Name, "kept");
     EXPECT_EQ(CheckXMLFile(path("big.ses")), 0) << "the check reads only the first lines";
 
     WriteAll(path("exact.ses"), DefaultFileBytes());
     QFile exact(path("exact.ses"));
     ASSERT_TRUE(exact.resize(MaxFileBytes));
-    EXPECT_FALSE(LoadSessionFile(path("exact.ses"), s).error.contains("too large")) << "16 MiB itself is read";
+    EXPECT_FALSE(LoadSessionFile(path("exact.ses"), s).error.contains("too large"))
+        << "16 MiB itself is read";
 }

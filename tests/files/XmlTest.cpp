@@ -78,7 +78,10 @@ TEST(Xml, RefusesWhatIsNotWellFormed) {
 TEST(Xml, RefusesADocumentTypeBeforeExpandingOrFetchingItsEntities) {
     QByteArray laughs = "<!DOCTYPE R [<!ENTITY l0 \"hahahahahahahahahaha\">";
     for (int i = 1; i <= 9; ++i)
-        laughs += QString("<!ENTITY l%1 \"&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;\">").arg(i).arg(i - 1).toUtf8();
+        laughs += QString("<!ENTITY l%1 \"&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;\">")
+                      .arg(i)
+                      .arg(i - 1)
+                      .toUtf8();
     laughs += "]><R><V>&l9;</V></R>";
     const QByteArray cases[] = {
         laughs,
@@ -121,8 +124,7 @@ TEST(Xml, AFilterKeepsTreesAndValuesAndReadsPastTheRest) {
     std::vector<std::tuple<int, QString, int>> asked; // depth, name, children of the parent so far
     const XmlReadResult read = ReadXml(doc, [&](const XmlElement* parent, int depth, QStringView name) {
         asked.emplace_back(depth, name.toString(), parent ? int(parent->children.size()) : -1);
-        if (depth < 2)
-            return name == QLatin1String("Junk") ? XmlKeep::Skip : XmlKeep::Tree;
+        if (depth < 2) return name == QLatin1String("Junk") ? XmlKeep::Skip : XmlKeep::Tree;
         return parent->children.size() < 2 ? XmlKeep::Value : XmlKeep::Skip;
     });
     ASSERT_TRUE(read.root) << read.error.toStdString();
@@ -134,12 +136,14 @@ TEST(Xml, AFilterKeepsTreesAndValuesAndReadsPastTheRest) {
     EXPECT_EQ(g.children[1].text, " x yz"); // the blank after <I> lies between elements
     EXPECT_TRUE(g.children[1].children.empty());
     // Nothing inside a skipped element or a value is asked about.
-    const std::vector<std::tuple<int, QString, int>> expected = {
-        {0, "R", -1}, {1, "Junk", 0}, {1, "G", 0}, {2, "V", 0}, {2, "V", 1}, {2, "V", 2}};
+    const std::vector<std::tuple<int, QString, int>> expected = {{0, "R", -1}, {1, "Junk", 0}, {1, "G", 0},
+                                                                 {2, "V", 0},  {2, "V", 1},    {2, "V", 2}};
     EXPECT_EQ(asked, expected);
 
     // What is read past must still be well-formed, and is held to the nesting limit.
-    auto skipAll = [](const XmlElement*, int depth, QStringView) { return depth == 0 ? XmlKeep::Tree : XmlKeep::Skip; };
+    auto skipAll = [](const XmlElement*, int depth, QStringView) {
+        return depth == 0 ? XmlKeep::Tree : XmlKeep::Skip;
+    };
     EXPECT_FALSE(ReadXml(QByteArray("<R><Junk><A></Junk></R>"), skipAll).root);
     QByteArray deep = "<R>";
     for (int i = 0; i < 2 * MaxXmlDepth; ++i)

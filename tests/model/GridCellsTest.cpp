@@ -54,7 +54,8 @@ TEST(PickLists, HaveTheirLengthsEndsAndSymbols) {
     EXPECT_EQ(pl::Destination()[31], "MotsHumn");
     EXPECT_EQ(pl::Destination()[151], "CC 120");
     EXPECT_EQ(pl::QuarterNotes()[5], "2.5");
-    EXPECT_EQ(DestValueList(0), (PickList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}));
+    EXPECT_EQ(DestValueList(0),
+              (PickList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}));
     EXPECT_EQ(DestValueList(151), pl::ChannelPort());
     EXPECT_TRUE(DestValueList(-1).empty());
 }
@@ -72,14 +73,21 @@ struct Shown {
 int32_t& PresetValue(TPreset& p, Grid g, int row, int column) {
     // The fields the cases below set, named by their cell.
     switch (g) {
-    case Grid::PreDrone: return column == 1 ? p.Drone.Channel : column == 3 ? p.Drone.Position : p.Drone.Trigger;
-    case Grid::PrePad: return column == 4 ? p.Pad.Strum : p.Pad.Velocity;
+    case Grid::PreDrone:
+        return column == 1 ? p.Drone.Channel : column == 3 ? p.Drone.Position : p.Drone.Trigger;
+    case Grid::PrePad:
+        return column == 4 ? p.Pad.Strum : p.Pad.Velocity;
     case Grid::PreMotif: {
         TMotif& m = row == 1 ? p.Motif1 : p.Motif2;
-        return column == 10 ? m.RhythmLength : column == 11 ? m.ClockDiv : column == 12 ? m.Accent : m.Humanise;
+        return column == 10   ? m.RhythmLength
+               : column == 11 ? m.ClockDiv
+               : column == 12 ? m.Accent
+                              : m.Humanise;
     }
-    case Grid::PreLFO: return column == 2 ? p.LFOs[row].Rate : p.LFOs[row].Probability;
-    default: return column == 3 ? p.Mods[row].Destination : p.Mods[row].Offset;
+    case Grid::PreLFO:
+        return column == 2 ? p.LFOs[row].Rate : p.LFOs[row].Probability;
+    default:
+        return column == 3 ? p.Mods[row].Destination : p.Mods[row].Offset;
     }
 }
 
@@ -121,11 +129,12 @@ TEST(PresetCells, DestValShowsTheClampedTargetOrTheChannelPort) {
         int32_t destination, offset;
         const char* text;
     } cases[] = {
-        {0, 0, "1"},     // "GlobalKey" 1-13: 0 is clamped to the first entry
-        {0, 5, "5"},     {0, 40, "13"}, // clamped to the last
-        {4, 50, "50"},   // "PadPosi" 1-100
+        {0, 0, "1"}, // "GlobalKey" 1-13: 0 is clamped to the first entry
+        {0, 5, "5"},
+        {0, 40, "13"},           // clamped to the last
+        {4, 50, "50"},           // "PadPosi" 1-100
         {151, 10, "02 - USB 3"}, // "CC 120": the channel/port entry of the offset
-        {151, 120, ""},  // a controller offset beyond the 112 texts
+        {151, 120, ""},          // a controller offset beyond the 112 texts
         {-1, 3, ""},
     };
     for (const auto& c : cases) {
@@ -157,7 +166,8 @@ TEST(PresetCells, ChoosingAnEntryStoresItsValueAndRebuildsTheLines) {
         {Grid::PreMotif, 2, 11, "\u00F71", 10, 7, 1},
         {Grid::PreMotif, 1, 12, "MotfVel", 9, 10, 2},
         {Grid::PreMotif, 2, 8, "Randm", 10, 4, 6},
-        {Grid::PreMotif, 1, 5, "40", 8, 10, 40}, // shared: the line carries it although Motif2 is written last
+        {Grid::PreMotif, 1, 5, "40", 8, 10,
+         40}, // shared: the line carries it although Motif2 is written last
         {Grid::PreMotif, 1, 13, "30%", 1, 10, 3},
         {Grid::PreLFO, 2, 3, "55%", 8, 8, 55},
         {Grid::PreLFO, 3, 1, "Patt 01", 7, 8, 7},
@@ -212,10 +222,12 @@ TEST(PresetCells, RefusedChoicesLeaveThePresetUnchanged) {
         {Grid::PreMotif, 2, 5, "40", true, "Velocity-Low has a single value for both Motifs..", ""},
         {Grid::PreMotif, 2, 13, "10%", true, "Accent Humanize has a single value for both Motifs..", ""},
         {Grid::PreLFO, 3, 3, "50%", true, "LFO 3 Probability is always 100%.", "100%"},
-        {Grid::PreDrone, 1, 3, "7", false, "\"7\" is not in the list of \"Octave\"; it takes \"2\", \"3\", \"4\", \"5\", \"6\".",
-         "4"},
+        {Grid::PreDrone, 1, 3, "7", false,
+         "\"7\" is not in the list of \"Octave\"; it takes \"2\", \"3\", \"4\", \"5\", \"6\".", "4"},
         {Grid::PreLFO, 1, 2, "fast", false,
-         "\"fast\" is not in the list of \"Rate\"; it takes \"0.4s\", \"0.6s\" ... \"48 Beats\" (107 entries).", "5.0s"},
+         "\"fast\" is not in the list of \"Rate\"; it takes \"0.4s\", \"0.6s\" ... \"48 Beats\" (107 "
+         "entries).",
+         "5.0s"},
         {Grid::PreMod, 1, 4, "0", false, nullptr, "50"}, // "PadPosi" takes 1-100
     };
     for (const auto& c : cases) {
@@ -267,9 +279,9 @@ TEST(ChordSeqCells, ShowAndChooseAsTheGridsDo) {
         int position; // in the line
         int32_t stored;
     } cases[] = {
-        {1, 2, "Bb", 4, 11},     {1, 5, " 7ths", 3, 3}, {1, 6, "16.0", 1, 32},
-        {7, 3, "Dorian", 35, 2}, // row 7: section B change 1
-        {18, 4, "vii", 87, 7},   // row 18: section C change 6
+        {1, 2, "Bb", 4, 11},   {1, 5, " 7ths", 3, 3},
+        {1, 6, "16.0", 1, 32}, {7, 3, "Dorian", 35, 2}, // row 7: section B change 1
+        {18, 4, "vii", 87, 7},                          // row 18: section C change 6
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(ChooseCellText(s, Grid::ChordChange, c.row, c.column, c.text).Accepted) << c.text;
@@ -313,9 +325,9 @@ TEST(CellNames, NameEveryCellOnce) {
         Grid grid;
         int row, column;
     } found[] = {
-        {"drone.5", true, Grid::PreDrone, 1, 5},   {"motif2.14", true, Grid::PreMotif, 2, 14},
-        {"lfo3.1", true, Grid::PreLFO, 3, 1},      {"mod8.4", true, Grid::PreMod, 8, 4},
-        {"b1.2", false, Grid::ChordChange, 7, 2},  {"c6.6", false, Grid::ChordChange, 18, 6},
+        {"drone.5", true, Grid::PreDrone, 1, 5},        {"motif2.14", true, Grid::PreMotif, 2, 14},
+        {"lfo3.1", true, Grid::PreLFO, 3, 1},           {"mod8.4", true, Grid::PreMod, 8, 4},
+        {"b1.2", false, Grid::ChordChange, 7, 2},       {"c6.6", false, Grid::ChordChange, 18, 6},
         {"structure8.2", false, Grid::Structure, 8, 2},
     };
     for (const auto& f : found) {

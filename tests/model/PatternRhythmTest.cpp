@@ -73,7 +73,8 @@ TEST_P(ElementSlot, IsCreatedWithTheDefaultLineForItsNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Slots, ElementSlot,
                          ::testing::Values(CreationCase{'P', 0}, CreationCase{'P', 5}, CreationCase{'P', 19},
-                                           CreationCase{'R', 0}, CreationCase{'R', 10}, CreationCase{'R', 19}),
+                                           CreationCase{'R', 0}, CreationCase{'R', 10},
+                                           CreationCase{'R', 19}),
                          [](const auto& info) {
                              return std::string(info.param.kind == 'P' ? "Pattern" : "Rhythm") + "Slot" +
                                     std::to_string(info.param.slot);
@@ -271,7 +272,7 @@ TEST(Pattern, RhythmLineDecodesInAPatternLineObject) {
 
 struct CenterCase {
     const char* name;
-    char kind; // 'P' pattern (16 steps), 'R' rhythm (32 beats)
+    char kind;                   // 'P' pattern (16 steps), 'R' rhythm (32 beats)
     std::vector<int32_t> values; // repeated over the steps or beats; empty: the defaults
     int32_t expected;
 };
@@ -285,8 +286,7 @@ class ElementCenter : public ::testing::TestWithParam<CenterCase> {};
 TEST_P(ElementCenter, IsTheMidpointOfTheSmallestAndLargestValue) {
     const auto& c = GetParam();
     auto fill = [&](auto& values) {
-        if (c.values.empty())
-            return;
+        if (c.values.empty()) return;
         for (size_t i = 0; i < values.size(); ++i)
             values[i] = c.values[i % c.values.size()];
     };

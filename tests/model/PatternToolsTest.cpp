@@ -11,10 +11,10 @@ TEST(PatternNoteNames, NameAndOctaveDigitPerPitchType) {
         int32_t step, type;
         const char* name;
     } cases[] = {
-        {12, 1, "C4"}, {13, 1, "E4"}, {20, 1, "G6"}, {0, 1, "C0"},
-        {9, 2, "E1"},  {40, 2, "A5"}, {6, 2, "B0"},
-        {60, 3, "C 5"}, {25, 3, "C#2"}, {0, 3, "C 0"}, {11, 3, "B 0"}, {15, 3, "Eb1"},
-        {4, 0, "E1"}, // a type outside 1-3 (range checking off) reads as Chords
+        {12, 1, "C4"},  {13, 1, "E4"},  {20, 1, "G6"},  {0, 1, "C0"},   {9, 2, "E1"},
+        {40, 2, "A5"},  {6, 2, "B0"},   {60, 3, "C 5"}, {25, 3, "C#2"}, {0, 3, "C 0"},
+        {11, 3, "B 0"}, {15, 3, "Eb1"}, {4, 0, "E1"}, // a type outside 1-3 (range checking off) reads as
+                                                      // Chords
     };
     for (const auto& c : cases)
         EXPECT_EQ(NoteName(c.step, c.type), c.name) << c.step << " type " << c.type;
@@ -76,7 +76,7 @@ TEST(PatternInvert, TurnsSelectedStepsUpsideDown) {
     chromatic.PitchType = 3;
     chromatic.Steps.fill(5);
     InvertSteps(chromatic, 2);
-    EXPECT_EQ(chromatic.Steps[0], 5);  // odd steps are not selected
+    EXPECT_EQ(chromatic.Steps[0], 5); // odd steps are not selected
     EXPECT_EQ(chromatic.Steps[1], 55);
 }
 

@@ -60,20 +60,38 @@ TEST_P(RhythmDisplay, LabelsAndHeights) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RhythmDisplay,
     ::testing::Values(
-        ViewCase{"DefaultRhythm", Defaults(), {{1, "010"}, {12, "120"}, {13, "Tie"}, {14, "040"}, {20, "Rst"}, {32, "008"}},
-                 {{1, 10}, {12, 120}, {13, 120}, {20, 0}, {32, 8}}, false},
+        ViewCase{"DefaultRhythm",
+                 Defaults(),
+                 {{1, "010"}, {12, "120"}, {13, "Tie"}, {14, "040"}, {20, "Rst"}, {32, "008"}},
+                 {{1, 10}, {12, 120}, {13, 120}, {20, 0}, {32, 8}},
+                 false},
         // A tie continues the last note, a rest in between cuts it.
-        ViewCase{"TieAfterRestIsEmpty", BeatsOf({50, T, R, T, 9}), {{2, "Tie"}, {3, "Rst"}, {4, "Tie"}, {5, "009"}},
-                 {{2, 50}, {3, 0}, {4, 0}, {5, 9}}, false},
-        ViewCase{"TiesOnBeatOneContinueBeat32", With(BeatsOf({T, T, 50}), {{32, 64}}),
-                 {{1, "32>Tie"}, {2, "Tie"}, {3, "050"}, {32, "064"}}, {{1, 64}, {2, 64}, {3, 50}, {32, 64}}, true},
+        ViewCase{"TieAfterRestIsEmpty",
+                 BeatsOf({50, T, R, T, 9}),
+                 {{2, "Tie"}, {3, "Rst"}, {4, "Tie"}, {5, "009"}},
+                 {{2, 50}, {3, 0}, {4, 0}, {5, 9}},
+                 false},
+        ViewCase{"TiesOnBeatOneContinueBeat32",
+                 With(BeatsOf({T, T, 50}), {{32, 64}}),
+                 {{1, "32>Tie"}, {2, "Tie"}, {3, "050"}, {32, "064"}},
+                 {{1, 64}, {2, 64}, {3, 50}, {32, 64}},
+                 true},
         // Bar 32 may itself be a tie: the run after beat 1 takes its shown height.
-        ViewCase{"Beat32TiedToANote", With(BeatsOf({T, 7}), {{30, 90}, {31, T}, {32, T}}),
-                 {{1, "32>Tie"}, {2, "007"}, {32, "Tie"}}, {{1, 90}, {2, 7}, {31, 90}, {32, 90}}, true},
-        ViewCase{"AllTies", BeatsOf({}, T), {{1, "32>Tie"}, {2, "Tie"}, {32, "Tie"}}, {{1, 0}, {16, 0}, {32, 0}}, true},
+        ViewCase{"Beat32TiedToANote",
+                 With(BeatsOf({T, 7}), {{30, 90}, {31, T}, {32, T}}),
+                 {{1, "32>Tie"}, {2, "007"}, {32, "Tie"}},
+                 {{1, 90}, {2, 7}, {31, 90}, {32, 90}},
+                 true},
+        ViewCase{"AllTies",
+                 BeatsOf({}, T),
+                 {{1, "32>Tie"}, {2, "Tie"}, {32, "Tie"}},
+                 {{1, 0}, {16, 0}, {32, 0}},
+                 true},
         // Range checking off lets odd values through: the label says what it is, the bar stays in range.
-        ViewCase{"OutOfRangeValues", BeatsOf({200, T, -5, 127, 1}),
-                 {{1, "200"}, {3, "-005"}, {4, "127"}, {5, "001"}}, {{1, 127}, {2, 127}, {3, 0}, {4, 127}, {5, 1}},
+        ViewCase{"OutOfRangeValues",
+                 BeatsOf({200, T, -5, 127, 1}),
+                 {{1, "200"}, {3, "-005"}, {4, "127"}, {5, "001"}},
+                 {{1, 127}, {2, 127}, {3, 0}, {4, 127}, {5, 1}},
                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -116,10 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"SeventeenGiveOneTie", With(BeatsOf({50}, T), {{19, 60}}), 1,
                  With(BeatsOf({50, T}, R), {{19, 60}})},
         // Position 16: gaps of 1, 3 and 5 give 0.5 -> 0, 1.5 -> 2, 2.5 -> 2 ties.
-        GateCase{"HalvesToEven", With(BeatsOf({10, T, 20, R, T, R, 30, T, T, T, T, T, 40}), {{32, 99}}), 16,
-                 With(BeatsOf({10, R, 20, T, T, R, 30, T, T, R, R, R, 40}), {{14, T}, {15, T}, {16, T}, {17, T},
-                                                                              {18, T}, {19, T}, {20, T}, {21, T},
-                                                                              {22, T}, {32, 99}})},
+        GateCase{
+            "HalvesToEven", With(BeatsOf({10, T, 20, R, T, R, 30, T, T, T, T, T, 40}), {{32, 99}}), 16,
+            With(
+                BeatsOf({10, R, 20, T, T, R, 30, T, T, R, R, R, 40}),
+                {{14, T}, {15, T}, {16, T}, {17, T}, {18, T}, {19, T}, {20, T}, {21, T}, {22, T}, {32, 99}})},
         // Beats before the first note stay; a note on beat 32 keeps its value and closes the gap.
         GateCase{"LeadingBeatsStay", With(BeatsOf({T, R, T, 64, T, T}), {{32, 5}}), 32,
                  With(Span(5, 31, T, BeatsOf({T, R, T, 64})), {{32, 5}})}),
@@ -182,8 +201,7 @@ TEST_P(NoteLength, PressesGiveBeatsStateAndTexts) {
         for (const LabelOutcome& o :
              {VelocityMouseDown(entry, beats, 3, p.n, p.ctrl), VelocityClick(entry, beats, p.n)}) {
             changed |= o.BeatsChanged;
-            if (!o.Message.empty())
-                messages.push_back(o.Message);
+            if (!o.Message.empty()) messages.push_back(o.Message);
             if (o.InfoChange == LabelOutcome::Info::Show)
                 info = o.InfoText;
             else if (o.InfoChange == LabelOutcome::Info::Hide)
@@ -200,43 +218,94 @@ TEST_P(NoteLength, PressesGiveBeatsStateAndTexts) {
 
 const std::string Prompt5 = "Click on number above for note length (must be to the right of 5 )";
 const std::string Gate5to12 = "Click for gate length (must be between 5 and 12 )";
-const std::string Negative = "You cannot have a note with negative length\r\nand a length of 1 cannot be gated. \r\n"
-                             "   You will have to start again.";
+const std::string Negative =
+    "You cannot have a note with negative length\r\nand a length of 1 cannot be gated. \r\n"
+    "   You will have to start again.";
 const std::string Outside = "The gate needs to be between the start and end of the note.\r\n"
                             "      You will have to start again.";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoteLength,
     ::testing::Values(
-        EntryCase{"TiesThenRests", BeatsOf({}, 64), {{5, true}, {12, true}, {8, true}},
-                  Span(9, 12, R, Span(6, 8, T, BeatsOf({}, 64))), 0, {}, {Prompt5, Gate5to12, ""}, true},
-        EntryCase{"RestStartBecomes120", BeatsOf({}, R), {{5, true}, {12, true}, {8, true}},
-                  Span(6, 8, T, With(BeatsOf({}, R), {{5, 120}})), 0, {}, {Prompt5, Gate5to12, ""}, true},
-        EntryCase{"GateOnTheStartGivesRestsOnly", BeatsOf({}, 64), {{5, true}, {9, true}, {5, true}},
-                  Span(6, 9, R, BeatsOf({}, 64)), 0, {}, {Prompt5, "Click for gate length (must be between 5 and 9 )", ""},
+        EntryCase{"TiesThenRests",
+                  BeatsOf({}, 64),
+                  {{5, true}, {12, true}, {8, true}},
+                  Span(9, 12, R, Span(6, 8, T, BeatsOf({}, 64))),
+                  0,
+                  {},
+                  {Prompt5, Gate5to12, ""},
+                  true},
+        EntryCase{"RestStartBecomes120",
+                  BeatsOf({}, R),
+                  {{5, true}, {12, true}, {8, true}},
+                  Span(6, 8, T, With(BeatsOf({}, R), {{5, 120}})),
+                  0,
+                  {},
+                  {Prompt5, Gate5to12, ""},
+                  true},
+        EntryCase{"GateOnTheStartGivesRestsOnly",
+                  BeatsOf({}, 64),
+                  {{5, true}, {9, true}, {5, true}},
+                  Span(6, 9, R, BeatsOf({}, 64)),
+                  0,
+                  {},
+                  {Prompt5, "Click for gate length (must be between 5 and 9 )", ""},
                   true},
         // A refusal ends the entry; its press does not toggle the beat; the next Ctrl-press starts anew.
-        EntryCase{"EndBeforeStart", BeatsOf({}, 64), {{12, true}, {5, true}, {3, true}}, BeatsOf({}, 64), 1, {Negative},
+        EntryCase{"EndBeforeStart",
+                  BeatsOf({}, 64),
+                  {{12, true}, {5, true}, {3, true}},
+                  BeatsOf({}, 64),
+                  1,
+                  {Negative},
                   {"Click on number above for note length (must be to the right of 12 )", "",
                    "Click on number above for note length (must be to the right of 3 )"},
                   false},
         // The start pick made beat 5 a note; the refusal puts the rest back.
-        EntryCase{"LengthOneRestoresTheStart", BeatsOf({}, R), {{5, true}, {5, true}}, BeatsOf({}, R), 0, {Negative},
-                  {Prompt5, ""}, true},
-        EntryCase{"GateOutsideTheNote", With(BeatsOf({}, 64), {{5, T}}), {{5, true}, {12, true}, {13, true}},
-                  With(BeatsOf({}, 64), {{5, T}}), 0, {Outside}, {Prompt5, Gate5to12, ""}, true},
+        EntryCase{"LengthOneRestoresTheStart",
+                  BeatsOf({}, R),
+                  {{5, true}, {5, true}},
+                  BeatsOf({}, R),
+                  0,
+                  {Negative},
+                  {Prompt5, ""},
+                  true},
+        EntryCase{"GateOutsideTheNote",
+                  With(BeatsOf({}, 64), {{5, T}}),
+                  {{5, true}, {12, true}, {13, true}},
+                  With(BeatsOf({}, 64), {{5, T}}),
+                  0,
+                  {Outside},
+                  {Prompt5, Gate5to12, ""},
+                  true},
         // Beat 1 tied reads "32>Tie": picking it as the start leaves it a tie.
-        EntryCase{"StartOnWrappedTie", BeatsOf({T, T}, 64), {{1, true}, {4, true}, {2, true}},
-                  BeatsOf({T, T, R, R}, 64), 0, {},
+        EntryCase{"StartOnWrappedTie",
+                  BeatsOf({T, T}, 64),
+                  {{1, true}, {4, true}, {2, true}},
+                  BeatsOf({T, T, R, R}, 64),
+                  0,
+                  {},
                   {"Click on number above for note length (must be to the right of 1 )",
                    "Click for gate length (must be between 1 and 4 )", ""},
                   true},
         // Plain clicks: a note or rest becomes a tie, a tie a rest.
-        EntryCase{"PlainClicksToggle", BeatsOf({64, R, T}), {{1, false}, {2, false}, {3, false}, {3, false}},
-                  BeatsOf({T, T, T}), 0, {}, {"", "", "", ""}, true},
+        EntryCase{"PlainClicksToggle",
+                  BeatsOf({64, R, T}),
+                  {{1, false}, {2, false}, {3, false}, {3, false}},
+                  BeatsOf({T, T, T}),
+                  0,
+                  {},
+                  {"", "", "", ""},
+                  true},
         // While the entry waits, plain presses do nothing.
-        EntryCase{"PlainPressWhileWaiting", BeatsOf({}, 64), {{5, true}, {9, false}, {12, true}},
-                  BeatsOf({}, 64), 2, {}, {Prompt5, Prompt5, Gate5to12}, false}),
+        EntryCase{"PlainPressWhileWaiting",
+                  BeatsOf({}, 64),
+                  {{5, true}, {9, false}, {12, true}},
+                  BeatsOf({}, 64),
+                  2,
+                  {},
+                  {Prompt5, Prompt5, Gate5to12},
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoteLength, RefusalWhoseClickNeverArrivesLeavesTheNextClickWorking) {

@@ -201,17 +201,20 @@ TEST_P(RangeCheckOff, LeavesEveryKindAsItCameWithoutAMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RangeCheckOff,
     ::testing::Values(
-        RangeOffCase{"Preset", [](TSession& s) -> std::string& { return s.Presets[7]->Layers[3].Line; }, "<PreL04-5>",
-                     [](const TSession& s) { return s.Presets[7]->Layers[3].Values[0]; }, 5},
+        RangeOffCase{"Preset", [](TSession& s) -> std::string& { return s.Presets[7]->Layers[3].Line; },
+                     "<PreL04-5>", [](const TSession& s) { return s.Presets[7]->Layers[3].Values[0]; }, 5},
         RangeOffCase{"Pattern", [](TSession& s) -> std::string& { return s.Patterns[0]->StrLine.Line; },
                      "<Patt21-20,1,2,3,5,7,9,10,12,14,17,18,8,10,9,20,21>",
                      [](const TSession& s) { return s.Patterns[0]->Steps[15]; }, 21},
-        RangeOffCase{"RhythmAboveTie", [](TSession& s) -> std::string& { return s.Rhythms[19]->StrLine.Line; },
+        RangeOffCase{"RhythmAboveTie",
+                     [](TSession& s) -> std::string& { return s.Rhythms[19]->StrLine.Line; },
                      "<Rhym40-999,-999>", [](const TSession& s) { return s.Rhythms[19]->Beats[0]; }, 999},
-        RangeOffCase{"RhythmBelowRest", [](TSession& s) -> std::string& { return s.Rhythms[0]->StrLine.Line; },
+        RangeOffCase{"RhythmBelowRest",
+                     [](TSession& s) -> std::string& { return s.Rhythms[0]->StrLine.Line; },
                      "<Rhym21-999,-999>", [](const TSession& s) { return s.Rhythms[0]->Beats[1]; }, -999},
         RangeOffCase{"ChordSeq", [](TSession& s) -> std::string& { return s.ChordSeqs[4]->StrLine.Line; },
-                     "<CSeq1-33,-999>", [](const TSession& s) { return s.ChordSeqs[4]->StrLine.Values[1]; }, -999}),
+                     "<CSeq1-33,-999>", [](const TSession& s) { return s.ChordSeqs[4]->StrLine.Values[1]; },
+                     -999}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct KindParseCase {

@@ -18,7 +18,9 @@ std::vector<int32_t> Range(int from, int to) {
     return v;
 }
 
-StepView View(std::vector<int32_t>& v) { return StepView(v.data(), int(v.size())); }
+StepView View(std::vector<int32_t>& v) {
+    return StepView(v.data(), int(v.size()));
+}
 
 const StepRules ChordsRules{0, 20, 3, false, false};
 const StepRules ScaleRules{0, 40, 7, false, false};
@@ -40,8 +42,7 @@ TEST(StepSelection, EveryNthPositionIsAMultipleOfN) {
     for (const auto& c : cases) {
         std::vector<int> got;
         for (int n = 1; n <= 16; ++n)
-            if (IsSelected(n, c.every))
-                got.push_back(n);
+            if (IsSelected(n, c.every)) got.push_back(n);
         EXPECT_EQ(got, c.selected) << "every " << c.every;
     }
 }
@@ -50,7 +51,8 @@ TEST(StepBarArithmetic, WheelUnitsTruncateAndADivisorOfZeroMovesNothing) {
     const struct {
         int delta, divisor, units;
     } cases[] = {
-        {120, 120, 1}, {240, 120, 2}, {-120, 120, -1}, {60, 120, 0}, {-119, 120, 0}, {120, 10, 12}, {120, 0, 0}, {-240, 0, 0},
+        {120, 120, 1},  {240, 120, 2}, {-120, 120, -1}, {60, 120, 0},
+        {-119, 120, 0}, {120, 10, 12}, {120, 0, 0},     {-240, 0, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WheelUnits(c.delta, c.divisor), c.units) << c.delta << " / " << c.divisor;
@@ -64,11 +66,11 @@ TEST(StepBarArithmetic, StepAppliesTheCtrlFactorAndClamps) {
         int factor;
         int32_t max, result;
     } cases[] = {
-        {10, 1, false, 7, 40, 11},   // one notch on a Scale bar
-        {10, 1, true, 7, 40, 17},    // with Ctrl: one octave of the scale
-        {38, 1, true, 7, 40, 40},    // stops at the maximum, not 45
-        {0, -1, false, 10, 127, 0},  // right click on a rest stays a rest
-        {5, -1, true, 10, 127, 0},   // Ctrl jump below 0 clamps
+        {10, 1, false, 7, 40, 11},      // one notch on a Scale bar
+        {10, 1, true, 7, 40, 17},       // with Ctrl: one octave of the scale
+        {38, 1, true, 7, 40, 40},       // stops at the maximum, not 45
+        {0, -1, false, 10, 127, 0},     // right click on a rest stays a rest
+        {5, -1, true, 10, 127, 0},      // Ctrl jump below 0 clamps
         {100, 12, false, 10, 127, 112}, // divisor 10: one notch is 12 units
         {120, 1, true, 12, 60, 60},
     };
@@ -82,14 +84,14 @@ TEST(StepBarArithmetic, ShiftPaintingMapsThePointerOntoTheBar) {
         int y;
         int32_t max, value;
     } cases[] = {
-        {0, 20, 20},    // top of the bar: the maximum
-        {187, 20, 0},   // end of the span: 0
-        {189, 127, 0},  // below the span at the bottom edge: 0, never negative
-        {-4, 40, 40},   // above the bar: the maximum, never more
-        {93, 20, 10},   // 93 * 20 / 187 = 9.95 rounds to 10
-        {94, 127, 63},  // 63.84 rounds to 64
-        {1, 127, 126},  // 0.68 rounds to 1
-        {50, 0, 0},     // a bar without range stays 0
+        {0, 20, 20},   // top of the bar: the maximum
+        {187, 20, 0},  // end of the span: 0
+        {189, 127, 0}, // below the span at the bottom edge: 0, never negative
+        {-4, 40, 40},  // above the bar: the maximum, never more
+        {93, 20, 10},  // 93 * 20 / 187 = 9.95 rounds to 10
+        {94, 127, 63}, // 63.84 rounds to 64
+        {1, 127, 126}, // 0.68 rounds to 1
+        {50, 0, 0},    // a bar without range stays 0
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShiftPaintValue(c.y, c.max), c.value) << "y " << c.y << " max " << c.max;
@@ -177,12 +179,25 @@ TEST(StepTransforms, IncDecRefusesAsAWholeOrChangesEverySelectedValue) {
     } cases[] = {
         {"down from 0 is refused", {0, 5, 20, 3}, ChordsRules, false, false, 1, {0, 5, 20, 3}, "Min value"},
         {"up by one", {0, 5, 19, 3}, ChordsRules, true, false, 1, {1, 6, 20, 4}, ""},
-        {"Scale Ctrl up with 35 is refused", {1, 35, 2, 0}, ScaleRules, true, true, 1, {1, 35, 2, 0}, "Max value"},
+        {"Scale Ctrl up with 35 is refused",
+         {1, 35, 2, 0},
+         ScaleRules,
+         true,
+         true,
+         1,
+         {1, 35, 2, 0},
+         "Max value"},
         {"Ctrl down by an octave", {7, 8, 40, 14}, ScaleRules, false, true, 1, {0, 1, 33, 7}, ""},
         {"every 2nd leaves the odd ones", {0, 5, 0, 5}, ChordsRules, false, false, 2, {0, 4, 0, 4}, ""},
         {"beats: ties and rests stay", {128, 0, 127, 50}, Beats, false, false, 1, {128, 0, 126, 49}, ""},
-        {"beats: every 2nd, only even notes", {50, 50, 0, 128, 60, 60}, Beats, true, false, 2,
-         {50, 51, 0, 128, 60, 61}, ""},
+        {"beats: every 2nd, only even notes",
+         {50, 50, 0, 128, 60, 60},
+         Beats,
+         true,
+         false,
+         2,
+         {50, 51, 0, 128, 60, 61},
+         ""},
         {"beats: 125 with Ctrl up", {125, 0}, Beats, true, true, 1, {125, 0}, "Max value"},
         {"beats: a note of 1 down", {1, 128}, Beats, false, false, 1, {1, 128}, "Min value"},
     };
@@ -201,18 +216,45 @@ TEST(StepTransforms, ContrastWorksFromTheBackupAroundItsCentre) {
         const char* name;
         std::vector<int32_t> backup; // also the current values
         StepRules rules;
-        std::vector<bool> presses;   // true = up (expand)
+        std::vector<bool> presses; // true = up (expand)
         std::vector<int32_t> result;
         int32_t contrast;
         const char* message;
         bool refused;
     } cases[] = {
-        {"pattern down pulls in and warns", {0, 20, 0, 20}, ChordsRules, {false}, {1, 19, 1, 19}, -1, "Min value", false},
-        {"pattern up clamps and warns", {0, 20, 0, 20}, ChordsRules, {true}, {0, 20, 0, 20}, 1, "Max value", false},
+        {"pattern down pulls in and warns",
+         {0, 20, 0, 20},
+         ChordsRules,
+         {false},
+         {1, 19, 1, 19},
+         -1,
+         "Min value",
+         false},
+        {"pattern up clamps and warns",
+         {0, 20, 0, 20},
+         ChordsRules,
+         {true},
+         {0, 20, 0, 20},
+         1,
+         "Max value",
+         false},
         {"all equal to the centre move down on up", {7, 7, 7}, ChordsRules, {true}, {6, 6, 6}, 1, "", false},
-        {"repeated presses keep values lost to clamping", {0, 10, 20}, ChordsRules, {true, true, false, false},
-         {0, 10, 20}, 0, "Min value", false},
-        {"rhythm refuses and keeps the contrast", {1, 128, 64}, Beats, {false}, {1, 128, 64}, 0, "Min value", true},
+        {"repeated presses keep values lost to clamping",
+         {0, 10, 20},
+         ChordsRules,
+         {true, true, false, false},
+         {0, 10, 20},
+         0,
+         "Min value",
+         false},
+        {"rhythm refuses and keeps the contrast",
+         {1, 128, 64},
+         Beats,
+         {false},
+         {1, 128, 64},
+         0,
+         "Min value",
+         true},
         {"rhythm spreads notes only", {10, 0, 128, 100}, Beats, {true}, {9, 0, 128, 101}, 1, "", false},
     };
     for (const auto& c : cases) {

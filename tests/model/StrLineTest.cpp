@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrLineBadLine,
                                            BadLineCase{"<Patt21-+>", "+", 99},       // a sign alone
                                            BadLineCase{"<Patt21-2147483648>", "2147483648", 99},
                                            BadLineCase{"<Patt21--2147483649>", "-2147483649", 99},
-                                           BadLineCase{"<Patt21-99999999999999999999>", "99999999999999999999", 99}),
+                                           BadLineCase{"<Patt21-99999999999999999999>",
+                                                       "99999999999999999999", 99}),
                          [](const auto& info) { return "Line" + std::to_string(info.index); });
 
 struct FieldCase {
@@ -92,7 +93,9 @@ struct FieldCase {
 
 class StrToIntAccepts : public ::testing::TestWithParam<FieldCase> {};
 
-TEST_P(StrToIntAccepts, PlainSignedDecimal) { EXPECT_EQ(StrToInt(GetParam().field), GetParam().value); }
+TEST_P(StrToIntAccepts, PlainSignedDecimal) {
+    EXPECT_EQ(StrToInt(GetParam().field), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrToIntAccepts,
                          ::testing::Values(FieldCase{"0", 0}, FieldCase{"-0", 0}, FieldCase{"+5", 5},

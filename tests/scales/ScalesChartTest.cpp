@@ -20,10 +20,10 @@ Cells Row(const ChartGrid& g, int row, int from, int count = 7) {
 
 TEST(ScalesChart, MajorInCShowsItsModesAndTheChordsOfModeOne) {
     const ChartGrid g = Chart({});
-    EXPECT_EQ(Row(g, 0, 0, 15), (Cells{"", "I", "II", "III", "IV", "V", "VI", "VII", " I", "II", "III", "IV", "V",
-                                       "Vi", "VII"}));
-    EXPECT_EQ(Row(g, 1, 0, 15),
-              (Cells{"Interval", "0", "2", "4", "5", "7", "9", "11", "12", "14", "16", "17", "19", "21", "23"}));
+    EXPECT_EQ(Row(g, 0, 0, 15), (Cells{"", "I", "II", "III", "IV", "V", "VI", "VII", " I", "II", "III", "IV",
+                                       "V", "Vi", "VII"}));
+    EXPECT_EQ(Row(g, 1, 0, 15), (Cells{"Interval", "0", "2", "4", "5", "7", "9", "11", "12", "14", "16", "17",
+                                       "19", "21", "23"}));
     // The chord rows stand above the first mode's row.
     EXPECT_EQ(g.cells[2][0], "Chord Type");
     EXPECT_EQ(g.cells[3][0], "7th");
@@ -45,7 +45,8 @@ TEST(ScalesChart, MajorInCShowsItsModesAndTheChordsOfModeOne) {
     Cells names;
     for (int row = 6; row <= 12; ++row)
         names.push_back(g.cells[row][0]);
-    EXPECT_EQ(names, (Cells{"Major-Ionian", "Dorian", "Phrygian", "Lydian", "Mixolydian", "Minor-Aeolian", "Locrian"}));
+    EXPECT_EQ(names, (Cells{"Major-Ionian", "Dorian", "Phrygian", "Lydian", "Mixolydian", "Minor-Aeolian",
+                            "Locrian"}));
     EXPECT_EQ(Row(g, 12, 7), (Cells{"C", "Db", "Eb", "F", "Gb", "Ab", "Bb"}));
 
     EXPECT_EQ(g.colours[0], RowColour::Default);
@@ -80,12 +81,12 @@ TEST_P(Spelling, FirstModeRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     ScalesChart, Spelling,
-    ::testing::Values(SpellingCase{"FSharpMajor", 0, 6, true, {"F#", "G#", "A#", "B", "C#", "D#", "E#"}},
-                      SpellingCase{"GFlatMajor", 0, 6, false, {"Gb", "Ab", "Bb", "Cb", "Db", "Eb", "F"}},
-                      SpellingCase{"DSharpMajorDoubleSharps", 0, 3, true, {"D#", "E#", "Fx", "G#", "A#", "B#", "Cx"}},
-                      SpellingCase{"DFlatHarmonicMinorDoubleFlat", 1, 1, false,
-                                   {"Db", "Eb", "Fb", "Gb", "Ab", "Bbb", "C"}},
-                      SpellingCase{"BEnigmatic", 7, 11, false, {"B", "C", "D#", "E#", "Fx", "Gx", "A#"}}),
+    ::testing::Values(
+        SpellingCase{"FSharpMajor", 0, 6, true, {"F#", "G#", "A#", "B", "C#", "D#", "E#"}},
+        SpellingCase{"GFlatMajor", 0, 6, false, {"Gb", "Ab", "Bb", "Cb", "Db", "Eb", "F"}},
+        SpellingCase{"DSharpMajorDoubleSharps", 0, 3, true, {"D#", "E#", "Fx", "G#", "A#", "B#", "Cx"}},
+        SpellingCase{"DFlatHarmonicMinorDoubleFlat", 1, 1, false, {"Db", "Eb", "Fb", "Gb", "Ab", "Bbb", "C"}},
+        SpellingCase{"BEnigmatic", 7, 11, false, {"B", "C", "D#", "E#", "Fx", "Gx", "A#"}}),
     [](const ::testing::TestParamInfo<SpellingCase>& info) { return std::string(info.param.what); });
 
 TEST(ScalesChart, IntervalDisplayShowsSemitonesAndTheChordTonesAboveTheModeRoot) {
@@ -109,7 +110,6 @@ TEST(ScalesChart, ARotationNoTableNamesIsADashAndScaleNamesComeAfterModeNames) {
     EXPECT_EQ(g.cells[7][0], " - ");
     // Its seventh chords include the diminished and the minor-major ones.
     EXPECT_EQ(Row(g, 2, 1), (Cells{"m#7", "ø 7", "#5#7", "m7", "7th", "Maj7", "º 7"}));
-
 }
 
 TEST(ScalesChart, ChordsOfModeThreeStandDirectlyAboveTheThirdModesRow) {
@@ -130,11 +130,10 @@ TEST(ScalesChart, ChordsOfModeThreeStandDirectlyAboveTheThirdModesRow) {
     EXPECT_EQ(Row(g, 7, 3), (Cells{"Eb", "F", "G", "Ab", "Bb", "C", "Db"}));
     EXPECT_EQ(g.cells[4][2], "");
 
-    const std::vector<RowColour> expected = {RowColour::Default, RowColour::Default, RowColour::Black,
-                                             RowColour::Black,   RowColour::Green,   RowColour::Red,
-                                             RowColour::Red,     RowColour::Red,     RowColour::Blue,
-                                             RowColour::Black,   RowColour::Black,   RowColour::Black,
-                                             RowColour::Black};
+    const std::vector<RowColour> expected = {
+        RowColour::Default, RowColour::Default, RowColour::Black, RowColour::Black, RowColour::Green,
+        RowColour::Red,     RowColour::Red,     RowColour::Red,   RowColour::Blue,  RowColour::Black,
+        RowColour::Black,   RowColour::Black,   RowColour::Black};
     EXPECT_EQ(std::vector<RowColour>(g.colours.begin(), g.colours.end()), expected);
 }
 

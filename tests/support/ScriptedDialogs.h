@@ -44,8 +44,12 @@ public:
     std::optional<QString> saveFileName(const QString& dir, const QString& name, const QString&) override {
         return take(saveNames, "save dialog in " + dir + " for " + name);
     }
-    std::optional<QString> openFileName(const QString& dir) override { return take(openNames, "open dialog in " + dir); }
-    std::optional<QString> directory(const QString& start) override { return take(directories, "folder dialog at " + start); }
+    std::optional<QString> openFileName(const QString& dir) override {
+        return take(openNames, "open dialog in " + dir);
+    }
+    std::optional<QString> directory(const QString& start) override {
+        return take(directories, "folder dialog at " + start);
+    }
     std::optional<QString> text(const QString& title, const QString& prompt, const QString&) override {
         return take(texts, "input box " + title + ": " + prompt);
     }
@@ -61,8 +65,7 @@ private:
         const bool given = q.front().has_value();
         const QString value = given ? *q.front() : QString();
         q.pop_front();
-        if (!given)
-            return std::nullopt;
+        if (!given) return std::nullopt;
         return value;
     }
 };

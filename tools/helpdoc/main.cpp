@@ -94,13 +94,11 @@ void Style(QTextDocument& doc) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 3)
-        return Fail(QStringLiteral("usage: zolt-helpdoc GUIDE.md OUTPUT.pdf"));
+    if (args.size() != 3) return Fail(QStringLiteral("usage: zolt-helpdoc GUIDE.md OUTPUT.pdf"));
     const QString guidePath = args[1], pdfPath = args[2];
 
     QFile guide(guidePath);
-    if (!guide.open(QIODevice::ReadOnly))
-        return Fail(guidePath + ": " + guide.errorString());
+    if (!guide.open(QIODevice::ReadOnly)) return Fail(guidePath + ": " + guide.errorString());
     const QString markdown = QString::fromUtf8(guide.readAll());
 
     QPdfWriter writer(pdfPath);
@@ -124,14 +122,12 @@ int main(int argc, char** argv) {
     doc.setPageSize(page);
 
     QPainter p;
-    if (!p.begin(&writer))
-        return Fail(pdfPath + QStringLiteral(": cannot be written"));
+    if (!p.begin(&writer)) return Fail(pdfPath + QStringLiteral(": cannot be written"));
     QFont footer(QStringLiteral("DejaVu Sans"));
     footer.setPixelSize(11); // layout units, like the text: about 8 points on paper
     const int pages = doc.pageCount();
     for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            writer.newPage();
+        if (i > 0) writer.newPage();
         p.save();
         p.scale(scale, scale);
         p.translate(0, -i * page.height());
@@ -145,7 +141,6 @@ int main(int argc, char** argv) {
                    QStringLiteral("ZOLT Library user guide  -  %1 / %2").arg(i + 1).arg(pages));
         p.restore();
     }
-    if (!p.end())
-        return Fail(pdfPath + QStringLiteral(": cannot be written"));
+    if (!p.end()) return Fail(pdfPath + QStringLiteral(": cannot be written"));
     return 0;
 }

@@ -24,7 +24,7 @@ enum class Identity { Zolt, Briq, Other, Silent };
 struct FaultRule {
     enum Kind { Silent, Err, Garbage, Late } kind;
     QRegularExpression pattern;
-    int remaining; // -1: unlimited
+    int remaining;   // -1: unlimited
     int delayMs = 0; // Late
 };
 
