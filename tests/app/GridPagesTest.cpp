@@ -180,7 +180,8 @@ TEST_F(GridPagesTest, GridsBuiltWhenFirstShownShowWhatEarlyGridsShow) {
             for (int c = 0; c < a->columnCount(); ++c)
                 EXPECT_EQ(a->cell(r, c), b->cell(r, c)) << name << " " << r << "," << c;
     }
-    EXPECT_EQ(early.DeviceSessionUnsaved(), w->DeviceSessionUnsaved());
+    EXPECT_FALSE(early.DeviceSessionUnsaved()) << "only looked at";
+    EXPECT_FALSE(w->DeviceSessionUnsaved()) << "only looked at";
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
 }
 
