@@ -194,7 +194,12 @@ XmlReadResult ReadXml(QIODevice& device, const XmlFilter& filter) {
 }
 
 XmlReadResult ReadXml(const QByteArray& bytes, const XmlFilter& filter) {
-    QXmlStreamReader reader(bytes);
+    // Through a device the reader decodes the text a block at a time; given the bytes themselves it
+    // would decode all of them into one string first (twice the file's size, held to the end).
+    QByteArray shared = bytes;
+    QBuffer buffer(&shared);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&buffer);
     return Read(reader, filter);
 }
 
