@@ -7,6 +7,7 @@
 #include "support/SimProcess.h"
 
 #include "SessionAnswers.h"
+#include "SessionFileLines.h"
 
 #include <gtest/gtest.h>
 
@@ -40,25 +41,6 @@ QString FileState(const QString& path) {
     const QByteArray bytes = f.readAll();
     return QString::number(bytes.size()) + " " +
            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-// Every element's line texts of a session file, in session order.
-QStringList FileLines(const QString& path) {
-    TSession s;
-    const LoadOutcome loaded = LoadSessionFile(path, s);
-    EXPECT_TRUE(loaded.ok && loaded.complete) << path.toStdString() << ": " << loaded.error.toStdString();
-    return AllLines(s);
-}
-
-// Names the first line that differs instead of printing two whole sessions.
-void ExpectSameLines(const QStringList& got, const QStringList& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (int i = 0; i < got.size(); ++i)
-        if (got[i] != want[i]) {
-            ADD_FAILURE() << "line " << i << ": " << got[i].toStdString() << "\n   expected "
-                          << want[i].toStdString();
-            return;
-        }
 }
 
 class LineSafety : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "support/SimProcess.h"
 
 #include "SessionAnswers.h"
+#include "SessionFileLines.h"
 
 #include <gtest/gtest.h>
 
@@ -42,25 +43,6 @@ QString ReadText(const QString& path) {
 // A session file's text without the line that changes with every save.
 QString WithoutDate(const QString& text) {
     return QString(text).remove(QRegularExpression("<Date_Saved>[^<]*</Date_Saved>"));
-}
-
-// Every element's line texts of a session file, in session order.
-QStringList FileLines(const QString& path) {
-    TSession s;
-    const LoadOutcome loaded = LoadSessionFile(path, s);
-    EXPECT_TRUE(loaded.ok && loaded.complete) << path.toStdString() << ": " << loaded.error.toStdString();
-    return AllLines(s);
-}
-
-// Names the first line that differs instead of printing two whole sessions.
-void ExpectSameLines(const QStringList& got, const QStringList& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (int i = 0; i < got.size(); ++i)
-        if (got[i] != want[i]) {
-            ADD_FAILURE() << "line " << i << ": " << got[i].toStdString() << "\n   expected "
-                          << want[i].toStdString();
-            return;
-        }
 }
 
 class SessionSim : public ::testing::Test {
