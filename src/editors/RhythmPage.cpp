@@ -45,19 +45,6 @@ protected:
     }
 };
 
-void SetColour(QWidget* w, const QColor& colour) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    w->setPalette(pal);
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geom) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(geom);
-    return l;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -115,7 +102,7 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
               QRect(BarLeft + 76, 0, 280, 20));
     m_noteInfo = MakeLabel(this, QStringLiteral("lNoteInfo"), QString(),
                            QRect(BarLeft + 360, 0, PageWidth - BarLeft - 360, 20));
-    SetColour(m_noteInfo, rhythmcolours::NoteInfo);
+    SetTextColour(m_noteInfo, rhythmcolours::NoteInfo);
     m_noteInfo->hide();
 
     auto* numbers = new BeatNumbers(this);
@@ -196,7 +183,7 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
 
     m_maxVal = MakeLabel(this, QStringLiteral("lRhyMaxVal"), QString(), QRect(x + 80, y + 126, 90, 36));
     m_maxVal->setWordWrap(true);
-    SetColour(m_maxVal, rhythmcolours::NoteInfo);
+    SetTextColour(m_maxVal, rhythmcolours::NoteInfo);
     m_maxVal->hide();
 
     auto* reverse = new QPushButton(QString::fromLatin1(pp::Reverse), this);
@@ -222,7 +209,7 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
 
     auto* send = new ClickLabel(QStringLiteral("lRhySend"), QString::fromLatin1(steptexts::Send), this);
     send->setFont(bold);
-    SetColour(send, stepcolours::SendRed);
+    SetTextColour(send, stepcolours::SendRed);
     send->setGeometry(x, y + 236, 60, 20);
     send->hide();
     connect(send, &ClickLabel::clicked, this, [this] { lRhySendClick(); });

@@ -169,18 +169,23 @@ void SetLook(QLabel* label, int points, const QColor& colour) {
     f.setBold(false);
     f.setItalic(false);
     label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
-
-void SetColour(QLabel* label, const QColor& colour) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
+    SetTextColour(label, colour);
 }
 
 } // namespace
+
+void SetTextColour(QWidget* w, const QColor& colour) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    w->setPalette(pal);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    return l;
+}
 
 HoverLabel::HoverLabel(const QString& name, const QString& text, QWidget* parent) : QLabel(text, parent) {
     setObjectName(name);
@@ -249,7 +254,7 @@ RandomLimitLabels::RandomLimitLabels(QChar suffix, EditorState& state, const QSt
     m_stMin = new ClickLabel(QStringLiteral("stMin") + s, QString::fromLatin1(steptexts::Min), parent);
     m_stMax = new ClickLabel(QStringLiteral("stMax") + s, QString::fromLatin1(steptexts::Max), parent);
     for (ClickLabel* c : {m_stMin, m_stMax}) {
-        SetColour(c, stepcolours::Maroon);
+        SetTextColour(c, stepcolours::Maroon);
         c->setAlignment(Qt::AlignCenter);
         connect(c, &ClickLabel::clicked, this, [this, c] { stMaxMinClick(c); });
     }
@@ -333,7 +338,7 @@ SelectionLabels::SelectionLabels(const QString& prefix, QWidget* parent) : QWidg
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
-        SetColour(l, k == 1 ? stepcolours::Maroon : stepcolours::Blue);
+        SetTextColour(l, k == 1 ? stepcolours::Maroon : stepcolours::Blue);
         const int w = l->fontMetrics().horizontalAdvance(l->text()) + 12;
         l->setGeometry(x, 0, w, 20);
         x += w + 4;
@@ -345,9 +350,9 @@ SelectionLabels::SelectionLabels(const QString& prefix, QWidget* parent) : QWidg
 
 void SelectionLabels::Select(int k) {
     if (k < 1 || k > SelectionCount) return;
-    SetColour(label(m_every), stepcolours::Blue);
+    SetTextColour(label(m_every), stepcolours::Blue);
     m_every = k;
-    SetColour(label(k), stepcolours::Maroon);
+    SetTextColour(label(k), stepcolours::Maroon);
     emit selectionChanged(k);
 }
 

@@ -49,6 +49,11 @@ inline const QColor Blue{0, 0, 255};
 inline const QColor SendRed{255, 0, 0};
 } // namespace stepcolours
 
+// A widget's text colour.
+void SetTextColour(QWidget* w, const QColor& colour);
+// A label with its control name, placed at geometry in parent.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
+
 // One vertical value bar, filled from the bottom in its own colour: 190 pixels high, minimum 0.
 class ValueBar : public QWidget {
     Q_OBJECT
