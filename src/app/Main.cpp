@@ -74,7 +74,7 @@ TfMain::~TfMain() {
     qApp->removeEventFilter(this);
     m_link->Disconnect();
     // The pages go first, while the sessions and the editors they point at still exist.
-    m_editPage->setEditors(nullptr);
+    if (m_editPage) m_editPage->setEditors(nullptr);
     delete m_pcMain;
 }
 
@@ -99,6 +99,7 @@ void TfMain::UpdateCaption() {
 }
 
 void TfMain::SetStoreCaptions(const QStringList& captions) {
+    m_storeCaptions = captions;
     for (int i = 0; i < at::StoreButtonNames.size(); ++i)
         if (auto* b = findChild<QAbstractButton*>(at::StoreButtonNames[i])) b->setText(captions[i]);
 }
@@ -129,11 +130,15 @@ void TfMain::KeyUp(QKeyEvent* e) {
 
 bool TfMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type t = event->type();
-    // A grid page shown for the first time gets its grids now, before it is painted.
-    if (t == QEvent::Show && watched && (watched == m_presetArea || watched == m_chordSeqArea)) {
-        if (watched == m_presetArea)
+    // A page shown for the first time is built now, before it is painted.
+    if (t == QEvent::Show && watched && watched->isWidgetType()) {
+        if (watched == m_editHolder)
+            EditPage();
+        else if (watched == m_scalesHolder)
+            Scales();
+        else if (watched == m_presetArea)
             PresetGrids();
-        else
+        else if (watched == m_chordSeqArea)
             ChordSeqGrids();
     }
     if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && watched->isWidgetType()) {
@@ -328,9 +333,10 @@ void TfMain::ShowUndone(const std::vector<int>& positions) {
     if (positions.empty()) return;
     int slot = 0;
     const ElementKind kind = KindAt(positions.back(), &slot);
+    EditSessionPage* page = EditPage();
     m_pcMain->setCurrentIndex(1);
     m_pcEdit->setCurrentIndex(int(kind));
-    if (QLineEdit* b = m_editPage->box(kind, slot)) m_editPage->leAllClick(b);
+    if (QLineEdit* b = page->box(kind, slot)) page->leAllClick(b);
     if (m_editors) m_editors->MarkChanged(kind, slot);
 }
 

@@ -121,7 +121,10 @@ public:
     void bSelDirClick();
     void udMouseWheelClick(bool up);
     void SetEditMode(bool editable);
-    EditSessionPage* EditPage() const { return m_editPage; }
+    // The edit page is built when it is first shown (or asked for here): a start that only backs
+    // up never needs its hundreds of controls. Until then the selections, the fills and the edit
+    // mode go to the state and the sessions, and the page catches up with them when it is built.
+    EditSessionPage* EditPage();
     // The preset and chord sequence grids are built when their page is first shown (or asked for
     // here): most starts never show them, and they cost more than the rest of the window.
     PresetEditor* PresetGrids();
@@ -149,7 +152,8 @@ public:
     Desktop* desktop = nullptr;
 
     // ---- Scales page ----
-    ScalesPage* Scales() const { return m_scales; }
+    // Built when first shown, or asked for here.
+    ScalesPage* Scales();
 
     // ---- Data Received page ----
     void bClearDispClick();
@@ -167,7 +171,9 @@ public:
         QTabWidget* control; // the page control that holds the page (the main one or a sub-page control)
         int index;
     };
-    std::vector<PageRef> Pages() const;
+    // Builds every page that is built on first show.
+    std::vector<PageRef> Pages();
+    void BuildAllPages();
     // Brings a page to the front (a hidden sub-page is made visible for as long as it is shown).
     void ShowPage(const PageRef& page);
 
@@ -211,7 +217,7 @@ private:
     bool DeviceMissing();
     void BuildPages();
     QWidget* BuildBackupPage();
-    QWidget* BuildEditPage();
+    void BuildEditPage();
     QWidget* BuildSharePage();
     QWidget* BuildSetupPage();
     QWidget* BuildSettingsPage();
@@ -242,9 +248,14 @@ private:
     std::unique_ptr<TSession> m_deviceSession, m_resourceSession;
     EditorState m_state;
 
-    EditSessionPage* m_editPage = nullptr;
-    PresetEditor* m_presetEditor = nullptr;                     // null until built (PresetGrids)
-    ChordSeqEditor* m_chordSeqEditor = nullptr;                 // null until built (ChordSeqGrids)
+    QWidget* m_editHolder = nullptr;       // the edit page's tab; holds the page once built
+    EditSessionPage* m_editPage = nullptr; // null until built (EditPage)
+    QWidget* m_scalesHolder = nullptr;     // the same for the scales page
+    // What the file labels show; pages built later take it from here.
+    std::optional<QString> m_deviceFileText, m_resourceFileText;
+    std::optional<QStringList> m_storeCaptions; // the store buttons' captions, once the keys changed them
+    PresetEditor* m_presetEditor = nullptr;     // null until built (PresetGrids)
+    ChordSeqEditor* m_chordSeqEditor = nullptr; // null until built (ChordSeqGrids)
     QWidget *m_presetArea = nullptr, *m_chordSeqArea = nullptr; // where they go
     // What the grids were asked to do before they were built, done once they are: the pick lists
     // filled, the last element shown (slot, session) and the last editable state.

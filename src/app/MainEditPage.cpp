@@ -92,23 +92,37 @@ void TfMain::PlugEditors() {
     });
 }
 
+// Until the edit page is built these change only the sessions and the state; the page takes them
+// over when it is built.
 void TfMain::FillDeviceBoxes() {
-    m_editPage->FillDeviceBoxes();
+    if (m_editPage)
+        m_editPage->FillDeviceBoxes();
+    else
+        for (ElementKind kind : editpage::Kinds)
+            editpage::RenumberDeviceElements(*m_deviceSession, kind);
 }
 void TfMain::FillResourceLists() {
-    m_editPage->FillResourceLists();
+    if (m_editPage) m_editPage->FillResourceLists();
 }
 void TfMain::SelectFirstElements() {
-    m_editPage->SelectFirstElements();
+    if (m_editPage)
+        m_editPage->SelectFirstElements();
+    else
+        for (ElementKind kind : editpage::Kinds)
+            editpage::SelectDeviceElement(m_state, m_editors.get(), kind, 0);
 }
 
 void TfMain::SetEditMode(bool editable) {
-    m_editPage->SetEditMode(editable);
+    if (m_editPage)
+        m_editPage->SetEditMode(editable);
+    else
+        editpage::SetEditMode(m_state, m_editors.get(), editable);
 }
 
 void TfMain::pcMainChange(int index) {
+    if (index == 1) EditPage(); // the page is built before it is first shown
     // Leaving the edit page: the editors and every other page work on a device element again.
-    if (m_mainPage == 1 && index != 1) m_editPage->LeaveEditPage();
+    if (m_mainPage == 1 && index != 1 && m_editPage) m_editPage->LeaveEditPage();
     m_mainPage = index;
     // The port list lives on the Setup page: it lists the ports present when that page comes to the
     // front. Listing takes tens of milliseconds, which the other pages need not pay.

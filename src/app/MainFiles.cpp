@@ -159,8 +159,9 @@ void TfMain::bEditClearZOLTSessionClick(QObject* sender) {
 }
 
 void TfMain::UpdateDeviceFileLabels(const QString& text) {
+    m_deviceFileText = text;
     for (const char* name : {"lEditZOLTFileName", "lShareZOLTFileName", "lBackupZOLTFileName"})
-        FitLabelText(findChild<QLabel*>(QString::fromLatin1(name)), text);
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) FitLabelText(l, text);
     // Lines that do not convert were reported where they came in (the file that was opened).
     std::vector<TElement*> elements;
     for (auto& e : m_deviceSession->Patterns)
@@ -173,6 +174,7 @@ void TfMain::UpdateDeviceFileLabels(const QString& text) {
 }
 
 void TfMain::UpdateResourceFileLabels(const QString& text) {
+    m_resourceFileText = text;
     for (const char* name : {"lEditResourceFileName", "lShareResourceFileName"})
         if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) {
             FitLabelText(l, text);

@@ -3,6 +3,7 @@
 
 #include "app/AppTexts.h"
 #include "app/Application.h"
+#include "app/FitLabelText.h"
 #include "app/Main.h"
 #include "app/ScalesPage.h"
 #include "app/Sharing.h"
@@ -49,6 +50,20 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
     auto* l = named(new QLabel(text, parent), name);
     l->setGeometry(geom);
     return l;
+}
+
+// An empty tab page whose content is built when the page is first shown.
+QWidget* holder(const QString& name) {
+    auto* w = named(new QWidget, name);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    return w;
+}
+
+// Puts a page built late into its holder, shown at once when the holder is on the screen.
+void fill(QWidget* holder, QWidget* page) {
+    holder->layout()->addWidget(page);
+    if (holder->isVisible()) page->show();
 }
 
 void colours(QWidget* w, const QString& fg, const QString& bg = {}) {
@@ -209,7 +224,8 @@ void TfMain::BuildPages() {
     m_pcMain = named(new QTabWidget(this), QStringLiteral("pcMain"));
     m_pcMain->setGeometry(0, 0, width(), height());
     m_pcMain->addTab(named(BuildBackupPage(), QStringLiteral("tsBackup")), at::PageBackup);
-    m_pcMain->addTab(named(BuildEditPage(), QStringLiteral("tsEdit")), at::PageEdit);
+    m_editHolder = holder(QStringLiteral("tsEdit"));
+    m_pcMain->addTab(m_editHolder, at::PageEdit);
     m_pcMain->addTab(named(BuildSharePage(), QStringLiteral("tsShare")), at::PageShare);
     m_pcMain->addTab(named(BuildSetupPage(), QStringLiteral("tsSetup")), at::PageSetup);
     connect(m_pcMain, &QTabWidget::currentChanged, this, &TfMain::pcMainChange);
@@ -267,12 +283,18 @@ QWidget* TfMain::BuildBackupPage() {
     return page;
 }
 
-QWidget* TfMain::BuildEditPage() {
+EditSessionPage* TfMain::EditPage() {
+    if (!m_editPage) BuildEditPage();
+    return m_editPage;
+}
+
+void TfMain::BuildEditPage() {
     m_editPage = new EditSessionPage(m_state);
     m_editPage->setEditors(m_editors.get());
     m_presetArea = m_editPage->editorArea(ElementKind::Preset);
     m_chordSeqArea = m_editPage->editorArea(ElementKind::ChordSeq);
     PlugEditors();
+    fill(m_editHolder, m_editPage); // first: the window finds the page's controls among its own
     m_pcEdit = m_editPage->subPages();
     auto button = [this](const char* name) {
         return m_editPage->findChild<QAbstractButton*>(QString::fromLatin1(name));
@@ -285,10 +307,36 @@ QWidget* TfMain::BuildEditPage() {
     connect(clear, &QAbstractButton::clicked, this, [this, clear] { bEditClearZOLTSessionClick(clear); });
     connect(button("bEditOpenResourceFile"), &QAbstractButton::clicked, this,
             [this] { bOpenResourceFileClick(); });
-    return m_editPage;
+    QAbstractButton* send = button("bEditSendZOLT");
+    connect(send, &QAbstractButton::clicked, this, [this] { bSendZOLTSessionClick(); });
+    for (const QString& name : at::StoreButtonNames)
+        connect(m_editPage->findChild<QAbstractButton*>(name), &QAbstractButton::clicked, this,
+                [this, name] { bStoreClick(name); });
+    connect(m_editPage, &EditSessionPage::sendElementRequested, this,
+            [this](ElementKind kind, int slot, bool store) { SendElement(kind, slot, store); });
+
+    // What happened before the page was built: the files loaded, the keys held, the names, the
+    // selections and the edit mode. The status strip keeps what it says.
+    const QString status = m_stInfo->text();
+    send->setEnabled(findChild<QAbstractButton*>(QStringLiteral("bSendZOLTSession"))->isEnabled());
+    if (m_storeCaptions) SetStoreCaptions(*m_storeCaptions);
+    if (m_deviceFileText) FitLabelText(m_editPage->deviceFileLabel(), *m_deviceFileText);
+    if (m_resourceFileText) UpdateResourceFileLabels(*m_resourceFileText);
+    // The settings chain finds its controls again, now with the pattern and rhythm tools.
+    for (QList<QWidget*>& level : m_chainLevels)
+        level.clear();
+    m_chainSelections.clear();
+    m_randomExtraLine = nullptr;
+    m_editPage->FillDeviceBoxes();
+    m_editPage->FillResourceLists();
+    const bool editable = !m_state.ResourceShown;
+    m_editPage->SelectCurrentElements();
+    m_editPage->SetEditMode(editable);
+    ShowStatus(status);
 }
 
 PresetEditor* TfMain::PresetGrids() {
+    EditPage();
     if (!m_presetEditor) {
         m_presetEditor = new PresetEditor(m_state);
         m_presetArea->layout()->addWidget(m_presetEditor);
@@ -304,6 +352,7 @@ PresetEditor* TfMain::PresetGrids() {
 }
 
 ChordSeqEditor* TfMain::ChordSeqGrids() {
+    EditPage();
     if (!m_chordSeqEditor) {
         m_chordSeqEditor = new ChordSeqEditor(m_state);
         m_chordSeqArea->layout()->addWidget(m_chordSeqEditor);
@@ -387,8 +436,8 @@ QWidget* TfMain::BuildSetupPage() {
     m_pcSetup->setTabPosition(QTabWidget::West);
     m_pcSetup->addTab(named(BuildSettingsPage(), QStringLiteral("tsSettings")), at::SubSettings);
     m_pcSetup->addTab(named(BuildDataReceivedPage(), QStringLiteral("tsDataReceived")), at::SubDataReceived);
-    m_scales = new ScalesPage;
-    m_pcSetup->addTab(m_scales, at::SubScales);
+    m_scalesHolder = holder(QStringLiteral("tsScales"));
+    m_pcSetup->addTab(m_scalesHolder, at::SubScales);
     lay->addWidget(m_pcSetup);
     return page;
 }
@@ -547,7 +596,22 @@ QWidget* TfMain::BuildDataReceivedPage() {
     return page;
 }
 
-std::vector<TfMain::PageRef> TfMain::Pages() const {
+ScalesPage* TfMain::Scales() {
+    if (!m_scales) {
+        m_scales = new ScalesPage;
+        m_scales->cbScaleSelectChange(); // the chart of the first scale
+        fill(m_scalesHolder, m_scales);
+    }
+    return m_scales;
+}
+
+void TfMain::BuildAllPages() {
+    EditPage();
+    Scales();
+}
+
+std::vector<TfMain::PageRef> TfMain::Pages() {
+    BuildAllPages();
     std::vector<PageRef> pages;
     const QStringList mainStems = {"1-backup-session", "2-edit-create-session", "3-share-session", "4-setup"};
     for (int i = 0; i < m_pcMain->count(); ++i) {

@@ -61,14 +61,8 @@ void TfMain::BuildSessionCommands() {
     // Buttons of the backup page and the edit page.
     auto button = [this](const char* name) { return findChild<QAbstractButton*>(QString::fromLatin1(name)); };
     connect(button("bFetchSession"), &QAbstractButton::clicked, this, [this] { bFetchSessionClick(); });
-    for (const char* name : {"bSendZOLTSession", "bEditSendZOLT"})
-        connect(button(name), &QAbstractButton::clicked, this, [this] { bSendZOLTSessionClick(); });
-    for (const QString& name : at::StoreButtonNames) {
-        QAbstractButton* b = findChild<QAbstractButton*>(name);
-        connect(b, &QAbstractButton::clicked, this, [this, name] { bStoreClick(name); });
-    }
-    connect(m_editPage, &EditSessionPage::sendElementRequested, this,
-            [this](ElementKind kind, int slot, bool store) { SendElement(kind, slot, store); });
+    connect(button("bSendZOLTSession"), &QAbstractButton::clicked, this, [this] { bSendZOLTSessionClick(); });
+    // The edit page connects its own buttons when it is built.
 
     // The request console.
     for (int i = 0; i < RequestConsole::Items().size(); ++i)

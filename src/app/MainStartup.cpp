@@ -115,7 +115,7 @@ void TfMain::RunStartUp() {
     });
     // 4: the first page of each page control
     m_pcMain->setCurrentIndex(0);
-    m_pcEdit->setCurrentIndex(0);
+    if (m_pcEdit) m_pcEdit->setCurrentIndex(0);
     m_pcSetup->setCurrentIndex(0);
     // 5: the default session (this also fixes the program folder)
     step([this] { bEditClearZOLTSessionClick(this); });
@@ -140,7 +140,7 @@ void TfMain::RunStartUp() {
         SelectFirstElements();
     });
     // 12: the scales chart for the first scale
-    m_scales->cbScaleSelectChange();
+    if (m_scales) m_scales->cbScaleSelectChange(); // else done when the page is built
     // 11, 13: modifier flags and current elements
     m_state.ShiftDown = m_state.CtrlDown = m_state.AltDown = false;
     m_state.CurrentPreset = m_state.CurrentPattern = m_state.CurrentRhythm = m_state.CurrentChordSeq = 0;

@@ -20,6 +20,7 @@ namespace {
 // The rhythm page with every tool and notice on show (the settings hide most of them) and a rhythm
 // tied on beat 1, from a scratch session: the session and the settings stay as they were.
 template <class Save> void SaveRhythmToolsShot(TfMain& window, Save& save) {
+    window.BuildAllPages();
     auto* page = window.findChild<RhythmPage*>();
     if (!page) return;
     for (const TfMain::PageRef& ref : window.Pages())

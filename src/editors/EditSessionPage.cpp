@@ -18,8 +18,7 @@ namespace {
 
 namespace tx = editortexts;
 
-constexpr ElementKind Kinds[4] = {ElementKind::Preset, ElementKind::Pattern, ElementKind::Rhythm,
-                                  ElementKind::ChordSeq};
+using editpage::Kinds;
 // Three-letter codes of the box names ("lePre01", "lePat01", "leRhy01", "leChd01").
 const char* const KindCodes[4] = {"Pre", "Pat", "Rhy", "Chd"};
 constexpr int SlotCounts[4] = {PresetSlots, PatternSlots, RhythmSlots, ChordSeqSlots};
@@ -149,6 +148,74 @@ void swapElements(TSession& session, int a, int b, ElementKind kind) {
 }
 
 } // namespace
+
+namespace editpage {
+
+void ShowNameComment(const EditorState& state, const QString& name) {
+    const int at = name.indexOf(QLatin1String("//"));
+    if (state.ShowStatus) state.ShowStatus(at < 0 ? QString() : " " + name.mid(at + 2));
+}
+
+void SetEditMode(EditorState& state, ElementEditors* editors, bool editable) {
+    state.ResourceShown = !editable;
+    if (editors) editors->SetEditable(editable);
+}
+
+void SelectDeviceElement(EditorState& state, ElementEditors* editors, ElementKind kind, int slot) {
+    SetEditMode(state, editors, true);
+    state.ShownSession = state.DeviceSession;
+    ShowNameComment(state, QString::fromStdString(element(*state.DeviceSession, kind, slot).Name));
+    TSession& device = *state.DeviceSession;
+    switch (kind) {
+    case ElementKind::Preset:
+        state.CurrentPreset = slot;
+        if (editors) editors->ShowPreset(slot, device);
+        break;
+    case ElementKind::Pattern:
+        state.CurrentPattern = slot;
+        if (editors) {
+            editors->TakePatternBackup();
+            editors->ShowPattern(slot, device);
+        }
+        break;
+    case ElementKind::Rhythm:
+        state.CurrentRhythm = slot;
+        if (editors) {
+            editors->TakeRhythmBackup();
+            editors->ShowRhythm(slot, device);
+        }
+        break;
+    case ElementKind::ChordSeq:
+        state.CurrentChordSeq = slot;
+        if (editors) editors->ShowChordSeq(slot, device);
+        break;
+    }
+}
+
+void RenumberDeviceElements(TSession& device, ElementKind kind) {
+    for (int slot = 0; slot < SlotCounts[static_cast<int>(kind)]; ++slot) {
+        if (kind == ElementKind::Preset)
+            device.Presets[slot]->ResetDumpHeader();
+        else
+            static_cast<TSingleLineElement&>(element(device, kind, slot)).Renumber();
+    }
+}
+
+int CurrentSlot(const EditorState& state, ElementKind kind) {
+    switch (kind) {
+    case ElementKind::Preset:
+        return state.CurrentPreset;
+    case ElementKind::Pattern:
+        return state.CurrentPattern;
+    case ElementKind::Rhythm:
+        return state.CurrentRhythm;
+    case ElementKind::ChordSeq:
+        break;
+    }
+    return state.CurrentChordSeq;
+}
+
+} // namespace editpage
 
 EditSessionPage::EditSessionPage(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state) {
     setObjectName("EditSessionPage");
@@ -321,13 +388,8 @@ QString EditSessionPage::elementName(const TSession& session, ElementKind kind, 
     return QString::fromStdString(element(const_cast<TSession&>(session), kind, slot).Name);
 }
 
-void EditSessionPage::showStatus(const QString& text) const {
-    if (m_state.ShowStatus) m_state.ShowStatus(text);
-}
-
 void EditSessionPage::ShowNameComment(const QString& name) {
-    const int at = name.indexOf(QLatin1String("//"));
-    showStatus(at < 0 ? QString() : " " + name.mid(at + 2));
+    editpage::ShowNameComment(m_state, name);
 }
 
 void EditSessionPage::setInfo2(bool readOnly) {
@@ -344,9 +406,8 @@ void EditSessionPage::setInfo2(bool readOnly) {
 }
 
 void EditSessionPage::SetEditMode(bool editable) {
-    m_state.ResourceShown = !editable;
     setInfo2(!editable);
-    if (m_editors) m_editors->SetEditable(editable);
+    editpage::SetEditMode(m_state, m_editors, editable);
 }
 
 void EditSessionPage::mark(ElementKind kind, QLineEdit* box) {
@@ -360,36 +421,9 @@ void EditSessionPage::leAllClick(QLineEdit* box) {
     ElementKind kind;
     int slot;
     if (!box || !m_state.DeviceSession || !parseBoxName(box->objectName(), kind, slot)) return;
-    SetEditMode(true);
-    m_state.ShownSession = m_state.DeviceSession;
-    ShowNameComment(box->text());
     setInfo2(false);
     mark(kind, box);
-    TSession& device = *m_state.DeviceSession;
-    switch (kind) {
-    case ElementKind::Preset:
-        m_state.CurrentPreset = slot;
-        if (m_editors) m_editors->ShowPreset(slot, device);
-        break;
-    case ElementKind::Pattern:
-        m_state.CurrentPattern = slot;
-        if (m_editors) {
-            m_editors->TakePatternBackup();
-            m_editors->ShowPattern(slot, device);
-        }
-        break;
-    case ElementKind::Rhythm:
-        m_state.CurrentRhythm = slot;
-        if (m_editors) {
-            m_editors->TakeRhythmBackup();
-            m_editors->ShowRhythm(slot, device);
-        }
-        break;
-    case ElementKind::ChordSeq:
-        m_state.CurrentChordSeq = slot;
-        if (m_editors) m_editors->ShowChordSeq(slot, device);
-        break;
-    }
+    editpage::SelectDeviceElement(m_state, m_editors, kind, slot);
 }
 
 void EditSessionPage::resourceListClick(ElementKind kind) {
@@ -438,13 +472,9 @@ void EditSessionPage::FillBoxes(ElementKind kind) {
     FillingGuard filling(m_state.FillingBoxes);
     TSession& device = *m_state.DeviceSession;
     const int k = idx(kind);
-    for (int slot = 0; slot < SlotCounts[k]; ++slot) {
+    for (int slot = 0; slot < SlotCounts[k]; ++slot)
         m_boxes[k][slot]->setText(elementName(device, kind, slot));
-        if (kind == ElementKind::Preset)
-            device.Presets[slot]->ResetDumpHeader();
-        else
-            static_cast<TSingleLineElement&>(element(device, kind, slot)).Renumber();
-    }
+    editpage::RenumberDeviceElements(device, kind);
 }
 
 void EditSessionPage::FillDeviceBoxes() {
@@ -467,6 +497,11 @@ void EditSessionPage::FillResourceLists() {
 void EditSessionPage::SelectFirstElements() {
     for (ElementKind kind : Kinds)
         leAllClick(box(kind, 0));
+}
+
+void EditSessionPage::SelectCurrentElements() {
+    for (ElementKind kind : Kinds)
+        leAllClick(box(kind, editpage::CurrentSlot(m_state, kind)));
 }
 
 void EditSessionPage::SubLabelAllClick(QLabel* label) {
@@ -582,10 +617,8 @@ void EditSessionPage::dropOnBox(QLineEdit* target, QObject* source, bool copy) {
 void EditSessionPage::pcEditChange(int index) {
     if (index < 0 || index >= 4) return;
     const ElementKind kind = Kinds[index];
-    const int current[4] = {m_state.CurrentPreset, m_state.CurrentPattern, m_state.CurrentRhythm,
-                            m_state.CurrentChordSeq};
     m_lists[index]->clearSelection();
-    if (QLineEdit* b = box(kind, current[index])) {
+    if (QLineEdit* b = box(kind, editpage::CurrentSlot(m_state, kind))) {
         b->setFocus();
         leAllClick(b);
     }
@@ -595,10 +628,8 @@ void EditSessionPage::pcEditChange(int index) {
 void EditSessionPage::LeaveEditPage() {
     const int index = m_pcEdit->currentIndex();
     if (index < 0) return;
-    const int current[4] = {m_state.CurrentPreset, m_state.CurrentPattern, m_state.CurrentRhythm,
-                            m_state.CurrentChordSeq};
     if (!m_lists[index]->selectedItems().isEmpty()) m_lists[index]->clearSelection();
-    if (QLineEdit* b = box(Kinds[index], current[index])) {
+    if (QLineEdit* b = box(Kinds[index], editpage::CurrentSlot(m_state, Kinds[index]))) {
         if (b->isVisible() && b->isEnabled()) b->setFocus();
         leAllClick(b);
     }

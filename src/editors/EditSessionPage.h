@@ -24,6 +24,24 @@ namespace zolt {
 class ElementBox;
 class NumberLabel;
 
+// What selecting and filling do to the state, the sessions and the editors, without the page's
+// controls: the page runs these, and so does a window that has not built its page yet.
+namespace editpage {
+// Shows the text after the first "//" of a name in the status strip; clears it otherwise.
+void ShowNameComment(const EditorState& state, const QString& name);
+// Editing a device element (true) or viewing a resource element (false).
+void SetEditMode(EditorState& state, ElementEditors* editors, bool editable);
+// The device element in slot of its kind becomes the current one and is shown in its editor, with
+// the comment of its name in the status strip.
+void SelectDeviceElement(EditorState& state, ElementEditors* editors, ElementKind kind, int slot);
+// Preset dump headers reset, the other kinds' lines renumbered to their slots.
+void RenumberDeviceElements(TSession& device, ElementKind kind);
+// The current slot of the kind (CurrentPreset, CurrentPattern, ...).
+int CurrentSlot(const EditorState& state, ElementKind kind);
+constexpr ElementKind Kinds[4] = {ElementKind::Preset, ElementKind::Pattern, ElementKind::Rhythm,
+                                  ElementKind::ChordSeq};
+} // namespace editpage
+
 class EditSessionPage : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +66,9 @@ public:
     // List items := resource element names; nothing until a resource file is loaded.
     void FillResourceLists();
     void SelectFirstElements();
+    // Selects the current element of every kind, as clicks on their boxes do (a page built after
+    // the start catches up with the selections made meanwhile).
+    void SelectCurrentElements();
 
     // Select a device element as a click on its box does.
     void leAllClick(QLineEdit* box);
@@ -96,7 +117,6 @@ private:
     void dropOnBox(QLineEdit* target, QObject* source, bool copy);
     void mark(ElementKind kind, QLineEdit* box);
     void setInfo2(bool readOnly);
-    void showStatus(const QString& text) const;
     QString elementName(const TSession& session, ElementKind kind, int slot) const;
 
     EditorState& m_state;

@@ -46,7 +46,9 @@ protected:
     QString DefaultSes() const { return programDir.filePath(QStringLiteral("Sessions/Default.ses")); }
     QString InProgramDir(const QString& name) const { return programDir.filePath(name); }
 
+    // Builds the pages that are built on first show, as a user who goes to the control does.
     template <class T> T* Find(const QString& name) const {
+        w->BuildAllPages();
         T* c = w->findChild<T*>(name);
         EXPECT_NE(c, nullptr) << "no control " << name.toStdString();
         return c;
