@@ -39,6 +39,7 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(at::MainCaption);
     BaseCaption = at::MainCaption;
+    m_portText = at::SerialPortForm;
     setFixedSize(989, 608);
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
@@ -134,6 +135,8 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
     if (t == QEvent::Show && watched && watched->isWidgetType()) {
         if (watched == m_editHolder)
             EditPage();
+        else if (watched == m_setupHolder)
+            SetupPage();
         else if (watched == m_scalesHolder)
             Scales();
         else if (watched == m_presetArea)

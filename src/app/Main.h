@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,6 +45,13 @@ class SessionHistory;
 class TfEditSerial;
 class TfHelp;
 class UpDown;
+
+// The Setup page's options: each check box and the setting it shows.
+struct CheckSetting {
+    const char* box;
+    bool Settings::*field;
+};
+extern const std::array<CheckSetting, 9> CheckSettings;
 
 // The options the window is started with (from the command line).
 struct StartOptions {
@@ -130,6 +138,8 @@ public:
     PresetEditor* PresetGrids();
     ChordSeqEditor* ChordSeqGrids();
     void ApplySettingsChain(bool editable);
+    // The settings as they stand (the Setup page shows them once it is built).
+    const Settings& CurrentSettings() const { return m_settings; }
     void RefreshPortList();
     void lbListSerialPortClick();
     int MouseWheelDivisor() const;
@@ -219,7 +229,12 @@ private:
     QWidget* BuildBackupPage();
     void BuildEditPage();
     QWidget* BuildSharePage();
-    QWidget* BuildSetupPage();
+    QWidget* SetupPage(); // built when first shown
+    void BuildSetupPage();
+    void SyncSettingsPage(); // the Setup page's controls show m_settings
+    void ShowPortLabel(const QString& text);
+    void ShowSettingsChain(); // the settings chain's options and pages shown by its levels
+    void ShowFileLabels(const QStringList& texts); // the Setup page's labels of the last file loaded
     QWidget* BuildSettingsPage();
     QWidget* BuildDataReceivedPage();
     void RunStartUp();
@@ -251,6 +266,14 @@ private:
     QWidget* m_editHolder = nullptr;       // the edit page's tab; holds the page once built
     EditSessionPage* m_editPage = nullptr; // null until built (EditPage)
     QWidget* m_scalesHolder = nullptr;     // the same for the scales page
+    QWidget* m_setupHolder = nullptr;      // and for the Setup page
+    QWidget* m_setupPage = nullptr;
+    // The settings of the Setup page's options, the session folder and the mouse-wheel divisor.
+    Settings m_settings;
+    QString m_portText;                          // what the port field shows
+    std::optional<QStringList> m_fileLabelTexts; // the last loaded file's name, type, version, serial, date
+    bool m_chainLevelShown[3] = {true, true, true}; // the chain's levels 1 to 3 as last run (all until then)
+    bool m_chainFound = false;                      // m_chainLevels and m_chainSelections are found
     // What the file labels show; pages built later take it from here.
     std::optional<QString> m_deviceFileText, m_resourceFileText;
     std::optional<QStringList> m_storeCaptions; // the store buttons' captions, once the keys changed them
@@ -281,7 +304,6 @@ private:
     // selections it resets: found once, as the chain runs for every element selected.
     QList<QWidget*> m_chainLevels[3];
     QList<SelectionLabels*> m_chainSelections;
-    QLabel *m_randomExtraLine = nullptr, *m_extraLine = nullptr;
     TfHelp* m_help = nullptr; // child window, destroyed with this one
     bool m_cancelRequested = false;
     bool m_deviceBusy = false;

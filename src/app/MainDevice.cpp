@@ -23,9 +23,10 @@ void TfMain::BuildDevice() {
 
     connect(m_link.get(), &DeviceLink::status, this, &TfMain::ShowStatus);
     connect(m_link.get(), &DeviceLink::portListChanged, this, [this] {
-        auto* list = findChild<QListWidget*>(QStringLiteral("lbListSerialPort"));
-        list->clear();
-        list->addItems(m_link->PortList);
+        if (auto* list = findChild<QListWidget*>(QStringLiteral("lbListSerialPort"))) {
+            list->clear();
+            list->addItems(m_link->PortList);
+        }
     });
     connect(m_link.get(), &DeviceLink::identityChanged, this, [this] {
         if (!m_link->VersionLine.isEmpty())
@@ -62,7 +63,7 @@ DeviceLink& TfMain::Link() {
 void TfMain::SyncDeviceSettings() {
     m_link->SleepTimeGet = SleepTimeGet;
     m_link->SleepTimeGSend = SleepTimeGSend;
-    m_link->ShowErrors = box("cbShowErrors")->isChecked();
+    m_link->ShowErrors = m_settings.ErrNote;
     SyncSessionSettings();
 }
 
@@ -83,10 +84,11 @@ void TfMain::RefreshPortList() {
 void TfMain::bClearDispClick() {
     m_link->mComIn.clear();
     m_link->MemoBuf.clear();
-    m_memoBuf->clear();
+    if (m_memoBuf) m_memoBuf->clear();
 }
 
 void TfMain::ShowConsole() {
+    if (!m_comIn) return; // the page shows the whole console when it is built
     // Most changes add lines at the end: append those, so that a long console is not set anew for
     // every request.
     const QStringList& lines = m_link->mComIn.lines();

@@ -126,7 +126,10 @@ void TfMain::pcMainChange(int index) {
     m_mainPage = index;
     // The port list lives on the Setup page: it lists the ports present when that page comes to the
     // front. Listing takes tens of milliseconds, which the other pages need not pay.
-    if (index == SetupPageIndex) RefreshPortList();
+    if (index == SetupPageIndex) {
+        SetupPage();
+        RefreshPortList();
+    }
 }
 
 } // namespace zolt

@@ -80,21 +80,24 @@ bool TfMain::LoadInto(const QString& path, TSession& session, bool& complete) {
     Link().MemoBuf.clear();
     for (const QString& line : out.log)
         Link().MemoBuf.appendLine(line);
-    m_memoBuf->setPlainText(out.log.join(QLatin1Char('\n')));
-    const std::pair<const char*, QString> labels[] = {
-        {"lFileName", out.labels.FileName},   {"lFileType", out.labels.FileType},
-        {"lFileZOLTver", out.labels.Version}, {"lFileZOLTSerial", out.labels.Serial},
-        {"lFileDate", out.labels.Date},
-    };
-    for (const auto& [name, text] : labels)
-        if (auto* l = findChild<QLabel*>(QString::fromLatin1(name))) {
-            l->setText(text);
-            l->show();
-        }
-    if (auto* l = findChild<QLabel*>(QStringLiteral("lFile"))) l->show();
+    if (m_memoBuf) m_memoBuf->setPlainText(out.log.join(QLatin1Char('\n')));
+    m_fileLabelTexts = QStringList{out.labels.FileName, out.labels.FileType, out.labels.Version,
+                                   out.labels.Serial, out.labels.Date};
+    ShowFileLabels(*m_fileLabelTexts);
     for (const char* name : {"bSendZOLTSession", "bEditSendZOLT"})
         if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) b->setEnabled(true);
     return true;
+}
+
+void TfMain::ShowFileLabels(const QStringList& texts) {
+    if (!m_setupPage) return;
+    const char* const names[] = {"lFileName", "lFileType", "lFileZOLTver", "lFileZOLTSerial", "lFileDate"};
+    for (int i = 0; i < texts.size(); ++i)
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(names[i]))) {
+            l->setText(texts[i]);
+            l->show();
+        }
+    if (auto* l = findChild<QLabel*>(QStringLiteral("lFile"))) l->show();
 }
 
 void TfMain::ParseLoaded(TSession& session, const QString& path) {

@@ -8,6 +8,7 @@
 #include "app/ScalesPage.h"
 #include "app/Sharing.h"
 #include "app/UpDown.h"
+#include "device/DeviceLink.h"
 #include "device/RequestConsole.h"
 #include "editors/ChordSeqEditor.h"
 #include "editors/EditSessionPage.h"
@@ -227,7 +228,8 @@ void TfMain::BuildPages() {
     m_editHolder = holder(QStringLiteral("tsEdit"));
     m_pcMain->addTab(m_editHolder, at::PageEdit);
     m_pcMain->addTab(named(BuildSharePage(), QStringLiteral("tsShare")), at::PageShare);
-    m_pcMain->addTab(named(BuildSetupPage(), QStringLiteral("tsSetup")), at::PageSetup);
+    m_setupHolder = holder(QStringLiteral("tsSetup"));
+    m_pcMain->addTab(m_setupHolder, at::PageSetup);
     connect(m_pcMain, &QTabWidget::currentChanged, this, &TfMain::pcMainChange);
 
     // The status strip sits on the tab row, right of the tabs.
@@ -326,7 +328,7 @@ void TfMain::BuildEditPage() {
     for (QList<QWidget*>& level : m_chainLevels)
         level.clear();
     m_chainSelections.clear();
-    m_randomExtraLine = nullptr;
+    m_chainFound = false;
     m_editPage->FillDeviceBoxes();
     m_editPage->FillResourceLists();
     const bool editable = !m_state.ResourceShown;
@@ -428,7 +430,12 @@ QWidget* TfMain::BuildSharePage() {
     return page;
 }
 
-QWidget* TfMain::BuildSetupPage() {
+QWidget* TfMain::SetupPage() {
+    if (!m_setupPage) BuildSetupPage();
+    return m_setupPage;
+}
+
+void TfMain::BuildSetupPage() {
     auto* page = new QWidget;
     auto* lay = new QVBoxLayout(page);
     lay->setContentsMargins(2, 2, 2, 2);
@@ -439,7 +446,14 @@ QWidget* TfMain::BuildSetupPage() {
     m_scalesHolder = holder(QStringLiteral("tsScales"));
     m_pcSetup->addTab(m_scalesHolder, at::SubScales);
     lay->addWidget(m_pcSetup);
-    return page;
+    m_setupPage = page;
+    fill(m_setupHolder, page);
+    // What happened before: the settings read, the port, the file loaded, the device's answers.
+    SyncSettingsPage();
+    if (m_fileLabelTexts) ShowFileLabels(*m_fileLabelTexts);
+    findChild<QListWidget*>(QStringLiteral("lbListSerialPort"))->addItems(m_link->PortList);
+    m_consoleShown = 0;
+    ShowConsole();
 }
 
 QWidget* TfMain::BuildSettingsPage() {
@@ -451,31 +465,36 @@ QWidget* TfMain::BuildSettingsPage() {
         y += 30;
         return c;
     };
-    auto* autoSave = cb("cbSessionAutoSave", at::CbSessionAutoSave, at::HintSessionAutoSave, false);
-    auto* reload = cb("cbReloadFiles", at::CbReloadFiles, at::HintReloadFiles, false);
-    auto* showErr = cb("cbShowErrors", at::CbShowErrors, at::HintShowErrors, false);
-    auto* brk = cb("cbBreakOnSendError", at::CbBreakOnSendError, at::HintBreakOnSendError, false);
-    auto* range = cb("cbSessionErrorCheck", at::CbSessionErrorCheck, at::HintSessionErrorCheck, false);
+    cb("cbSessionAutoSave", at::CbSessionAutoSave, at::HintSessionAutoSave, false);
+    cb("cbReloadFiles", at::CbReloadFiles, at::HintReloadFiles, false);
+    cb("cbShowErrors", at::CbShowErrors, at::HintShowErrors, false);
+    cb("cbBreakOnSendError", at::CbBreakOnSendError, at::HintBreakOnSendError, false);
+    cb("cbSessionErrorCheck", at::CbSessionErrorCheck, at::HintSessionErrorCheck, false);
     const int chainY = y;
     auto* shiftSend = cb("cbClkShiftSend", at::CbClkShiftSend, QString(), true);
-    auto* random = cb("cbRandom", at::CbRandom, at::HintRandom, true);
+    cb("cbRandom", at::CbRandom, at::HintRandom, true);
     auto* randomLine =
         label(page, QStringLiteral("lRandomExtraLine"), at::RandomExtraLine, QRect(x + 22, y - 8, 400, 18));
     y += 14;
-    auto* extras = cb("cbExtras", at::CbExtras, at::HintExtras, true);
+    cb("cbExtras", at::CbExtras, at::HintExtras, true);
     auto* extraLine = label(page, QStringLiteral("lExtraLine"), at::ExtraLine, QRect(x + 22, y - 8, 400, 18));
     y += 14;
     for (QLabel* l : {randomLine, extraLine})
         l->setStyleSheet(QStringLiteral("color: #008000;"));
-    auto* selectAdj = checkBox(page, QStringLiteral("cbSelectAdj"), at::CbSelectAdj, QString(), true,
-                               x + shiftSend->width() + 24, chainY);
-    autoSave->setChecked(true);
-    reload->setChecked(true);
-    range->setChecked(true);
-
-    for (QCheckBox* c : {autoSave, reload, showErr, brk, shiftSend, random, extras, selectAdj})
-        connect(c, &QCheckBox::toggled, this, [this, c](bool) { cbAutoChange(c); });
-    connect(range, &QCheckBox::toggled, this, [this](bool) { cbSessionErrorCheckChange(); });
+    checkBox(page, QStringLiteral("cbSelectAdj"), at::CbSelectAdj, QString(), true,
+             x + shiftSend->width() + 24, chainY);
+    // Each box shows its setting (SyncSettingsPage); a click changes the setting and runs its handler.
+    for (const CheckSetting& s : CheckSettings) {
+        QCheckBox* c = page->findChild<QCheckBox*>(QString::fromLatin1(s.box));
+        const auto field = s.field;
+        connect(c, &QCheckBox::toggled, this, [this, c, field](bool on) {
+            m_settings.*field = on;
+            if (field == &Settings::SessionRangeCheck)
+                cbSessionErrorCheckChange();
+            else
+                cbAutoChange(c);
+        });
+    }
 
     // Mouse-wheel divisor
     y += 10;
@@ -565,6 +584,10 @@ QWidget* TfMain::BuildDataReceivedPage() {
     }
     rgLay->addStretch();
 
+    for (int i = 0; i < items.size(); ++i)
+        connect(rg->findChild<QRadioButton*>(QStringLiteral("rgComSend%1").arg(i)), &QRadioButton::clicked,
+                this, [this, i] { rgComSendClick(i); });
+
     auto* clear = named(new QPushButton(at::BClearDisp, page), QStringLiteral("bClearDisp"));
     connect(clear, &QPushButton::clicked, this, [this] { bClearDispClick(); });
 
@@ -597,6 +620,7 @@ QWidget* TfMain::BuildDataReceivedPage() {
 }
 
 ScalesPage* TfMain::Scales() {
+    SetupPage();
     if (!m_scales) {
         m_scales = new ScalesPage;
         m_scales->cbScaleSelectChange(); // the chart of the first scale
@@ -607,6 +631,7 @@ ScalesPage* TfMain::Scales() {
 
 void TfMain::BuildAllPages() {
     EditPage();
+    SetupPage();
     Scales();
 }
 

@@ -63,20 +63,15 @@ void TfMain::BuildSessionCommands() {
     connect(button("bFetchSession"), &QAbstractButton::clicked, this, [this] { bFetchSessionClick(); });
     connect(button("bSendZOLTSession"), &QAbstractButton::clicked, this, [this] { bSendZOLTSessionClick(); });
     // The edit page connects its own buttons when it is built.
-
-    // The request console.
-    for (int i = 0; i < RequestConsole::Items().size(); ++i)
-        connect(findChild<QRadioButton*>(QStringLiteral("rgComSend%1").arg(i)), &QRadioButton::clicked, this,
-                [this, i] { rgComSendClick(i); });
 }
 
 void TfMain::SyncSessionSettings() {
     SessionCommands& c = *m_commands;
     c.Store.ShowErrors = m_link->ShowErrors;
-    c.Store.BreakOnSendError = box("cbBreakOnSendError")->isChecked();
+    c.Store.BreakOnSendError = m_settings.BreakOnSendError;
     c.Store.ProgramDir = ProgramDir;
     c.Store.DeviceFileName = DeviceFileName;
-    c.Send.ClkShiftSend = box("cbClkShiftSend")->isChecked();
+    c.Send.ClkShiftSend = m_settings.EditBoxSend;
     auto out = [](int n) { return n == 0 ? QStringLiteral("Selected") : QString::number(n); };
     c.Send.PatOutNum = out(m_state.PatOutNum);
     c.Send.RhyOutNum = out(m_state.RhyOutNum);
@@ -130,7 +125,7 @@ void TfMain::bFetchSessionClick() {
             // which no file holds yet.
             MarkDeviceSessionFetched();
             RecordChange(at::ChangeFetch); // one step, before a save reads the file back
-            return box("cbSessionAutoSave")->isChecked();
+            return m_settings.AutoSave;
         };
         h.UpdateDeviceFileLabels = [this](const QString& t) { UpdateDeviceFileLabels(t); };
         h.SaveSession = [this] {
@@ -179,7 +174,7 @@ void TfMain::SendElement(ElementKind kind, int slot, bool store) {
         QStringLiteral("le%1%2").arg(QLatin1String(codes[int(kind)])).arg(slot + 1, 2, 10, QLatin1Char('0'));
     // Only a send that would reach the device needs one: the option must be on, and a chord sequence
     // has no buffer to send to (the send itself says so).
-    const bool sends = box("cbClkShiftSend")->isChecked() && (kind != ElementKind::ChordSeq || store);
+    const bool sends = m_settings.EditBoxSend && (kind != ElementKind::ChordSeq || store);
     if (m_deviceBusy || (sends && DeviceMissing())) return;
     RunDeviceCommand([&] {
         m_commands->Send.SubLabelAllMouseDown(boxName, store ? MouseButton::Right : MouseButton::Left,

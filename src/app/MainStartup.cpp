@@ -21,47 +21,28 @@ namespace zolt {
 
 namespace at = apptexts;
 
-namespace {
-struct CheckSetting {
-    const char* box;
-    bool Settings::*field;
-};
-constexpr CheckSetting CheckSettings[] = {
-    {"cbSessionAutoSave", &Settings::AutoSave},
-    {"cbReloadFiles", &Settings::StartLoadResource},
-    {"cbClkShiftSend", &Settings::EditBoxSend},
-    {"cbShowErrors", &Settings::ErrNote},
-    {"cbBreakOnSendError", &Settings::BreakOnSendError},
-    {"cbSessionErrorCheck", &Settings::SessionRangeCheck},
-    {"cbRandom", &Settings::Randomise},
-    {"cbExtras", &Settings::Extras},
-    {"cbSelectAdj", &Settings::SelectAdj},
-};
-} // namespace
-
 Settings TfMain::CollectSettings() const {
-    Settings s;
+    Settings s = m_settings;
     s.ComPort = ComPort;
-    for (const CheckSetting& c : CheckSettings)
-        s.*c.field = box(c.box)->isChecked();
-    s.SessionDir = SessionDir();
     s.LastResourceFile = LastResourceFile == QLatin1String("No_File") ? QString() : LastResourceFile;
-    s.MouseWheelDivisor = MouseWheelDivisor();
     s.SleepTimeGet = SleepTimeGet;
     s.SleepTimeGSend = SleepTimeGSend;
     return s;
 }
 
 void TfMain::ApplySettings(const Settings& s) {
-    // Setting a box runs its change handler; while ConfigLoading it does not write the file.
+    // A changed range check applies to both sessions at once; the file is not written meanwhile
+    // (ConfigLoading).
+    const bool rangeChanged = s.SessionRangeCheck != m_settings.SessionRangeCheck;
     for (const CheckSetting& c : CheckSettings)
-        box(c.box)->setChecked(s.*c.field);
-    findChild<QLabel*>(QStringLiteral("lSessionDir"))->setText(s.SessionDir);
+        m_settings.*c.field = s.*c.field;
+    m_settings.SessionDir = s.SessionDir;
+    m_settings.MouseWheelDivisor = s.MouseWheelDivisor;
+    if (rangeChanged) cbSessionErrorCheckChange();
     LastResourceFile = s.LastResourceFile;
-    m_udMouseWheel->setPosition(s.MouseWheelDivisor);
-    findChild<QLabel*>(QStringLiteral("stMWval"))->setText(QString::number(s.MouseWheelDivisor));
     SleepTimeGet = s.SleepTimeGet;
     SleepTimeGSend = s.SleepTimeGSend;
+    SyncSettingsPage();
 }
 
 void TfMain::WriteConfig() {
@@ -80,7 +61,7 @@ void TfMain::ReadConfig() {
     hooks.dialogs = &m_dialogs;
     hooks.ComPortRead = [&](const QString& port) {
         ComPort = port;
-        findChild<QLabel*>(QStringLiteral("lSerialPort"))->setText(port);
+        ShowPortLabel(port);
         portRead = true;
     };
     zolt::ReadConfig(ProgramDir, s, hooks);
@@ -88,8 +69,7 @@ void TfMain::ReadConfig() {
     ApplySettings(s);
     // The port field shows the port this run uses; a port from the command line is not written to
     // the file, which keeps its own (ComPort).
-    if (!m_options.portOverride.isEmpty())
-        findChild<QLabel*>(QStringLiteral("lSerialPort"))->setText(m_options.portOverride);
+    if (!m_options.portOverride.isEmpty()) ShowPortLabel(m_options.portOverride);
     // The device is connected once the whole file has been read, so that the configured waits
     // already apply to the identification. A port given on the command line is used even when the
     // file names none.
@@ -116,7 +96,7 @@ void TfMain::RunStartUp() {
     // 4: the first page of each page control
     m_pcMain->setCurrentIndex(0);
     if (m_pcEdit) m_pcEdit->setCurrentIndex(0);
-    m_pcSetup->setCurrentIndex(0);
+    if (m_pcSetup) m_pcSetup->setCurrentIndex(0);
     // 5: the default session (this also fixes the program folder)
     step([this] { bEditClearZOLTSessionClick(this); });
     if (ProgramDir.isEmpty()) ProgramDir = zolt::ProgramDir(m_options.programDir);
@@ -128,7 +108,7 @@ void TfMain::RunStartUp() {
     ConfigLoading = false;
     // 8: the last resource file
     step([this] {
-        if (box("cbReloadFiles")->isChecked() && !LastResourceFile.isEmpty() &&
+        if (m_settings.StartLoadResource && !LastResourceFile.isEmpty() &&
             LastResourceFile != QLatin1String("No_File"))
             OpenResourceSessionFile(LastResourceFile);
     });

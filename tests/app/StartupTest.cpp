@@ -4,9 +4,16 @@
 #include "WindowFixture.h"
 
 #include "app/AppTexts.h"
+#include "device/DeviceLink.h"
 #include "files/Config.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -171,6 +178,98 @@ TEST_F(StartupTest, AConfiguredPortIsConnectedWithTheConfiguredWaitsAndACommandL
         ReadConfig(programDir.path(), back);
         EXPECT_EQ(back.ComPort, "/dev/ttyACM3");
     }
+}
+
+// The edit page and the Setup page are built when first shown. Built after the start-up, a file
+// opened, a key held and the device's answers, they show exactly what pages built before show.
+TEST_F(StartupTest, PagesBuiltWhenFirstShownShowWhatPagesBuiltEarlyShow) {
+    QTemporaryDir otherDir;
+    const QString library = QStringLiteral("Library.ses"), opened = QStringLiteral("Opened.ses");
+    for (const QTemporaryDir* dir : {&programDir, &otherDir}) {
+        WriteSession(dir->filePath("Sessions/Default.ses"));
+        WriteSession(dir->filePath(library), [](TSession& s) { s.Rhythms[4]->Name = "Library rhythm"; });
+        WriteSession(dir->filePath(opened), [](TSession& s) {
+            s.Presets[2]->Name = "Opened // with a comment";
+            s.Patterns[6]->Name = "Opened pattern";
+            s.ChordSeqs[0]->Name = "Opened // selecting it shows this";
+        });
+        Settings s;
+        s.ErrNote = true;
+        s.EditBoxSend = true;
+        s.Randomise = true;
+        s.SelectAdj = true; // without Extras: the chain switches it off and writes that
+        s.MouseWheelDivisor = 80;
+        s.SessionDir = dir->filePath("Sessions");
+        s.LastResourceFile = dir->filePath(library);
+        s.ComPort = QStringLiteral("/dev/ttyZOLT9");
+        ASSERT_FALSE(WriteConfig(dir->path(), s, {}).has_value());
+    }
+    StartOptions o;
+    o.programDir = otherDir.path();
+    o.shippedDir = shippedDir.path();
+    TfMain early(dialogs, o);
+    early.connectAndIdentify = [] {};
+    early.BuildAllPages();
+    MakeWindow();
+    const auto steps = [](TfMain& window, const QString& dir) {
+        window.FormActivate();
+        window.OpenDeviceSessionFile(QDir(dir).filePath(QStringLiteral("Opened.ses")));
+        window.Link().mComIn.append(QStringLiteral("<v>\r\nZOLT answer\r\n"));
+        QTest::keyPress(&window, Qt::Key_Shift, Qt::ShiftModifier);
+    };
+    steps(early, otherDir.path());
+    steps(*w, programDir.path());
+    EXPECT_EQ(w->findChild<QWidget*>("EditSessionPage"), nullptr) << "not built before it is shown";
+    EXPECT_EQ(w->findChild<QWidget*>("pcSetup"), nullptr) << "not built before it is shown";
+    const QString status = w->findChild<QLabel*>("stInfo")->text();
+    w->BuildAllPages();
+    EXPECT_EQ(w->findChild<QLabel*>("stInfo")->text(), status) << "building a page says nothing";
+
+    // Every named control of the early window, as the late one shows it (paths differ by folder).
+    const auto same = [&](QString text) { return text.replace(otherDir.path(), programDir.path()); };
+    int compared = 0;
+    for (QWidget* a : early.findChildren<QWidget*>()) {
+        const QString name = a->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_"))) continue;
+        QWidget* b = w->findChild<QWidget*>(name);
+        ASSERT_NE(b, nullptr) << name.toStdString();
+        const std::string n = name.toStdString();
+        EXPECT_EQ(a->isHidden(), b->isHidden()) << n;
+        EXPECT_EQ(a->isEnabled(), b->isEnabled()) << n;
+        if (auto* l = qobject_cast<QLabel*>(a)) {
+            EXPECT_EQ(same(l->text()), qobject_cast<QLabel*>(b)->text()) << n;
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(a)) {
+            EXPECT_EQ(e->text(), qobject_cast<QLineEdit*>(b)->text()) << n;
+        }
+        if (auto* t = qobject_cast<QPlainTextEdit*>(a)) {
+            EXPECT_EQ(same(t->toPlainText()), qobject_cast<QPlainTextEdit*>(b)->toPlainText()) << n;
+        }
+        if (auto* c = qobject_cast<QAbstractButton*>(a)) {
+            EXPECT_EQ(c->text(), qobject_cast<QAbstractButton*>(b)->text()) << n;
+            EXPECT_EQ(c->isChecked(), qobject_cast<QAbstractButton*>(b)->isChecked()) << n;
+        }
+        if (auto* list = qobject_cast<QListWidget*>(a)) {
+            auto* other = qobject_cast<QListWidget*>(b);
+            ASSERT_EQ(list->count(), other->count()) << n;
+            for (int i = 0; i < list->count(); ++i)
+                EXPECT_EQ(list->item(i)->text(), other->item(i)->text()) << n << " " << i;
+        }
+        if (auto* tabs = qobject_cast<QTabWidget*>(a)) {
+            auto* other = qobject_cast<QTabWidget*>(b);
+            EXPECT_EQ(tabs->currentIndex(), other->currentIndex()) << n;
+            for (int i = 0; i < tabs->count(); ++i)
+                EXPECT_EQ(tabs->isTabVisible(i), other->isTabVisible(i)) << n << " " << i;
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 300);
+    EXPECT_EQ(early.State().CurrentPattern, w->State().CurrentPattern);
+    EXPECT_EQ(early.State().PaintValues, w->State().PaintValues);
+    EXPECT_FALSE(w->CurrentSettings().SelectAdj);
+    EXPECT_EQ(same(QString::fromUtf8(ReadAll(otherDir.filePath("Config.xml")))),
+              QString::fromUtf8(ReadAll(InProgramDir("Config.xml"))));
+    EXPECT_EQ(early.DeviceSessionUnsaved(), w->DeviceSessionUnsaved());
 }
 
 } // namespace
