@@ -137,6 +137,8 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
             EditPage();
         else if (watched == m_setupHolder)
             SetupPage();
+        else if (watched == m_shareHolder)
+            SharePage();
         else if (watched == m_scalesHolder)
             Scales();
         else if (watched == m_presetArea)

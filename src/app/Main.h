@@ -228,7 +228,8 @@ private:
     void BuildPages();
     QWidget* BuildBackupPage();
     void BuildEditPage();
-    QWidget* BuildSharePage();
+    QWidget* SharePage(); // built when first shown
+    void BuildSharePage();
     QWidget* SetupPage(); // built when first shown
     void BuildSetupPage();
     void SyncSettingsPage(); // the Setup page's controls show m_settings
@@ -267,6 +268,7 @@ private:
     EditSessionPage* m_editPage = nullptr; // null until built (EditPage)
     QWidget* m_scalesHolder = nullptr;     // the same for the scales page
     QWidget* m_setupHolder = nullptr;      // and for the Setup page
+    QWidget *m_shareHolder = nullptr, *m_sharePage = nullptr; // and the Share page
     QWidget* m_setupPage = nullptr;
     // The settings of the Setup page's options, the session folder and the mouse-wheel divisor.
     Settings m_settings;
@@ -323,6 +325,7 @@ private:
     std::optional<int> m_fetchedAt;
     bool m_clearing = false;       // "Clear Session" loads the default file as an undoable step
     bool m_reloadingSaved = false; // a saved file is read back: the history goes on
+    bool m_startingUp = false;     // the start-up sequence is running
     void ShowUndone(const std::vector<int>& positions);
 
     std::unique_ptr<Desktop> m_systemDesktop; // made when first needed and no desktop is given

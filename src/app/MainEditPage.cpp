@@ -120,7 +120,9 @@ void TfMain::SetEditMode(bool editable) {
 }
 
 void TfMain::pcMainChange(int index) {
-    if (index == 1) EditPage(); // the page is built before it is first shown
+    // A page is built before it is first shown.
+    if (index == 1) EditPage();
+    if (index == 2) SharePage();
     // Leaving the edit page: the editors and every other page work on a device element again.
     if (m_mainPage == 1 && index != 1 && m_editPage) m_editPage->LeaveEditPage();
     m_mainPage = index;

@@ -115,10 +115,10 @@ void TfMain::OpenDeviceSessionFile(const QString& path) {
     // labels say so, and the session counts as changed until it is saved.
     UpdateDeviceFileLabels(complete ? path : at::IncompleteLoad(path));
     m_deviceLoadIncomplete = !complete;
-    if (complete)
-        MarkDeviceSessionSaved();
-    else
+    if (!complete)
         MarkDeviceSessionFetched();
+    else if (!m_startingUp) // the start-up marks the session once, at its end
+        MarkDeviceSessionSaved();
     // Another file starts a new history; "Clear Session" is a step the user can take back.
     if (m_clearing)
         RecordChange(at::ChangeClear);

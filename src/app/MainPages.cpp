@@ -227,7 +227,8 @@ void TfMain::BuildPages() {
     m_pcMain->addTab(named(BuildBackupPage(), QStringLiteral("tsBackup")), at::PageBackup);
     m_editHolder = holder(QStringLiteral("tsEdit"));
     m_pcMain->addTab(m_editHolder, at::PageEdit);
-    m_pcMain->addTab(named(BuildSharePage(), QStringLiteral("tsShare")), at::PageShare);
+    m_shareHolder = holder(QStringLiteral("tsShare"));
+    m_pcMain->addTab(m_shareHolder, at::PageShare);
     m_setupHolder = holder(QStringLiteral("tsSetup"));
     m_pcMain->addTab(m_setupHolder, at::PageSetup);
     connect(m_pcMain, &QTabWidget::currentChanged, this, &TfMain::pcMainChange);
@@ -369,7 +370,12 @@ ChordSeqEditor* TfMain::ChordSeqGrids() {
     return m_chordSeqEditor;
 }
 
-QWidget* TfMain::BuildSharePage() {
+QWidget* TfMain::SharePage() {
+    if (!m_sharePage) BuildSharePage();
+    return m_sharePage;
+}
+
+void TfMain::BuildSharePage() {
     auto* page = new QWidget;
     auto* openZolt = named(new QPushButton(at::ShareOpenZolt, page), QStringLiteral("bShareOpenZOLTSession"));
     openZolt->setGeometry(20, 20, 220, 30);
@@ -427,7 +433,11 @@ QWidget* TfMain::BuildSharePage() {
     colours(inClip, QStringLiteral("#FFFFFF"), QStringLiteral("#000080"));
     inClip->setIndent(4);
     inClip->hide(); // until a command has put something in the clipboard
-    return page;
+    m_sharePage = page;
+    fill(m_shareHolder, page);
+    // The files loaded before the page was built.
+    if (m_deviceFileText) FitLabelText(zoltFile, *m_deviceFileText);
+    if (m_resourceFileText) UpdateResourceFileLabels(*m_resourceFileText);
 }
 
 QWidget* TfMain::SetupPage() {
@@ -631,6 +641,7 @@ ScalesPage* TfMain::Scales() {
 
 void TfMain::BuildAllPages() {
     EditPage();
+    SharePage();
     SetupPage();
     Scales();
 }

@@ -21,6 +21,7 @@ Desktop& TfMain::TheDesktop() {
 }
 
 std::optional<QString> TfMain::ShareFileName() {
+    SharePage(); // its choice names the session
     const bool device = findChild<QRadioButton*>(QStringLiteral("rgFileType0"))->isChecked();
     const QString path = device ? DeviceFileName : ResourceFileName;
     if (path.isEmpty()) {
@@ -47,6 +48,7 @@ void TfMain::CopyFileNameToClipboard(const QString& path) {
 
 void TfMain::bbEmailClick() {
     // A fetched session that was never saved has no file yet: the device file would be an older one.
+    SharePage();
     if (findChild<QLabel*>(QStringLiteral("lShareZOLTFileName"))->text().contains(at::FetchedNotSavedMark)) {
         m_dialogs.message(at::MailFetchedNotSaved);
         return;

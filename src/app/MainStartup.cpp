@@ -83,6 +83,7 @@ void TfMain::RunStartUp() {
     auto step = [this](const std::function<void()>& f) {
         RunReportingErrors(f, [this](const QString& text) { m_dialogs.message(text); });
     };
+    m_startingUp = true;
     // 1-2: request waits, caption with the version
     SleepTimeGet = 20;
     SleepTimeGSend = 40;
@@ -127,6 +128,7 @@ void TfMain::RunStartUp() {
     UpdateCaption();
     // Whatever the device session holds now came from the default file or the built-in defaults,
     // unless the default file stopped loading part-way.
+    m_startingUp = false;
     if (!m_deviceLoadIncomplete) MarkDeviceSessionSaved();
     m_history->Reset();
     StartUpDone = true;

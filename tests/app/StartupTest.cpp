@@ -150,6 +150,7 @@ TEST_F(StartupTest, SettingsReadAtStartUpReachTheControlsWithoutRewritingTheFile
     EXPECT_EQ(Find<QLabel>("stMWval")->text(), "150");
     EXPECT_EQ(w->MouseWheelDivisor(), 150);
     EXPECT_FALSE(w->DeviceSession().Patterns[0]->RangeCheck);
+    EXPECT_FALSE(w->DeviceSessionUnsaved()) << "the default session read without the range check";
     EXPECT_EQ(ReadAll(InProgramDir("Config.xml")), written);
 }
 
@@ -221,6 +222,7 @@ TEST_F(StartupTest, PagesBuiltWhenFirstShownShowWhatPagesBuiltEarlyShow) {
     steps(*w, programDir.path());
     EXPECT_EQ(w->findChild<QWidget*>("EditSessionPage"), nullptr) << "not built before it is shown";
     EXPECT_EQ(w->findChild<QWidget*>("pcSetup"), nullptr) << "not built before it is shown";
+    EXPECT_EQ(w->findChild<QWidget*>("bbEmail"), nullptr) << "not built before it is shown";
     const QString status = w->findChild<QLabel*>("stInfo")->text();
     w->BuildAllPages();
     EXPECT_EQ(w->findChild<QLabel*>("stInfo")->text(), status) << "building a page says nothing";
