@@ -124,6 +124,10 @@ echo "start-up" >&2
 mkdir -p "$WORK/program"
 # The usual start: a program folder whose configuration and default session exist.
 "$BIN/zolt-librarian" --program-dir "$WORK/program" --quit-after-startup > /dev/null 2>&1
+if [ ! -f "$WORK/program/Config.xml" ] || [ ! -f "$WORK/program/Sessions/Default.ses" ]; then
+  echo "the first start left no configuration or default session in $WORK/program" >&2
+  exit 1
+fi
 read -r wa wb rw ca cb rc pa pb rp < <(pair "$PAIRS" -- "$BIN/zolt-librarian" --program-dir "$WORK/program" \
   --quit-after-startup -- "$BIN/baseline_window")
 base="minimal Qt Widgets window with a tab control"
