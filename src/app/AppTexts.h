@@ -9,7 +9,7 @@ namespace zolt::apptexts {
 
 // Application and main window
 inline const QString AppTitle = QStringLiteral("ZOLT Library");
-inline const QString IconResource = QStringLiteral(":/zolt-librarian.svg");
+inline const QString IconResource = QStringLiteral(":/icon/%1.argb"); // %1: the size in pixels
 inline const QString DesktopFileName = QStringLiteral("zolt-librarian");
 inline const QString MainCaption = QStringLiteral("The ZOLT Session Librarian");
 inline const QString VersionSuffix = QStringLiteral(" - Version 1.0.4");

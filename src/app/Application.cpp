@@ -3,6 +3,9 @@
 #include "app/AppTexts.h"
 
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 
 #include <cstdio>
 #include <exception>
@@ -13,9 +16,22 @@ ZoltApplication::ZoltApplication(int& argc, char** argv) : QApplication(argc, ar
     setApplicationName(apptexts::AppTitle);
     // No display name: the platform appends a display name to every window title and dialog title,
     // and those are to read exactly as the program sets them.
-    setWindowIcon(QIcon(apptexts::IconResource));
+    setWindowIcon(WindowIcon());
     // Lets a Wayland desktop match the window to the installed desktop entry and its icon.
     setDesktopFileName(apptexts::DesktopFileName);
+}
+
+QIcon ZoltApplication::WindowIcon() {
+    // Raw pixels drawn at build time: no image reader (which would load every image plugin) at start.
+    QIcon icon;
+    for (int size : {ZOLT_ICON_SIZES}) {
+        const QByteArray pixels = QResource(apptexts::IconResource.arg(size)).uncompressedData();
+        if (pixels.size() != qsizetype(size) * size * 4) continue;
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size, size * 4,
+                           QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image.copy())); // its own pixels: the bytes go with the loop
+    }
+    return icon;
 }
 
 void ZoltApplication::reportError(const QString& text) {

@@ -3,6 +3,7 @@
 // escapes any event handler is shown in one message box with its text, and the program goes on.
 
 #include <QApplication>
+#include <QIcon>
 
 #include <functional>
 
@@ -19,6 +20,9 @@ public:
     void reportError(const QString& text);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The program's icon at every size drawn at build time.
+    static QIcon WindowIcon();
 
 private:
     std::function<void(const QString&)> m_reporter;

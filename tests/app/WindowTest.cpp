@@ -172,7 +172,7 @@ TEST(FitLabelText, LeavesATextThatFitsUnchanged) {
 
 TEST(AppIcon, TheWindowIconIsTheDrawingTheDesktopEntryInstalls) {
     const QIcon icon = QApplication::windowIcon();
-    ASSERT_FALSE(icon.isNull()) << "the SVG icon engine (libqt6svg6) or the resource is missing";
+    ASSERT_FALSE(icon.isNull()) << "the icon's pictures are missing";
     const QImage img = icon.pixmap(QSize(64, 64)).toImage();
     ASSERT_EQ(img.size(), QSize(64, 64));
     EXPECT_EQ(QColor(img.pixel(4, 20)), QColor(0x00, 0x00, 0x80)) << "the navy ground";

@@ -13,7 +13,7 @@ fail=0
 [ "$(dpkg-deb -f "$deb" Package)" = "zolt-librarian" ] || { echo "FAULT: package name"; fail=1; }
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "FAULT: package version is not $version"; fail=1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 libqt6svg6; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6; do
   grep -q "$lib" <<<"$depends" || { echo "FAULT: the package does not depend on $lib ($depends)"; fail=1; }
 done
 # Every Qt library the programs link is one the package depends on.
