@@ -264,12 +264,12 @@ private:
     std::unique_ptr<TSession> m_deviceSession, m_resourceSession;
     EditorState m_state;
 
-    QWidget* m_editHolder = nullptr;       // the edit page's tab; holds the page once built
-    EditSessionPage* m_editPage = nullptr; // null until built (EditPage)
-    QWidget* m_scalesHolder = nullptr;     // the same for the scales page
-    QWidget* m_setupHolder = nullptr;      // and for the Setup page
-    QWidget *m_shareHolder = nullptr, *m_sharePage = nullptr; // and the Share page
-    QWidget* m_setupPage = nullptr;
+    // The pages built when first shown (EditPage, SharePage, SetupPage, Scales): each tab holds an
+    // empty widget, its holder, and the page is null until then.
+    QWidget *m_editHolder = nullptr, *m_shareHolder = nullptr, *m_setupHolder = nullptr,
+            *m_scalesHolder = nullptr;
+    EditSessionPage* m_editPage = nullptr;
+    QWidget *m_sharePage = nullptr, *m_setupPage = nullptr;
     // The settings of the Setup page's options, the session folder and the mouse-wheel divisor.
     Settings m_settings;
     QString m_portText;                          // what the port field shows

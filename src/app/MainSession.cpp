@@ -58,7 +58,7 @@ void TfMain::BuildSessionCommands() {
     };
     m_state.WheelDivisor = [this] { return MouseWheelDivisor(); };
 
-    // Buttons of the backup page and the edit page.
+    // Buttons of the backup page (the other pages connect theirs when they are built).
     auto button = [this](const char* name) { return findChild<QAbstractButton*>(QString::fromLatin1(name)); };
     connect(button("bFetchSession"), &QAbstractButton::clicked, this, [this] { bFetchSessionClick(); });
     connect(button("bSendZOLTSession"), &QAbstractButton::clicked, this, [this] { bSendZOLTSessionClick(); });
