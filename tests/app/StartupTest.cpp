@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,8 +270,10 @@ TEST_F(StartupTest, PagesBuiltWhenFirstShownShowWhatPagesBuiltEarlyShow) {
     EXPECT_EQ(early.State().CurrentPattern, w->State().CurrentPattern);
     EXPECT_EQ(early.State().PaintValues, w->State().PaintValues);
     EXPECT_FALSE(w->CurrentSettings().SelectAdj);
-    EXPECT_EQ(same(QString::fromUtf8(ReadAll(otherDir.filePath("Config.xml")))),
-              QString::fromUtf8(ReadAll(InProgramDir("Config.xml"))));
+    const auto config = [](const QString& path) { // without the time it was written at
+        return QString::fromUtf8(ReadAll(path)).remove(QRegularExpression("<TimeSaved>[^<]*</TimeSaved>"));
+    };
+    EXPECT_EQ(same(config(otherDir.filePath("Config.xml"))), config(InProgramDir("Config.xml")));
     EXPECT_EQ(early.DeviceSessionUnsaved(), w->DeviceSessionUnsaved());
 }
 
