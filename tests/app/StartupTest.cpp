@@ -277,5 +277,32 @@ TEST_F(StartupTest, PagesBuiltWhenFirstShownShowWhatPagesBuiltEarlyShow) {
     EXPECT_EQ(early.DeviceSessionUnsaved(), w->DeviceSessionUnsaved());
 }
 
+// An undo on the backup page, before the edit page was ever shown: the page is built then, shows
+// the names the undo gave back and the element it changed last.
+TEST_F(StartupTest, AnUndoBeforeTheEditPageWasShownBuildsItWithTheNamesGivenBack) {
+    WriteSession(DefaultSes());
+    const QString work = programDir.filePath("Work.ses");
+    WriteSession(work, [](TSession& s) {
+        s.Patterns[3]->Name = "Work pattern";
+        s.ChordSeqs[4]->Name = "Work sequence";
+    });
+    MakeWindow();
+    w->FormActivate();
+    w->OpenDeviceSessionFile(work);
+    w->bEditClearZOLTSessionClick(nullptr); // the default session again, as one step
+    ASSERT_NE(w->DeviceSession().Patterns[3]->Name, "Work pattern");
+    ASSERT_EQ(w->findChild<QWidget*>("EditSessionPage"), nullptr);
+
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(w->DeviceSession().Patterns[3]->Name, "Work pattern");
+    ASSERT_NE(w->findChild<QWidget*>("EditSessionPage"), nullptr) << "built to show what was undone";
+    EXPECT_EQ(Find<QTabWidget>("pcMain")->currentIndex(), 1);
+    EXPECT_EQ(Find<QLineEdit>("lePat04")->text(), "Work pattern");
+    EXPECT_EQ(Find<QLineEdit>("leChd05")->text(), "Work sequence");
+    EXPECT_TRUE(Find<QLabel>("stInfo")->text().contains(apptexts::ChangeClear))
+        << "the status says what was undone";
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+}
+
 } // namespace
 } // namespace zolt::test
