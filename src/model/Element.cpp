@@ -9,6 +9,17 @@ std::vector<const TStrLine*> TElement::LineObjects() const {
     return out;
 }
 
+std::string TElement::LinesText() const {
+    std::string text;
+    bool first = true;
+    for (const TStrLine* l : LineObjects()) {
+        if (!first) text += '\n';
+        text += l->Line;
+        first = false;
+    }
+    return text;
+}
+
 void TElement::ParseLine(bool Quiet) {
     for (TStrLine* l : LineObjects())
         l->Parse();

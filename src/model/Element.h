@@ -37,6 +37,8 @@ public:
     // The element's line objects in order (ten layers for a preset, one otherwise).
     virtual std::vector<TStrLine*> LineObjects() = 0;
     std::vector<const TStrLine*> LineObjects() const;
+    // The line texts in order, joined by '\n'.
+    std::string LinesText() const;
     // Marker of line i ("<PreL01-", "<Patt21-", ...).
     virtual std::string Marker(size_t i) const = 0;
     // The number users see: preset 1-8, pattern/rhythm 21-40, chord sequence 1-5.

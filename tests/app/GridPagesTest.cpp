@@ -147,11 +147,8 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
 // The grids are built when their page is first shown; they then show exactly what grids built
 // before the start-up show after the same steps.
 TEST_F(GridPagesTest, GridsBuiltWhenFirstShownShowWhatEarlyGridsShow) {
-    StartOptions o;
-    o.programDir = programDir.path();
-    o.shippedDir = shippedDir.path();
-    TfMain early(dialogs, o);
-    early.connectAndIdentify = [] {};
+    const std::unique_ptr<TfMain> first = NewWindow(programDir.path());
+    TfMain& early = *first;
     early.PresetGrids();
     early.ChordSeqGrids();
     early.FormActivate();

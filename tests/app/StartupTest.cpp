@@ -206,11 +206,8 @@ TEST_F(StartupTest, PagesBuiltWhenFirstShownShowWhatPagesBuiltEarlyShow) {
         s.ComPort = QStringLiteral("/dev/ttyZOLT9");
         ASSERT_FALSE(WriteConfig(dir->path(), s, {}).has_value());
     }
-    StartOptions o;
-    o.programDir = otherDir.path();
-    o.shippedDir = shippedDir.path();
-    TfMain early(dialogs, o);
-    early.connectAndIdentify = [] {};
+    const std::unique_ptr<TfMain> first = NewWindow(otherDir.path());
+    TfMain& early = *first;
     early.BuildAllPages();
     MakeWindow();
     const auto steps = [](TfMain& window, const QString& dir) {

@@ -25,13 +25,18 @@ protected:
     // Without connect the window does not try the device at start-up (tests of other things would
     // otherwise all see the messages of a missing device first).
     void MakeWindow(const QString& port = {}, bool connect = false) {
+        w.reset();
+        w = NewWindow(programDir.path(), port, connect);
+    }
+    // A window in the program folder dir, beside w or in its place.
+    std::unique_ptr<TfMain> NewWindow(const QString& dir, const QString& port = {}, bool connect = false) {
         StartOptions o;
-        o.programDir = programDir.path();
+        o.programDir = dir;
         o.shippedDir = shippedDir.path();
         o.portOverride = port;
-        w.reset();
-        w = std::make_unique<TfMain>(dialogs, o);
-        if (!connect) w->connectAndIdentify = [] {};
+        auto window = std::make_unique<TfMain>(dialogs, o);
+        if (!connect) window->connectAndIdentify = [] {};
+        return window;
     }
 
     // Writes a session file made of the built-in default elements, with element names changed by

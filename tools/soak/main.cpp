@@ -148,12 +148,8 @@ std::vector<QString> ElementTexts(const QString& path) {
     const LoadOutcome loaded = LoadSessionFile(path, s);
     if (!loaded.ok || !loaded.complete) return {};
     std::vector<QString> texts;
-    for (const TElement* e : s.Elements()) {
-        QStringList lines;
-        for (const TStrLine* l : e->LineObjects())
-            lines << QString::fromStdString(l->Line);
-        texts.push_back(lines.join('\n'));
-    }
+    for (const TElement* e : s.Elements())
+        texts.push_back(QString::fromStdString(e->LinesText()));
     return texts;
 }
 
