@@ -453,7 +453,7 @@ void TfMain::BuildSetupPage() {
     m_pcSetup->setTabPosition(QTabWidget::West);
     m_pcSetup->addTab(named(BuildSettingsPage(), QStringLiteral("tsSettings")), at::SubSettings);
     m_pcSetup->addTab(named(BuildDataReceivedPage(), QStringLiteral("tsDataReceived")), at::SubDataReceived);
-    m_scalesHolder = holder(QStringLiteral("tsScales"));
+    m_scalesHolder = holder(QStringLiteral("tsTheory"));
     m_pcSetup->addTab(m_scalesHolder, at::SubScales);
     lay->addWidget(m_pcSetup);
     m_setupPage = page;

@@ -67,7 +67,7 @@ QGroupBox* RadioGroup(QWidget* parent, const QString& name, const QString& title
 } // namespace
 
 ScalesPage::ScalesPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("tsTheory"));
+    setObjectName(QStringLiteral("ScalesPage")); // the window's tab sheet tsTheory holds it
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(8, 6, 8, 6);
     lay->setSpacing(4);

@@ -1,6 +1,6 @@
 #pragma once
-// The "  Scales " page (tsTheory): the scales and chords chart with its choices. The chart itself
-// comes from scales::Chart; this page only reads its controls and shows the result.
+// The "  Scales " page (on the sheet tsTheory): the scales and chords chart with its choices. The chart
+// itself comes from scales::Chart; this page only reads its controls and shows the result.
 
 #include "scales/ScalesChart.h"
 
