@@ -2,6 +2,8 @@
 # The performance table: every measure beside its bound or baseline, run on this machine.
 #   bench/report.sh BIN_DIR [OUT.md]    (BIN_DIR: a release build's bin folder)
 # Prints the table and, when OUT.md is given, writes it there with the machine it ran on.
+# BENCH_ROWS=hostile runs only the rows of a hostile device (a flooding line, a silent one) and
+# prints them (nothing is written).
 #
 # Whole-process measures run paired: the program and its baseline in turn (A B A B ...), so that
 # both see the same machine; the figures are medians over the pairs, the ratio the median of the
@@ -73,6 +75,118 @@ pair() {
 secs() { awk -v s="$1" 'BEGIN { printf "%.3f s", s }'; }
 ms() { awk -v s="$1" 'BEGIN { printf "%.1f ms", s * 1000 }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
+
+# ---- a device that floods the line, and one that answers nothing ---------------------------------
+# A flood is zolt-sim sending bytes without line ends as fast as the pseudo-terminal takes them
+# (unpaced). Every device command of zoltctl runs against it in turn for FLOOD_SECONDS; each must end
+# within the time it takes against a device that answers nothing (its usual waits), and no process may
+# grow past 64 MiB. The window runs against the same flood for as long.
+FLOOD_SECONDS=${FLOOD_SECONDS:-60}
+start_sim() { # zolt-sim options: sets SIM_PID and PORT
+  "$BIN/zolt-sim" "$@" > "$WORK/sim.out" 2>&1 &
+  SIM_PID=$!
+  PORT=
+  for _ in $(seq 1 200); do
+    PORT=$(sed -n 's/^PORT //p' "$WORK/sim.out")
+    [ -n "$PORT" ] && break
+    sleep 0.05
+  done
+  [ -n "$PORT" ] || { echo "zolt-sim printed no port" >&2; exit 1; }
+}
+stop_sim() { kill "$SIM_PID" 2>/dev/null || true; wait "$SIM_PID" 2>/dev/null || true; SIM_PID=; }
+# "<wall µs> <cpu µs> <peak KiB> <exit code>", whatever the exit code.
+measured() { "$BIN/run_measured" "$@"; }
+
+hostile_rows() {
+  echo "a hostile device" >&2
+  "$BIN/zoltctl" new -o "$WORK/hostile.ses" > /dev/null
+  local cmds=("identify" "request b" "fetch -o $WORK/flooded.ses --yes" "store $WORK/hostile.ses"
+    "verify $WORK/hostile.ses" "send $WORK/hostile.ses --element pattern:23 --store")
+  local usual=() i j r wall peak=0 worst=-1e9 worstName="" runs=0 t0 best
+  # The usual waits: each command against a device that answers nothing (the best of three).
+  start_sim --fault 'silent:.'
+  for i in "${!cmds[@]}"; do
+    best=
+    for j in 1 2 3; do
+      # shellcheck disable=SC2086
+      r=$(measured "$BIN/zoltctl" --port "$PORT" --program-dir "$WORK" ${cmds[$i]} --quiet)
+      if [ -z "$best" ] || [ "${r%% *}" -lt "$best" ]; then best=${r%% *}; fi
+    done
+    usual[$i]=$best
+  done
+  # The silent store's verdict (exit 3) and the time it takes.
+  r=$(measured "$BIN/zoltctl" --port "$PORT" --program-dir "$WORK" store "$WORK/hostile.ses" --quiet)
+  [ "${r##* }" = 3 ] || { echo "the store to a silent device exited ${r##* }, not 3" >&2; exit 1; }
+  row "store to a device that answers nothing, until exit 3 (zolt-sim --fault silent:.)" \
+    "$(secs "$(awk -v w="${r%% *}" 'BEGIN { print w / 1e6 }')")" "15 s" \
+    "$(awk -v w="${r%% *}" 'BEGIN { printf "%.3f", w / 15e6 }')" "≤ 1"
+  stop_sim
+
+  start_sim --fault 'flood-after:0' --baud 0
+  t0=$(date +%s)
+  while [ $(($(date +%s) - t0)) -lt "$FLOOD_SECONDS" ]; do
+    for i in "${!cmds[@]}"; do
+      # shellcheck disable=SC2086
+      r=$(measured "$BIN/zoltctl" --port "$PORT" --program-dir "$WORK" ${cmds[$i]} --quiet)
+      read -r wall _ kib _ <<< "$r"
+      runs=$((runs + 1))
+      [ "$kib" -gt "$peak" ] && peak=$kib
+      if [ $((wall - usual[i])) -gt "$worst" ]; then
+        worst=$((wall - usual[i]))
+        worstName="${cmds[$i]%% *}: $(secs "$(awk -v w="$wall" 'BEGIN { print w / 1e6 }')") vs $(secs "$(awk -v u="${usual[$i]}" 'BEGIN { print u / 1e6 }')") silent"
+      fi
+    done
+  done
+  row "zoltctl under a full-speed flood for ${FLOOD_SECONDS} s ($runs commands), peak memory" "$(mib "$peak")" \
+    "64 MiB" "$(awk -v p="$peak" 'BEGIN { printf "%.3f", p / 65536 }')" "≤ 1"
+  # A line busy at open is drained for the idle gap (100 ms) where a quiet one needs 20 ms; the rest
+  # of the bound is room for the machine's scheduling.
+  row "zoltctl under the flood, the command that took longest beyond its time with a silent device" \
+    "$worstName ($(ms "$(awk -v w="$worst" 'BEGIN { print w / 1e6 }')") more)" "200 ms more (the idle gap and 100 ms)" \
+    "$(awk -v w="$worst" 'BEGIN { printf "%.3f", w / 200000 }')" "≤ 1"
+  # The window: its start-up against the flood (to the end of start-up), then the window left
+  # running against it.
+  mkdir -p "$WORK/hostile-program"
+  r=$(measured "$BIN/zolt-librarian" --program-dir "$WORK/hostile-program" --port "$PORT" --quit-after-startup)
+  read -r wall _ _ _ <<< "$r"
+  stop_sim
+  start_sim --fault 'silent:.'
+  r=$(measured "$BIN/zolt-librarian" --program-dir "$WORK/hostile-program" --port "$PORT" --quit-after-startup)
+  stop_sim
+  row "librarian start-up against the flood (--quit-after-startup)" "$(secs "$(awk -v w="$wall" 'BEGIN { print w / 1e6 }')")" \
+    "$(secs "$(awk -v w="${r%% *}" 'BEGIN { print w / 1e6 }')") against a silent device" \
+    "$(awk -v a="$wall" -v b="${r%% *}" 'BEGIN { printf "%.3f", a / b }')" "none set"
+  start_sim --fault 'flood-after:0' --baud 0
+  r=$(measured timeout -s TERM "$FLOOD_SECONDS" "$BIN/zolt-librarian" --program-dir "$WORK/hostile-program" --port "$PORT")
+  read -r _ _ kib _ <<< "$r"
+  stop_sim
+  row "librarian against a full-speed flood for ${FLOOD_SECONDS} s, peak memory" "$(mib "$kib")" "64 MiB" \
+    "$(awk -v p="$kib" 'BEGIN { printf "%.3f", p / 65536 }')" "≤ 1"
+  # A line that never goes quiet: one byte every 10 ms.
+  start_sim --fault 'trickle-after:0:10'
+  r=$(measured "$BIN/zoltctl" --port "$PORT" identify --quiet)
+  read -r wall _ _ _ <<< "$r"
+  stop_sim
+  start_sim --fault 'silent:.'
+  r=$(measured "$BIN/zoltctl" --port "$PORT" identify --quiet)
+  stop_sim
+  row "zoltctl identify on a line that never goes quiet (one byte every 10 ms)" \
+    "$(secs "$(awk -v w="$wall" 'BEGIN { print w / 1e6 }')")" \
+    "$(secs "$(awk -v w="${r%% *}" 'BEGIN { print w / 1e6 }')") device silent" \
+    "$(awk -v a="$wall" -v b="${r%% *}" 'BEGIN { printf "%.3f", a / b }')" "none set"
+}
+
+table() {
+  echo "| measure | this program | bound or baseline | ratio | goal |"
+  echo "|---|---|---|---|---|"
+  awk -F'|' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }' "$ROWS"
+}
+
+if [ "${BENCH_ROWS:-all}" = hostile ]; then
+  hostile_rows
+  table
+  exit 0
+fi
 
 # ---- the session transfer ------------------------------------------------------------------------
 echo "session transfer against zolt-sim ($BAUD baud, $LATENCY_MS ms latency)" >&2
@@ -170,12 +284,9 @@ us=$("$BIN/editor_bench" --benchmark_filter='^BM_AcceptedPresetEdit$' --benchmar
 row "editor operation (a MOD destination chosen in the preset editor)" "$(awk -v u="$us" 'BEGIN { printf "%.0f µs", u }')" \
   "16.7 ms one frame at 60 Hz" "$(awk -v u="$us" 'BEGIN { printf "%.4f", u / 16667 }')" "≤ 1"
 
+hostile_rows
+
 # ---- the table -----------------------------------------------------------------------------------
-table() {
-  echo "| measure | this program | bound or baseline | ratio | goal |"
-  echo "|---|---|---|---|---|"
-  awk -F'|' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }' "$ROWS"
-}
 table
 if [ -n "$OUT" ]; then
   cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
@@ -190,6 +301,8 @@ if [ -n "$OUT" ]; then
     echo "of paired runs (the program and its baseline in turn); ratios are medians of the pairs' ratios."
     echo "The device measures run against \`zolt-sim\` at $BAUD baud with $LATENCY_MS ms answer latency; their"
     echo "baseline is bench/RawClient.cpp, a plain POSIX client keeping the same completion rules."
+    echo "The hostile-device rows run every device command of zoltctl, and the window, against zolt-sim"
+    echo "flooding the line without line ends ($FLOOD_SECONDS s each), and a store against a silent device."
     echo
     echo "- machine: $cpu, $(nproc) cores, $mem memory, $os, kernel $(uname -r)"
     echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC'); commit $commit"

@@ -29,11 +29,19 @@ void TfMain::BuildDevice() {
         }
     });
     connect(m_link.get(), &DeviceLink::identityChanged, this, [this] {
-        if (!m_link->VersionLine.isEmpty())
-            findChild<QLabel*>(QStringLiteral("lZOLTver"))->setText(m_link->VersionLine);
-        if (!m_link->SerialText.isEmpty())
-            findChild<QLabel*>(QStringLiteral("lZOLTSerial"))->setText(m_link->SerialText);
+        // What the device sent is shown as plain text, never taken for markup.
+        auto show = [this](const char* name, const QString& text) {
+            if (text.isEmpty()) return;
+            auto* l = findChild<QLabel*>(QString::fromLatin1(name));
+            l->setTextFormat(Qt::PlainText);
+            l->setText(text);
+        };
+        show("lZOLTver", m_link->VersionLine);
+        show("lZOLTSerial", m_link->SerialText);
     });
+    // Cancel stops the device command at once, in the middle of a wait (a device that floods the
+    // line would otherwise hold it until the wait's end).
+    m_link->Exchange().CancelRequested = [this] { return m_cancelRequested; };
     connect(m_link.get(), &DeviceLink::captionOverride, this, [this](const QString& text) {
         if (text.isEmpty())
             UpdateCaption();

@@ -273,6 +273,7 @@ QWidget* TfMain::BuildBackupPage() {
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         m_cancelRequested = true;
         m_cancel->setEnabled(false);
+        m_link->Clock().wake();
     });
     HideProgress();
 

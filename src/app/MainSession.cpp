@@ -88,6 +88,8 @@ template <class F> void TfMain::RunDeviceCommand(F&& f) {
         ~Done() {
             w->HideProgress();
             w->m_deviceBusy = false;
+            // A cancel belongs to the command it stopped, not to the next exchange.
+            w->m_cancelRequested = false;
         }
     } done{this};
     SyncDeviceSettings();

@@ -2,9 +2,13 @@
 
 #include "device/SessionTexts.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 #ifndef ZOLT_VERSION
 #error "ZOLT_VERSION is set by the build"
@@ -44,9 +48,16 @@ bool IsInformation(const QString& text) {
 }
 
 volatile std::sig_atomic_t g_signal = 0;
+volatile int g_wakeFd = -1;
+std::function<void()> g_wake;
 extern "C" void OnSignal(int number) {
     g_signal = number;
     std::signal(number, SIG_DFL); // a second one ends the program at once
+    const int fd = g_wakeFd;
+    if (fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+    }
 }
 
 } // namespace
@@ -61,6 +72,16 @@ int InterruptSignal() {
 
 Interruption::Interruption() {
     g_signal = 0;
+    if (QCoreApplication::instance() && ::pipe2(m_pipe, O_NONBLOCK | O_CLOEXEC) == 0) {
+        m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [fd = m_pipe[0]] {
+            char buf[16];
+            while (::read(fd, buf, sizeof buf) > 0) {
+            }
+            if (g_wake) g_wake();
+        });
+        g_wakeFd = m_pipe[1];
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 }
@@ -68,6 +89,14 @@ Interruption::Interruption() {
 Interruption::~Interruption() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+    g_wakeFd = -1;
+    delete m_notifier;
+    for (int fd : m_pipe)
+        if (fd >= 0) ::close(fd);
+}
+
+void Interruption::SetWake(std::function<void()> wake) {
+    g_wake = std::move(wake);
 }
 
 QString ForShell(const QString& text) {

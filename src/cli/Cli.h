@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+class QSocketNotifier;
+
 namespace zolt::cli {
 
 enum Exit : int {
@@ -50,15 +52,23 @@ QString VersionText(const QString& program);
 // The signal that asked a device command to stop (SIGINT, SIGTERM), or 0. Every device command
 // installs the handlers with an Interruption and looks at this between two exchanges.
 int InterruptSignal();
+// The first signal also wakes the running wait at once (through a pipe the event loop watches), so
+// that a command stops in the middle of a wait, not only between two exchanges.
 class Interruption {
 public:
     Interruption();
     ~Interruption();
+    // Called on the event loop when a signal came (a device link wakes its clock); empty: nothing.
+    static void SetWake(std::function<void()> wake);
     Interruption(const Interruption&) = delete;
     Interruption& operator=(const Interruption&) = delete;
     bool requested() const { return InterruptSignal() != 0; }
     // The exit code for the signal received (130, 143).
     int exitCode() const { return 128 + InterruptSignal(); }
+
+private:
+    int m_pipe[2] = {-1, -1};
+    QSocketNotifier* m_notifier = nullptr;
 };
 
 // A window text rewritten for a shell: no pages to go to, no mouse buttons, real paths.

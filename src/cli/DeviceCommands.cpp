@@ -2,11 +2,16 @@
 
 #include "cli/DeviceCommands.h"
 
+#include "device/DeviceTexts.h"
+
 #include <QFileInfo>
 
 namespace zolt::cli {
 
 CliDevice::CliDevice(Context& ctx, bool assumeYes) : dialogs(ctx, assumeYes), link(port, dialogs) {
+    // Ctrl+C or SIGTERM ends the wait under way at once, not only between two exchanges.
+    link.Exchange().CancelRequested = [] { return InterruptSignal() != 0; };
+    Interruption::SetWake([this] { link.Clock().wake(); });
     if (!ctx.verbose) return;
     QObject::connect(&link.mComIn, &Console::changed, &link, [this, &ctx] {
         const QStringList& lines = link.mComIn.lines();
@@ -16,13 +21,18 @@ CliDevice::CliDevice(Context& ctx, bool assumeYes) : dialogs(ctx, assumeYes), li
     });
 }
 
+CliDevice::~CliDevice() {
+    Interruption::SetWake({});
+    link.Disconnect();
+}
+
 QString PortPath(const QString& typed, const QStringList& listed) {
     if (typed.isEmpty() || typed.startsWith('/')) return typed;
     for (const QString& p : listed)
         if (p == typed || p.endsWith('/' + typed)) return p;
-    if (QFileInfo::exists(typed)) return typed; // a path from the current folder
-    const QString underDev = QStringLiteral("/dev/") + typed;
-    return QFileInfo::exists(underDev) ? underDev : typed;
+    // As the port opens it, and as the Setup page takes it: "./zolt" is the file here, "zolt" is
+    // /dev/zolt (the connection says so when only ./zolt exists).
+    return SerialDevicePort::SystemLocation(typed);
 }
 
 std::optional<int> ApplyDeviceOptions(Context& ctx, const QCommandLineParser& parser,
@@ -150,9 +160,10 @@ int RequestCommand(Context& ctx) {
         return interruption.exitCode();
     }
     for (const QString& l : link.MemoBuf.lines())
-        ctx.out << l << '\n';
+        ctx.out << devtexts::Printable(l) << '\n';
     if (got == RequestExchange::Collected::Silent) {
-        ctx.error("no answer to " + text + " within " + QString::number(wait) + " ms");
+        ctx.error("no answer to " + text + " within " + QString::number(wait) + " ms" +
+                  devtexts::NoiseNote(ex.LastNoiseBytes()));
         return DeviceError;
     }
     if (got == RequestExchange::Collected::Lost) return DeviceError;

@@ -36,14 +36,14 @@ struct CliDevice {
     SerialDevicePort port;
     ConsoleDialogs dialogs;
     DeviceLink link;
-    ~CliDevice() { link.Disconnect(); }
+    ~CliDevice();
 
 private:
     qsizetype m_shown = 0;
 };
 
-// A port as the user typed it, as the system names it: "ttyACM0" is the listed "/dev/ttyACM0", and a
-// relative name that is neither listed nor a path from the current folder is taken from "/dev/".
+// A port as the user typed it, as the system names it: "ttyACM0" is the listed "/dev/ttyACM0"; a name
+// that is not listed is the file the port opens: "./zolt" the one here, "zolt" /dev/zolt.
 QString PortPath(const QString& typed, const QStringList& listed);
 
 // Applies the options to the link. Returns a Usage exit (reason on err) when --port is missing or a

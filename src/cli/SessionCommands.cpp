@@ -192,11 +192,18 @@ int FetchCommand(Context& ctx) {
     d.dialogs.echo = true;
 
     const bool complete = fetch.Filing().Complete();
-    const bool nothing = fetch.SilentDumps().size() == 4 || d.link.Exchange().BytesReceived == 0;
+    const bool nothing = (fetch.SilentDumps().size() == 4 && fetch.WrongDumps().isEmpty()) ||
+                         d.link.Exchange().BytesReceived == 0;
     if (!complete && (nothing || !parser.isSet(partial))) {
-        ctx.error((nothing ? QString("the device sent nothing")
-                           : "the fetch is incomplete (missing " + MissingText(fetch) + ")") +
-                  (!d.link.Connected() ? ": the connection was lost" : QString()) + "; nothing was written" +
+        QString why = !nothing                ? "the fetch is incomplete (missing " + MissingText(fetch) + ")"
+                      : fetch.NoiseBytes() > 0 ? "the device sent nothing but noise (" +
+                                                    QString::number(fetch.NoiseBytes()) + " bytes that make no line)"
+                                              : QString("the device sent nothing");
+        QStringList wrong;
+        for (const auto& [asked, sent] : fetch.WrongDumps())
+            wrong << T::WrongDump(asked, sent);
+        if (!wrong.isEmpty()) why += " (" + wrong.join("; ") + ")";
+        ctx.error(why + (!d.link.Connected() ? ": the connection was lost" : QString()) + "; nothing was written" +
                   (nothing ? QString() : QString(" (--partial writes what came)")));
         return DeviceError;
     }
@@ -213,15 +220,6 @@ int FetchCommand(Context& ctx) {
 }
 
 // ---- store
-
-// "Presets 1-8; Patterns 21, 22": what the device confirmed as stored.
-QString StoredText(const StoreReport& report) {
-    QStringList parts;
-    for (int k = 0; k < DumpKindCount; ++k)
-        if (!report.Stored[k].empty())
-            parts << T::KindPlural(DumpKind(k)) + " " + T::NumberList(report.Stored[k]);
-    return parts.join("; ");
-}
 
 // The program folder and its ERROR.LOG as the store runs use them.
 QCommandLineOption ProgramDirOption() {
@@ -283,8 +281,11 @@ int StoreCommand(Context& ctx) {
     // The whole session in one run, as the window's Send Session does; otherwise kind by kind (the
     // window's store buttons), which is also how the whole session goes to the buffers only.
     const QStringList runs = parser.isSet(only) ? QStringList{kindName} : toBuffer ? kinds : QStringList{};
-    QStringList notConfirmed;
+    // Kind by kind, a device that is gone is said once below, for all the runs.
+    store.SayDeviceGoneAtEnd = runs.isEmpty();
+    QStringList notConfirmed, stored;
     QString stoppedAt;
+    bool absent = false;
     try {
         if (runs.isEmpty()) store.bSendZOLTSessionClick(false, 0);
         for (const QString& run : runs) {
@@ -308,15 +309,18 @@ int StoreCommand(Context& ctx) {
             else
                 store.bStoreClick(kind, toBuffer);
             if (!store.Report().AllConfirmed()) notConfirmed << store.Report().NotConfirmedText();
+            if (!store.Report().StoredText().isEmpty()) stored << store.Report().StoredText();
             stoppedAt = store.Report().StoppedAt;
-            if (!stoppedAt.isEmpty()) break;
+            absent = store.Report().DeviceAbsent;
+            if (!stoppedAt.isEmpty() || absent) break;
         }
     } catch (const ErrorLogError& e) {
         // The run ends where its error log could not be written: an output that failed.
         progress.done();
-        const QString stored = StoredText(store.Report());
+        stored << store.Report().StoredText();
+        stored.removeAll(QString());
         ctx.error(QString::fromUtf8(e.what()) + "; the store run stopped there" +
-                  (stored.isEmpty() ? QString() : "; stored before it: " + stored));
+                  (stored.isEmpty() ? QString() : "; stored before it: " + stored.join("; ")));
         return BadFile;
     } catch (const std::exception& e) {
         progress.done();
@@ -332,13 +336,15 @@ int StoreCommand(Context& ctx) {
             "it and the elements after it were not stored" +
                 (notConfirmed.isEmpty() ? QString() : "; not confirmed: " + notConfirmed.join("; ")));
     }
+    if (runs.isEmpty() && (store.Report().DeviceAbsent || store.Report().Lost))
+        return DeviceError; // said once by the run, with what was stored
+    if (absent) {
+        d.dialogs.message(T::StoreDeviceAbsent(d.link.ComPort, d.link.Exchange().LastNoiseBytes()));
+        return DeviceError;
+    }
     if (!d.link.Connected()) {
-        // Exactly what the device confirmed before it went away.
-        const QString stored = StoredText(store.Report());
-        ctx.error("the connection to the ZOLT on \"" + d.link.ComPort + "\" was lost; " +
-                  (stored.isEmpty() ? QString("nothing was stored") : "stored before that: " + stored));
-        if (!runs.isEmpty() && !notConfirmed.isEmpty())
-            ctx.error("Not confirmed: " + notConfirmed.join("; "));
+        // Exactly what the device confirmed before it went away, and what it did not, in one message.
+        d.dialogs.message(T::StoreLost(d.link.ComPort, stored.join("; "), notConfirmed.join("; ")));
         return DeviceError;
     }
     if (d.link.Exchange().BytesReceived == 0) {

@@ -1,18 +1,25 @@
 #include "device/Console.h"
 
+#include "device/DeviceTexts.h"
+
 #include <QRegularExpression>
 
 namespace zolt {
 
 void Console::append(const QString& text) {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-    m_lines << text.split(breaks);
+    // What the device sent is shown as text: control characters (an escape sequence that would
+    // recolour a terminal, a bell) appear escaped.
+    for (const QString& line : text.split(breaks))
+        m_lines << devtexts::Printable(line);
     trim();
     emit changed();
 }
 
 void Console::replace(const QStringList& lines) {
-    m_lines = lines;
+    m_lines.clear();
+    for (const QString& line : lines)
+        m_lines << devtexts::Printable(line);
     trim();
     emit changed();
 }

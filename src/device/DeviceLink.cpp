@@ -41,8 +41,9 @@ void DeviceLink::onReceived() {
         if (MemoBuf.endsInCR() && unasked.startsWith('\n')) unasked.remove(0, 1);
         if (!unasked.isEmpty()) m_exchange.Unasked(unasked);
     }
-    MemoBuf.append(bytes);
-    m_lastArrival = m_clock->now();
+    // Only bytes that make lines are an answer's progress; noise does not keep an answer open.
+    const qint64 now = m_clock->now();
+    if (MemoBuf.append(bytes, now)) m_lastArrival = now;
     m_clock->wake();
 }
 
@@ -54,7 +55,7 @@ void DeviceLink::onLost(const QString&) {
     mComIn.append(text);
     ShowStatus(text.section(T::CRLF, 0, 0));
     emit deviceLost();
-    m_dialogs.message(text);
+    if (!HoldLossMessage) m_dialogs.message(text);
 }
 
 QStringList DeviceLink::PortsFromSystemText(const QString& names) {
@@ -90,7 +91,8 @@ void DeviceLink::ConnectPort() {
     // A port given as a path that exists is opened as it is: asking the system for its ports takes
     // tens of milliseconds and is needed only to find a name the system lists. This also takes a
     // port the system does not list (a pseudo-terminal, a symbolic link).
-    known = !ComPort.isEmpty() && QFileInfo::exists(ComPort);
+    // The same file the port opens: a bare name is one under /dev/.
+    known = !ComPort.isEmpty() && QFileInfo::exists(SerialDevicePort::SystemLocation(ComPort));
 #endif
     // No name matches an empty one: nothing to look up.
     if (!known && !ComPort.isEmpty()) {
@@ -98,7 +100,14 @@ void DeviceLink::ConnectPort() {
         known = PortList.contains(ComPort);
     }
     if (!known) {
-        m_dialogs.message(T::NoDeviceMatch(ComPort));
+        QString text = T::NoDeviceMatch(ComPort);
+#ifndef Q_OS_WIN
+        // "zolt" means /dev/zolt; a file of that name here is not what was opened.
+        const QString location = SerialDevicePort::SystemLocation(ComPort);
+        const QString bare = location.startsWith(QLatin1String("/dev/")) ? location.mid(5) : QString();
+        if (!bare.isEmpty() && QFileInfo::exists(bare)) text += T::CRLF + T::OnlyInThisFolder(bare);
+#endif
+        m_dialogs.message(text);
         return;
     }
     emit captionOverride(T::LookingForPort);
@@ -107,13 +116,14 @@ void DeviceLink::ConnectPort() {
     if (m_port.isOpen()) m_exchange.PortOpened(m_port.discardInput());
     setConnected(m_port.isOpen());
     if (!m_connected) {
-        QString text = T::FailedToConnect(ComPort);
+        // Only a failure whose cause is not known gets the general advice (with its reboot).
+        QString text = result == DevicePort::OpenResult::Busy ? T::PortBusy(ComPort, m_port.busyHolder())
+                       : result == DevicePort::OpenResult::NotASerialPort ? T::NotASerialPort(ComPort)
+                                                                          : T::FailedToConnect(ComPort);
 #ifdef Q_OS_LINUX
         if (result == DevicePort::OpenResult::PermissionDenied) {
             text += T::CRLF + T::NeedsGroup(QFileInfo(QFileInfo(ComPort).canonicalFilePath()).group());
         }
-#else
-        Q_UNUSED(result);
 #endif
         emit captionOverride(QString());
         m_dialogs.message(text);
@@ -126,11 +136,13 @@ int DeviceLink::IdentifyDevice() {
     VersionAnswered = false;
     if (!m_connected) return 0;
     const auto got = m_exchange.Collect(QStringLiteral("a"), SleepTimeGet, {});
-    if (got == RequestExchange::Collected::Busy || !m_connected) return 0;
+    if (got == RequestExchange::Collected::Busy || got == RequestExchange::Collected::Cancelled ||
+        !m_connected)
+        return 0;
     const QStringList lines = MemoBuf.lines();
     VersionAnswered = !lines.isEmpty();
     if (lines.isEmpty()) {
-        m_dialogs.message(T::VersionInfoError);
+        m_dialogs.message(T::VersionInfoError + T::NoiseNote(m_exchange.LastNoiseBytes()));
         return 0;
     }
     bool zolt = false, briq = false;
@@ -148,7 +160,7 @@ int DeviceLink::IdentifyDevice() {
         return 2;
     }
     for (const QString& l : lines)
-        if (l.contains(T::VersionTag)) VersionLine = l;
+        if (l.contains(T::VersionTag)) VersionLine = T::Printable(l);
     emit identityChanged();
     mComIn.replace(lines);
     RequestSerialNumber();
@@ -164,12 +176,12 @@ void DeviceLink::RequestSerialNumber() {
     };
     const auto got = m_exchange.Collect(T::SerialRequest, SleepTimeGet, hasSerial);
     if (got == RequestExchange::Collected::Silent) {
-        m_dialogs.message(T::SerialNumberError);
+        m_dialogs.message(T::SerialNumberError + T::NoiseNote(m_exchange.LastNoiseBytes()));
         return;
     }
-    if (got == RequestExchange::Collected::Busy) return;
+    if (got == RequestExchange::Collected::Busy || got == RequestExchange::Collected::Cancelled) return;
     for (const QString& l : MemoBuf.lines())
-        if (l.contains(T::SerialTag)) SerialText = T::SerialPrefix + l.mid(12, 13);
+        if (l.contains(T::SerialTag)) SerialText = T::SerialPrefix + T::Printable(l.mid(12, 13));
     emit identityChanged();
 }
 
@@ -183,6 +195,11 @@ void DeviceLink::ConnectAndIdentify() {
     ConnectPort();
     if (m_connected) {
         const int r = IdentifyDevice();
+        if (m_exchange.Cancelled()) {
+            // Stopped while identifying: nothing is known of the device, nothing is said.
+            Disconnect();
+            return;
+        }
         if (r != 0) {
             Disconnect();
         } else if (m_connected) {

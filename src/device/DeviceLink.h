@@ -43,6 +43,9 @@ public:
     // coming, only further apart.
     int IncompleteGapMs = 1000;
     bool ShowErrors = false;      // "Notify if there are errors sending data to ZOLT"
+    // A lost device is noted on the console and the status, but its message box is left to the
+    // running command (which says it once, with what it got done).
+    bool HoldLossMessage = false;
     bool SendFailed = false;      // set when a SendRequest gave up; callers reset it before each request
     QString VersionLine;          // the last identification line holding "ZOLT ver"
     QString SerialText;           // "The ZOLT serial# = " + the serial number

@@ -11,7 +11,9 @@ namespace zolt {
 class DevicePort : public QObject {
     Q_OBJECT
 public:
-    enum class OpenResult { Opened, NotFound, PermissionDenied, Busy, Failed };
+    // Busy: another program holds the port. NotASerialPort: the name is a file, a folder or another
+    // device that is no serial port.
+    enum class OpenResult { Opened, NotFound, PermissionDenied, Busy, NotASerialPort, Failed };
 
     using QObject::QObject;
     ~DevicePort() override = default;
@@ -31,6 +33,9 @@ public:
     virtual qint64 discardInput() = 0;
     // The port's own words for the last failure (for logs and the command line).
     virtual QString errorString() const = 0;
+    // After an open that gave Busy: the program that holds the port ("minicom (process 4242)"),
+    // where the system tells; empty otherwise.
+    virtual QString busyHolder() const { return {}; }
 
 signals:
     // Bytes are waiting to be read. Delivered on the thread that owns the port.

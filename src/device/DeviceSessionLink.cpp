@@ -18,6 +18,7 @@ SessionLink::SendFailure DeviceSessionLink::LastSendFailure() const {
     case RequestExchange::Failure::Lost:
         return SendFailure::Lost;
     case RequestExchange::Failure::NotConnected:
+    case RequestExchange::Failure::Cancelled: // nothing more was sent
         return SendFailure::NotConnected;
     }
     return SendFailure::None;

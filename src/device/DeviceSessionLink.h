@@ -20,6 +20,10 @@ public:
     int IdentifyDevice() override { return m_link.IdentifyDevice(); }
     int SleepTimeGet() const override { return m_link.SleepTimeGet; }
     QStringList BufferLines() const override { return m_link.MemoBuf.lines(); }
+    QStringList BufferCompleteLines() const override { return m_link.MemoBuf.completeLines(); }
+    qint64 LastNoiseBytes() const override { return m_link.Exchange().LastNoiseBytes(); }
+    QString PortName() const override { return m_link.ComPort; }
+    void HoldLossMessage(bool hold) override { m_link.HoldLossMessage = hold; }
     void ClearBuffer() override { m_link.MemoBuf.clear(); }
     void ConsoleAppend(const QString& line) override { m_link.mComIn.append(line); }
     void ConsoleReplace(const QStringList& lines) override { m_link.mComIn.replace(lines); }

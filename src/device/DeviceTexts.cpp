@@ -4,6 +4,19 @@
 
 namespace zolt::devtexts {
 
+QString Printable(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+            out += QStringLiteral("\\x%1").arg(u, 2, 16, QChar('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString NoDeviceMatch(const QString& port) {
     return "No Serial Devices match " + port + CRLF + "Go to Setup and select an new port.";
 }
@@ -17,6 +30,22 @@ QString FailedToConnect(const QString& port) {
                        "This error is sometimes caused by the ",
                        " ZOLT serial being locked to another process. You may need to reboot."}
         .join(CRLF);
+}
+
+QString PortBusy(const QString& port, const QString& holder) {
+    return "ZOLT failed to connect to " + port + CRLF + "The port is in use by another program" +
+           (holder.isEmpty() ? QString() : ": " + holder) + "." + CRLF +
+           "Close that program (or let it finish), then connect again from Setup.";
+}
+
+QString NotASerialPort(const QString& port) {
+    return "ZOLT failed to connect to " + port + CRLF + port +
+           " is not a serial port (the ZOLT's port is a device such as /dev/ttyACM0).";
+}
+
+QString OnlyInThisFolder(const QString& name) {
+    return "A port name without a folder means /dev/" + name + ", which does not exist; for the " + name +
+           " in the current folder give ./" + name + ".";
 }
 
 QString NeedsGroup(const QString& group) {
@@ -68,6 +97,12 @@ QString StillBusy(const QString& command) {
 
 QString LateAnswer(const QString& command, const QString& line) {
     return "Late answer to " + command + ": " + line;
+}
+
+QString NoiseNote(qint64 bytes) {
+    if (bytes <= 0) return {};
+    return CRLF + "The ZOLT sent noise instead: " + QString::number(bytes) +
+           " bytes that make no line of an answer (another device, a wrong line speed or a bad cable?)";
 }
 
 QString UnaskedIgnored(qint64 bytes) {

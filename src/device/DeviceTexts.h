@@ -17,6 +17,10 @@ inline const QString SerialTag = QStringLiteral("<SN");
 inline const QString SerialRequest = QStringLiteral("<n>");
 inline const QString SerialPrefix = QStringLiteral("The ZOLT serial# = ");
 
+// Device text as it may be shown or printed: every control character (C0, DEL, C1) written as
+// "\xHH", so that an escape sequence from the device never acts on a terminal or a label.
+QString Printable(const QString& text);
+
 // Port choice and connection.
 inline const QString PleaseSelect = QStringLiteral("Please Select");
 inline const QString NotSelected =
@@ -24,6 +28,11 @@ inline const QString NotSelected =
 inline const QString LookingForPort = QStringLiteral("Looking for the Serial Port...");
 QString NoDeviceMatch(const QString& port);
 QString FailedToConnect(const QString& port);
+// Another program holds the port; holder names it where the system tells ("" when not).
+QString PortBusy(const QString& port, const QString& holder);
+QString NotASerialPort(const QString& port);
+// A bare port name means /dev/NAME; said when only a file NAME in the current folder exists.
+QString OnlyInThisFolder(const QString& name);
 QString NeedsGroup(const QString& group);
 QString ConnectedTo(const QString& port);
 QString DeviceLost(const QString& port);
@@ -44,6 +53,8 @@ QString DumpError(const QString& what);
 QString StillBusy(const QString& command);
 // An answer that came after its command was over: shown, never taken for another command's.
 QString LateAnswer(const QString& command, const QString& line);
+// Added to the message of an unanswered request when noise came instead (empty for 0 bytes).
+QString NoiseNote(qint64 bytes);
 // Bytes the device sent that answer no request of this program (left over from an earlier one).
 QString UnaskedIgnored(qint64 bytes);
 

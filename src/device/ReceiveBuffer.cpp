@@ -2,22 +2,57 @@
 
 namespace zolt {
 
-void ReceiveBuffer::append(const QByteArray& bytes) {
+void ReceiveBuffer::dropTail() {
+    m_bytes -= m_tail.size();
+    m_noiseBytes += m_tail.size();
+    ++m_noiseLines;
+    m_tail.clear();
+    m_tailSince = -1;
+    m_dropping = true;
+}
+
+bool ReceiveBuffer::append(const QByteArray& bytes, qint64 now) {
+    bool progress = false;
     // The device speaks ASCII; Latin-1 keeps any stray byte as one character instead of dropping it.
     for (char c : bytes) {
         if (c == '\n' && m_afterCR) {
             m_afterCR = false;
             continue;
         }
-        ++m_bytes;
         m_afterCR = c == '\r';
         if (c == '\r' || c == '\n') {
-            m_lines << m_tail;
+            if (m_dropping) {
+                // The end of a line that was noise: it is over, the next line may be a good one.
+                m_dropping = false;
+                ++m_noiseBytes;
+            } else if (m_lines.size() >= MaxHeldLines) {
+                m_noiseBytes += m_tail.size() + 1;
+                ++m_noiseLines;
+            } else {
+                ++m_bytes;
+                m_lines << m_tail;
+                progress = true;
+            }
             m_tail.clear();
-        } else {
-            m_tail += QChar::fromLatin1(c);
+            m_tailSince = -1;
+            continue;
         }
+        if (m_dropping) {
+            ++m_noiseBytes;
+            continue;
+        }
+        if (m_tail.isEmpty()) m_tailSince = now;
+        const bool tooSlow = now >= 0 && m_tailSince >= 0 && now - m_tailSince > MaxLineMs;
+        if (m_tail.size() >= MaxLineBytes || tooSlow) {
+            dropTail();
+            ++m_noiseBytes;
+            continue;
+        }
+        ++m_bytes;
+        m_tail += QChar::fromLatin1(c);
+        progress = true;
     }
+    return progress;
 }
 
 void ReceiveBuffer::appendLine(const QString& line) {
@@ -27,14 +62,19 @@ void ReceiveBuffer::appendLine(const QString& line) {
     }
     m_lines << line;
     m_afterCR = false;
+    m_tailSince = -1;
 }
 
 void ReceiveBuffer::clear() {
     // m_afterCR survives: an answer judged complete at its CR may still have its LF on the way, and
-    // that LF must not become an empty first line of the next answer.
+    // that LF must not become an empty first line of the next answer. So does m_dropping: the rest of
+    // a line of noise is noise in the next answer too.
     m_lines.clear();
     m_tail.clear();
+    m_tailSince = -1;
     m_bytes = 0;
+    m_noiseBytes = 0;
+    m_noiseLines = 0;
 }
 
 void ReceiveBuffer::dropLines(int n) {

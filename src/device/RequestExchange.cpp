@@ -81,9 +81,11 @@ void RequestExchange::PortOpened(qint64 discarded) {
 }
 
 void RequestExchange::Unasked(const QByteArray& bytes) {
-    m_unasked.append(bytes);
+    const qint64 now = m_link.Clock().now();
+    // Noise does not keep the line from counting as quiet: a device that never stops sending
+    // garbage must not hold up the next request.
+    if (m_unasked.append(bytes, now)) m_lastUnasked = now;
     m_unaskedBytes += bytes.size();
-    m_lastUnasked = m_link.Clock().now();
 }
 
 void RequestExchange::pull() {
@@ -99,7 +101,8 @@ void RequestExchange::settle(qint64 request) {
     // Answers owed to the tries of an earlier command are that command's, whenever they come.
     if (m_owed.owed() > 0 && m_owed.id != request) {
         const qint64 deadline = m_owed.lastSent + OwedAnswerMs();
-        while (port.isOpen() && m_unasked.completeLines().size() < m_owed.owed() && clock.now() < deadline) {
+        while (port.isOpen() && !Cancelled() && m_unasked.completeLines().size() < m_owed.owed() &&
+               clock.now() < deadline) {
             clock.waitUntil(deadline);
             pull();
         }
@@ -112,7 +115,7 @@ void RequestExchange::settle(qint64 request) {
         m_unasked.dropLines(n);
         if (m_unasked.isEmpty()) m_unaskedBytes = 0;
         // Answers still owed now were dropped by the device or are later than awaited.
-        if (n < m_owed.owed() && port.isOpen()) startResync(m_owed.text, request);
+        if (n < m_owed.owed() && port.isOpen() && !Cancelled()) startResync(m_owed.text, request);
         m_owed = {};
     }
     if (m_resyncSent) {
@@ -132,7 +135,7 @@ void RequestExchange::settle(qint64 request) {
         // been seen to take.
         const qint64 deadline =
             qMax(m_owedRead.lastSent + m_lateness, m_owedRead.silentAt) + m_link.IdleGapMs;
-        while (port.isOpen() && m_unasked.isEmpty() && clock.now() < deadline) {
+        while (port.isOpen() && !Cancelled() && m_unasked.isEmpty() && clock.now() < deadline) {
             clock.waitUntil(deadline);
             pull();
         }
@@ -146,8 +149,8 @@ void RequestExchange::settle(qint64 request) {
     if (m_opened || !m_unasked.isEmpty()) {
         const qint64 limit = clock.now() + qMax(0, m_link.MaxAnswerMs);
         for (;;) {
-            if (!port.isOpen()) break;
-            const bool seen = m_waitingAtOpen || !m_unasked.isEmpty();
+            if (!port.isOpen() || Cancelled()) break;
+            const bool seen = m_waitingAtOpen || !m_unasked.isEmpty() || m_unasked.noiseBytes() > 0;
             const qint64 since = m_opened ? qMax(m_openedAt, m_lastUnasked) : m_lastUnasked;
             const int quiet = seen ? m_link.IdleGapMs : qMin(m_link.IdleGapMs, OpenQuietMs);
             const qint64 deadline = qMin(since + quiet, limit);
@@ -186,7 +189,7 @@ void RequestExchange::awaitResync() {
         return -1;
     };
     // Waited for once, up to its deadline; later requests only look whether it has come since.
-    while (port.isOpen() && probeAnswer() < 0 && clock.now() < m_resyncDeadline) {
+    while (port.isOpen() && !Cancelled() && probeAnswer() < 0 && clock.now() < m_resyncDeadline) {
         clock.waitUntil(m_resyncDeadline);
         pull();
     }
@@ -220,6 +223,7 @@ RequestExchange::Collected RequestExchange::collect(const QString& command, cons
     ExchangeClock& clock = m_link.Clock();
 
     settle(request);
+    if (Cancelled()) return Collected::Cancelled;
     if (!port.isOpen()) return Collected::Lost;
     // Out of step with the device: an answer now could be one owed to an earlier command.
     if (m_resyncSent) return Collected::Silent;
@@ -233,7 +237,14 @@ RequestExchange::Collected RequestExchange::collect(const QString& command, cons
     m_lastSentAt = start;
     const qint64 silentDeadline = start + qMax(0, wait.firstByteMs) + qMax(0, wait.graceMs);
     const qint64 lastDeadline = silentDeadline + qMax(0, m_link.MaxAnswerMs);
+    // Noise that comes meanwhile is counted, whatever the end of the wait.
+    struct Noise {
+        ~Noise() { total += buffer.noiseBytes(); }
+        qint64& total;
+        const ReceiveBuffer& buffer;
+    } noise{m_noise, m_link.MemoBuf};
     while (m_link.MemoBuf.byteCount() == 0) {
+        if (Cancelled()) return Collected::Cancelled;
         if (!port.isOpen()) return Collected::Lost;
         if (clock.now() >= silentDeadline) {
             if (wait.graceMs > 0) {
@@ -249,9 +260,12 @@ RequestExchange::Collected RequestExchange::collect(const QString& command, cons
     }
     for (;;) {
         if (wait.complete && wait.complete(m_link.MemoBuf)) return Collected::Answer;
+        if (Cancelled()) return Collected::Cancelled;
         if (!port.isOpen()) return Collected::Lost;
+        // LastArrival is the last progress: noise that keeps coming does not hold the answer open.
         const qint64 deadline = qMin(m_link.LastArrival() + qMax(0, wait.quietMs), lastDeadline);
-        if (clock.now() >= deadline) return Collected::Answer;
+        // What began as an answer may all have turned out to be noise (a line that never ended).
+        if (clock.now() >= deadline) return m_link.MemoBuf.isEmpty() ? Collected::Silent : Collected::Answer;
         clock.waitUntil(deadline);
         pull();
     }
@@ -265,8 +279,9 @@ RequestExchange::Collected RequestExchange::Collect(const QString& command, int 
     w.complete = complete;
     w.quietMs = read && complete ? qMax(m_link.IdleGapMs, m_link.IncompleteGapMs) : m_link.IdleGapMs;
     m_wrote = false;
+    m_noise = 0;
     const Collected got = collect(command, w, ++m_nextRequest);
-    if (!read && got != Collected::Busy && got != Collected::NotOpen) {
+    if (!read && got != Collected::Busy && got != Collected::NotOpen && got != Collected::Cancelled) {
         // One try of an element line or store command: what it still owes is awaited before the
         // next command, as for SendOnce.
         Tries t;
@@ -295,6 +310,7 @@ int RequestExchange::tryOnce(Tries& tries) {
     m_wrote = false;
     const Collected got = collect(tries.text, w, tries.id);
     if (got == Collected::Busy) return Busy;
+    if (got == Collected::Cancelled) return Silent;
     if (m_wrote) {
         ++tries.sent;
         tries.lastSent = m_lastSentAt;
@@ -303,7 +319,7 @@ int RequestExchange::tryOnce(Tries& tries) {
     const QStringList lines = m_link.MemoBuf.lines();
     answeredNow(tries, int(lines.size()));
     if (lines.isEmpty()) {
-        if (m_link.ShowErrors && m_link.Connected()) m_link.dialogs().message(T::FailedToAnswer);
+        if (m_link.ShowErrors && m_link.Connected() && !Cancelled()) m_link.dialogs().message(T::FailedToAnswer);
         return Silent;
     }
     for (const QString& l : lines) {
@@ -327,7 +343,7 @@ int RequestExchange::awaitOwed(Tries& tries) {
     m_phase = Phase::Answer;
     m_link.MemoBuf.clear();
     const qint64 deadline = tries.lastSent + OwedAnswerMs();
-    while (port.isOpen() && !HasVerdict(m_link.MemoBuf) && clock.now() < deadline) {
+    while (port.isOpen() && !Cancelled() && !HasVerdict(m_link.MemoBuf) && clock.now() < deadline) {
         clock.waitUntil(deadline);
         pull();
     }
@@ -353,6 +369,7 @@ int RequestExchange::SendOnce(const QString& text) {
     Tries tries;
     tries.id = ++m_nextRequest;
     tries.text = text;
+    m_noise = 0;
     const int r = tryOnce(tries);
     keepOwed(tries);
     return r;
@@ -369,12 +386,23 @@ int RequestExchange::SendRequest(const QString& text) {
         return Busy;
     }
     m_lastFailure = Failure::None;
+    m_noise = 0;
+    if (Cancelled()) {
+        m_lastFailure = Failure::Cancelled;
+        return NotConnected;
+    }
     m_link.mComIn.append(text);
     Tries tries;
     tries.id = ++m_nextRequest;
     tries.text = text;
     int silences = 0, refusals = 0;
     for (int i = 0; i < RetryCount && m_link.Connected(); ++i) {
+        if (Cancelled()) {
+            // Stopped by the user: nothing more goes out, and nothing is reported as the device's fault.
+            keepOwed(tries);
+            m_lastFailure = Failure::Cancelled;
+            return NotConnected;
+        }
         const int r = tryOnce(tries);
         if (r == Accepted || r == Busy) {
             keepOwed(tries);
@@ -385,7 +413,7 @@ int RequestExchange::SendRequest(const QString& text) {
         else
             ++silences;
     }
-    if (refusals == 0 && tries.owed() > 0 && m_link.Connected()) {
+    if (refusals == 0 && tries.owed() > 0 && m_link.Connected() && !Cancelled()) {
         // The device may be slower than the wait: the first answer it still owes decides.
         const int late = awaitOwed(tries);
         if (late == Accepted) {
@@ -400,7 +428,7 @@ int RequestExchange::SendRequest(const QString& text) {
     keepOwed(tries);
     m_link.SendFailed = true;
     m_lastFailure = !m_link.Connected() ? Failure::Lost : refusals > 0 ? Failure::Refused : Failure::Silent;
-    const QString a = silences > 0 ? T::NoAnswerSummary(text, silences) : QString();
+    const QString a = silences > 0 ? T::NoAnswerSummary(text, silences) + T::NoiseNote(m_noise) : QString();
     const QString b = refusals > 0 ? T::ErrSummary(text, refusals) : QString();
     if (!a.isEmpty()) m_link.mComIn.append(a);
     if (!b.isEmpty()) m_link.mComIn.append(b);
@@ -417,7 +445,7 @@ bool RequestExchange::RequestDump(const QString& command, const QString& what, b
         m_link.mComIn.replace(m_link.MemoBuf.lines());
         return false;
     case Collected::Silent:
-        if (reportSilence) m_link.dialogs().message(T::DumpError(what));
+        if (reportSilence) m_link.dialogs().message(T::DumpError(what) + T::NoiseNote(m_noise));
         return true;
     case Collected::Lost:
         // What came before the loss is shown, followed again by the note of the loss.
@@ -428,6 +456,7 @@ bool RequestExchange::RequestDump(const QString& command, const QString& what, b
         return true;
     case Collected::Busy:
     case Collected::NotOpen:
+    case Collected::Cancelled:
         return true;
     }
     return true;

@@ -33,6 +33,12 @@
 // idle gap (right after opening, when nothing was waiting and nothing comes, OpenQuietMs is
 // enough). A line that has been quiet since the last answer costs no wait at all.
 //
+// A device that sends without end (noise: lines longer than any the device sends, or that never
+// end, see ReceiveBuffer) makes no progress of an answer: a wait that gets only noise ends as a
+// silence ends, and LastNoiseBytes() says how much came. CancelRequested is asked in every wait:
+// when it says stop, the wait ends at once (wake the clock to make it look) and the request counts
+// as cancelled.
+//
 // One exchange at a time: a request made while another is collecting (from a click handled during
 // the wait) is refused without touching the port or the buffer; it returns Busy (or true from
 // RequestDump, with LastRefused() set) and shows a status text.
@@ -67,9 +73,9 @@ public:
     // SendOnce and SendRequest: refused because another exchange is collecting; nothing was sent.
     static constexpr int Busy = -2;
 
-    enum class Collected { Answer, Silent, Lost, Busy, NotOpen };
+    enum class Collected { Answer, Silent, Lost, Busy, NotOpen, Cancelled };
     // Why the last SendRequest did not get its command accepted.
-    enum class Failure { None, Refused, Silent, Lost, NotConnected };
+    enum class Failure { None, Refused, Silent, Lost, NotConnected, Cancelled };
     // Decides from what has arrived so far whether the answer is complete.
     using Completion = std::function<bool(const ReceiveBuffer&)>;
 
@@ -96,6 +102,12 @@ public:
     Collected Collect(const QString& command, int firstByteMs, const Completion& complete, bool read = true);
 
     bool Collecting() const { return m_phase != Phase::Idle; }
+    // Asked in every wait; true ends the wait and the request at once (a Cancel button, a signal).
+    std::function<bool()> CancelRequested;
+    bool Cancelled() const { return CancelRequested && CancelRequested(); }
+    // Noise (bytes that made no line of an answer) received during the last Collect, SendOnce,
+    // SendRequest or RequestDump.
+    qint64 LastNoiseBytes() const { return m_noise; }
     bool LastRefused() const { return m_lastRefused; }
     Failure LastFailure() const { return m_lastFailure; }
 
@@ -177,6 +189,7 @@ private:
     qint64 m_resyncDeadline = 0;
     QString m_resyncFor;        // the command whose answers were owed
     qint64 m_resyncRequest = 0; // the request that last sent the serial number request
+    qint64 m_noise = 0;         // noise during the current request
 };
 
 } // namespace zolt

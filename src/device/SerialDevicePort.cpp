@@ -1,10 +1,15 @@
 #include "device/SerialDevicePort.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #endif
 
 namespace zolt {
@@ -17,9 +22,62 @@ SerialDevicePort::SerialDevicePort(QObject* parent) : DevicePort(parent), m_port
 
 SerialDevicePort::~SerialDevicePort() = default;
 
+QString SerialDevicePort::SystemLocation(const QString& name) {
+#ifdef Q_OS_WIN
+    return name;
+#else
+    // As QSerialPort maps a port name to the file it opens.
+    if (name.startsWith('/') || name.startsWith(QLatin1String("./")) || name.startsWith(QLatin1String("../")))
+        return name;
+    return QStringLiteral("/dev/") + name;
+#endif
+}
+
+QString SerialDevicePort::HolderOf(const QString& path) {
+#ifdef Q_OS_LINUX
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty()) return {};
+    auto named = [](const QString& pid) {
+        QFile comm("/proc/" + pid + "/comm");
+        const QString name =
+            comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+        return (name.isEmpty() ? QStringLiteral("process ") + pid : name + " (process " + pid + ")");
+    };
+    // The lock file of the serial port library: its first line is the holder's process id.
+    for (const QString& dir : {QStringLiteral("/var/lock"), QStringLiteral("/run/lock"), QDir::tempPath()}) {
+        QFile lock(dir + "/LCK.." + QFileInfo(target).fileName());
+        if (!lock.open(QIODevice::ReadOnly)) continue;
+        const QString pid = QString::fromLatin1(lock.readLine()).trimmed();
+        bool ok = false;
+        if (pid.toLongLong(&ok) > 0 && ok && QFileInfo::exists("/proc/" + pid)) return named(pid);
+    }
+    // A program's open files show as links under /proc (those of other users only to root).
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QStringList pids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : pids) {
+        if (pid == self || !pid.front().isDigit()) continue;
+        const QDir fds("/proc/" + pid + "/fd");
+        for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target) return named(pid);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+    return {};
+}
+
 DevicePort::OpenResult SerialDevicePort::open(const QString& name) {
     if (m_port->isOpen()) m_port->close();
     m_error.clear();
+    m_holder.clear();
+#ifdef Q_OS_UNIX
+    // A file, a folder or a pipe is no port: not even tried.
+    struct stat st;
+    if (::stat(QFile::encodeName(SystemLocation(name)).constData(), &st) == 0 && !S_ISCHR(st.st_mode)) {
+        m_error = QStringLiteral("not a serial port");
+        return OpenResult::NotASerialPort;
+    }
+#endif
     m_port->setPortName(name);
     m_port->setBaudRate(BaudRate);
     m_port->setDataBits(QSerialPort::Data8);
@@ -35,11 +93,21 @@ DevicePort::OpenResult SerialDevicePort::open(const QString& name) {
     case QSerialPort::DeviceNotFoundError:
         return OpenResult::NotFound;
     case QSerialPort::PermissionError:
-        // Qt reports a port held by another program as a permission error too; tell them apart.
-        return m_error.contains(QLatin1String("lock"), Qt::CaseInsensitive) ? OpenResult::Busy
-                                                                            : OpenResult::PermissionDenied;
+        // Qt reports a port held by another program (its lock file, or a port opened exclusively:
+        // "busy") as a permission error too; tell them apart.
+        if (m_error.contains(QLatin1String("lock"), Qt::CaseInsensitive) ||
+            m_error.contains(QLatin1String("busy"), Qt::CaseInsensitive)) {
+            m_holder = HolderOf(SystemLocation(name));
+            return OpenResult::Busy;
+        }
+        return OpenResult::PermissionDenied;
+    case QSerialPort::UnsupportedOperationError:
+        // A device that takes no serial settings (/dev/null): "Inappropriate ioctl for device".
+        return OpenResult::NotASerialPort;
     default:
-        return OpenResult::Failed;
+        return m_error.contains(QLatin1String("Inappropriate ioctl"), Qt::CaseInsensitive)
+                   ? OpenResult::NotASerialPort
+                   : OpenResult::Failed;
     }
 }
 

@@ -26,6 +26,13 @@ public:
     qint64 bytesAvailable() const override;
     qint64 discardInput() override;
     QString errorString() const override;
+    QString busyHolder() const override { return m_holder; }
+
+    // The file a port name stands for, as the port opens it: a path as it is, a bare name ("ttyACM0",
+    // "pts/3") under /dev/ (on Windows the name itself).
+    static QString SystemLocation(const QString& name);
+    // The program holding a port, by its lock file or, where the system shows it, its open files.
+    static QString HolderOf(const QString& path);
 
     // The ports the system lists now, as names that open() takes: "COM3" on Windows, device paths
     // ("/dev/ttyACM0") elsewhere.
@@ -35,6 +42,7 @@ private:
     void onError(int error);
     QSerialPort* m_port;
     QString m_error;
+    QString m_holder;
 };
 
 } // namespace zolt

@@ -3,6 +3,8 @@
 #include "device/DeviceTexts.h"
 #include "device/SessionTexts.h"
 
+#include <algorithm>
+
 namespace zolt {
 namespace T = sessiontexts;
 
@@ -96,8 +98,17 @@ bool SessionFetch::FetchSession() {
     } running(m_running);
     m_filing = std::make_unique<DumpFiling>(m_session);
     m_silent.clear();
+    m_wrong.clear();
     m_answered = 0;
+    m_lost = false;
+    m_noise = 0;
     m_linesBefore = 0;
+    // A device lost during the fetch is said once, with what the fetch got.
+    struct Hold {
+        explicit Hold(SessionLink& l) : link(l) { link.HoldLossMessage(true); }
+        ~Hold() { link.HoldLossMessage(false); }
+        SessionLink& link;
+    } hold(m_link);
 
     // What the session holds now, so that a cancelled fetch can leave it as it was.
     const SessionTexts before(m_session);
@@ -119,12 +130,15 @@ bool SessionFetch::FetchSession() {
         (this->*fetch)();
     }
     if (Progress) Progress(SessionLineCount, SessionLineCount);
+    m_lost = !m_link.Connected();
+    const QString lost = m_lost ? T::FetchLost(m_link.PortName()) : QString();
     const QString missing = m_filing->MissingText();
     if (missing.isEmpty()) {
-        Status(T::SessionReceived);
+        Status(m_lost ? lost : T::SessionReceived);
+        if (m_lost) m_dialogs.message(lost);
     } else {
-        Status(T::SessionIncompleteStatus(missing));
-        m_dialogs.message(T::SessionIncompleteMessage(missing));
+        Status((m_lost ? lost + " " : QString()) + T::SessionIncompleteStatus(missing));
+        m_dialogs.message((m_lost ? lost + T::CRLF : QString()) + T::SessionIncompleteMessage(missing));
     }
     return true;
 }
@@ -164,10 +178,18 @@ void SessionFetch::FetchKind(DumpKind kind, const QString& command) {
     const bool silent = m_link.RequestDump(command, T::KindPlural(kind), wait, complete, false);
     m_linesBefore += expected;
 
-    const QStringList lines = m_link.BufferLines();
+    m_noise += m_link.LastNoiseBytes();
+    QStringList lines = m_link.BufferLines();
+    // A last line without its line end is whole only when it closes with ">" and the device is still
+    // there: a line cut off by a lost port is not filed, and its element counts as missing.
+    QString cut;
+    if (lines.size() > m_link.BufferCompleteLines().size() &&
+        (!m_link.Connected() || !lines.last().endsWith('>')))
+        cut = lines.takeLast();
     const int unplacedBefore = m_filing->Unplaced().size();
     m_filing->FileElements(kind, lines);
     m_link.ConsoleReplace(lines);
+    if (!cut.isEmpty()) m_link.ConsoleAppend(T::CutLine(cut));
     for (int i = unplacedBefore; i < m_filing->Unplaced().size(); ++i)
         m_link.ConsoleAppend(T::UnplacedLine(m_filing->Unplaced().at(i)));
     if (!lines.isEmpty()) ++m_answered;
@@ -175,8 +197,22 @@ void SessionFetch::FetchKind(DumpKind kind, const QString& command) {
     // and the closing summary (which names every element that got no line) always agree.
     if (!m_filing->KindGotAny(kind)) {
         m_silent << kind;
-        if (silent && lines.isEmpty() && m_link.Connected())
-            m_dialogs.message(devtexts::DumpError(T::KindPlural(kind)));
+        // Another kind's lines: the device answered, with the wrong dump.
+        static const std::pair<DumpKind, const char*> tags[] = {{DumpKind::Presets, "<Pr"},
+                                                                {DumpKind::Patterns, "<Pa"},
+                                                                {DumpKind::Rhythms, "<Rh"},
+                                                                {DumpKind::ChordSeqs, "<CS"}};
+        for (const auto& [other, tag] : tags) {
+            if (other == kind) continue;
+            const bool found = std::any_of(lines.begin(), lines.end(),
+                                           [t = QLatin1String(tag)](const QString& l) { return l.contains(t); });
+            if (!found) continue;
+            m_wrong.append({kind, other});
+            if (m_link.Connected() && !Cancelled()) m_dialogs.message(T::WrongDump(kind, other));
+            return;
+        }
+        if (silent && lines.isEmpty() && m_link.Connected() && !Cancelled())
+            m_dialogs.message(devtexts::DumpError(T::KindPlural(kind)) + devtexts::NoiseNote(m_link.LastNoiseBytes()));
     }
 }
 

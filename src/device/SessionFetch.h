@@ -53,6 +53,12 @@ public:
     const QList<DumpKind>& SilentDumps() const { return m_silent; }
     // Dumps of the last fetch that brought anything at all: 0 means the device never answered.
     int AnsweredDumps() const { return m_answered; }
+    // Dumps answered with another kind's dump: (asked, sent).
+    const QList<QPair<DumpKind, DumpKind>>& WrongDumps() const { return m_wrong; }
+    // The device went away during the last fetch.
+    bool Lost() const { return m_lost; }
+    // Noise (bytes that made no line) the dumps of the last fetch got.
+    qint64 NoiseBytes() const { return m_noise; }
 
     static constexpr int PresetsDumpWaitMs = 200;
     static constexpr int SessionLineCount =
@@ -70,7 +76,10 @@ private:
     Dialogs& m_dialogs;
     std::unique_ptr<DumpFiling> m_filing = std::make_unique<DumpFiling>(m_session);
     QList<DumpKind> m_silent;
+    QList<QPair<DumpKind, DumpKind>> m_wrong;
     int m_answered = 0;
+    bool m_lost = false;
+    qint64 m_noise = 0;
     int m_linesBefore = 0; // lines of earlier dumps of this fetch, for the progress
     bool m_running = false;
 };

@@ -34,6 +34,15 @@ public:
     virtual int SleepTimeGet() const = 0;
 
     virtual QStringList BufferLines() const = 0;
+    // The buffer's lines whose line end has come (a line cut off by a lost port is not among them).
+    virtual QStringList BufferCompleteLines() const { return BufferLines(); }
+    // Noise (bytes that made no line of an answer) that came during the last request.
+    virtual qint64 LastNoiseBytes() const { return 0; }
+    // The port the device is on, for messages.
+    virtual QString PortName() const { return {}; }
+    // While held, a lost device is noted on the console but not told in a message box of its own:
+    // the command that was running says it once, with what it got done.
+    virtual void HoldLossMessage(bool) {}
     virtual void ClearBuffer() = 0;
     virtual void ConsoleAppend(const QString& line) = 0;
     virtual void ConsoleReplace(const QStringList& lines) = 0;

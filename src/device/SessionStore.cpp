@@ -50,20 +50,66 @@ QString StoreReport::NotConfirmedText() const {
     return parts.join("; ");
 }
 
+QString StoreReport::StoredText() const {
+    QStringList parts;
+    for (int k = 0; k < DumpKindCount; ++k)
+        if (!Stored[k].empty()) parts << T::KindPlural(DumpKind(k)) + " " + T::NumberList(Stored[k]);
+    return parts.join("; ");
+}
+
 // A command's report and cancel request live as long as the command. The runs of a whole-session
-// send share one report, so a cancel stops all of them.
+// send share one report, so a cancel stops all of them. While a command runs, a lost device is
+// said by the command, once, with what was stored.
 struct SessionStore::Run {
-    Run(SessionStore& s, int total) : store(s) {
+    // command: one of the store commands (not a single preset sent for the element send, which
+    // leaves the loss to the link to say).
+    Run(SessionStore& s, int total, bool command = true) : store(s), holds(command && s.m_depth == 0) {
         if (store.m_depth++ == 0) {
             store.m_report = {};
             store.m_cancel = false;
+            store.m_answered = false;
+            store.m_wasConnected = store.m_link.Connected();
             store.m_done = 0;
             store.m_total = total;
+            if (holds) store.m_link.HoldLossMessage(true);
         }
     }
-    ~Run() { --store.m_depth; }
+    ~Run() {
+        --store.m_depth;
+        if (holds) store.m_link.HoldLossMessage(false);
+    }
     SessionStore& store;
+    const bool holds;
 };
+
+bool SessionStore::Absent(int result) {
+    const SessionLink::SendFailure f = m_link.LastSendFailure();
+    if (result == ConfirmedResult || f == SessionLink::SendFailure::Refused) m_answered = true;
+    if (m_answered || result != GaveUpResult || f != SessionLink::SendFailure::Silent) return false;
+    m_report.DeviceAbsent = true;
+    return true;
+}
+
+void SessionStore::NotConfirmedFrom(DumpKind kind, int from) {
+    const int first = kind == DumpKind::Patterns || kind == DumpKind::Rhythms ? PatternBaseNumber : 1;
+    for (int s = from; s < SlotCount(kind); ++s)
+        m_report.NotConfirmed[size_t(kind)].push_back(first + s);
+}
+
+bool SessionStore::SayDeviceGone() {
+    if (m_wasConnected && !m_link.Connected()) m_report.Lost = true;
+    if (!SayDeviceGoneAtEnd) return m_report.DeviceAbsent || m_report.Lost;
+    if (m_report.DeviceAbsent) {
+        m_dialogs.message(T::StoreDeviceAbsent(m_link.PortName(), m_link.LastNoiseBytes()));
+        return true;
+    }
+    if (m_report.Lost) {
+        m_dialogs.message(
+            T::StoreLost(m_link.PortName(), m_report.StoredText(), m_report.NotConfirmedText()));
+        return true;
+    }
+    return false;
+}
 
 DumpKind SessionStore::KindOfButton(const QString& objectName) {
     if (objectName.contains("Pat")) return DumpKind::Patterns;
@@ -108,6 +154,7 @@ void SessionStore::StoreAllElements(DumpKind kind, bool store) {
     if (Refused()) return;
     Run run(*this, SlotCount(kind));
     storeAll(kind, store);
+    SayDeviceGone();
 }
 
 void SessionStore::storeAll(DumpKind kind, bool store) {
@@ -137,6 +184,14 @@ void SessionStore::storeAll(DumpKind kind, bool store) {
         QString E;
         int r = m_link.SendRequest(L);
         bool confirmed = r == ConfirmedResult;
+        if (Absent(r)) {
+            // Nothing has answered in this command: no device there. Said once when the command
+            // ends, logged once here.
+            NotConfirmedFrom(kind, slot);
+            log.Append(T::NoAnswerEntry(T::ElementName(kind, number), m_link.LastNoiseBytes()));
+            log.Append(T::Summary(kind, TimeStamp ? TimeStamp() : QString(), DeviceFileName));
+            return;
+        }
         if (r == GaveUpResult) {
             ++ErrorCount;
             E = T::EntryA(kind, number, L);
@@ -149,6 +204,7 @@ void SessionStore::storeAll(DumpKind kind, bool store) {
             }
             r = m_link.SendRequest(S);
             confirmed = r == ConfirmedResult;
+            Absent(r); // answered by now: notes the answer only
             if (r == GaveUpResult) {
                 ++ErrorCount;
                 E = T::EntryB(kind, number, L);
@@ -183,13 +239,14 @@ void SessionStore::storeAll(DumpKind kind, bool store) {
         QStringList summary = T::Summary(kind, TimeStamp ? TimeStamp() : QString(), DeviceFileName);
         if (stoppedEarly) summary.insert(summary.size() - 1, T::StoreCancelled(m_report.StoppedAt));
         log.Append(summary);
-        m_dialogs.message(T::ErrorsOccured(ErrorCount));
+        // A lost device is said once by the command, with what was stored and what was not.
+        if (m_link.Connected()) m_dialogs.message(T::ErrorsOccured(ErrorCount));
     }
 }
 
 bool SessionStore::StorePreset(int n, bool store) {
     if (Refused()) return false;
-    Run run(*this, 1);
+    Run run(*this, 1, false);
     return storePreset(n, store);
 }
 
@@ -210,6 +267,15 @@ bool SessionStore::storePreset(int n, bool store) {
         preset.BuildLine();
         const int r = m_link.SendRequest(QString::fromStdString(preset.Layers[layer].Line));
         confirmed = r == ConfirmedResult;
+        if (Absent(r)) {
+            m_failedLayer = layer + 1;
+            m_failure = m_link.LastSendFailure();
+            m_report.NotConfirmed[k].push_back(n);
+            const ErrorLog log(ProgramDir);
+            log.Append(T::NoAnswerEntry(element, m_link.LastNoiseBytes()));
+            log.Append(T::Summary(DumpKind::Presets, TimeStamp ? TimeStamp() : QString(), DeviceFileName));
+            return false;
+        }
         if (!confirmed) {
             m_failedLayer = layer + 1;
             m_failure = m_link.LastSendFailure();
@@ -227,6 +293,7 @@ bool SessionStore::storePreset(int n, bool store) {
         }
         const int r = m_link.SendRequest("<STRPre" + QString::number(n) + ">");
         confirmed = r == ConfirmedResult;
+        Absent(r);
         if (!confirmed) {
             m_failedLayer = 0;
             m_failure = m_link.LastSendFailure();
@@ -246,6 +313,7 @@ void SessionStore::bStorePresetsClick(bool shiftDown, int currentPreset) {
     if (Refused()) return;
     Run run(*this, shiftDown ? 1 : PresetSlots);
     storePresets(shiftDown, currentPreset);
+    SayDeviceGone();
 }
 
 void SessionStore::storePresets(bool shiftDown, int currentPreset) {
@@ -267,6 +335,11 @@ void SessionStore::storePresets(bool shiftDown, int currentPreset) {
         Status(T::SavingPreset(n));
         storePreset(n, true);
         Advance();
+        if (m_report.DeviceAbsent) {
+            for (int m = n + 1; m <= PresetSlots; ++m)
+                m_report.NotConfirmed[size_t(DumpKind::Presets)].push_back(m);
+            return;
+        }
     }
     if (m_report.Cancelled()) return;
     const auto& missed = m_report.NotConfirmed[size_t(DumpKind::Presets)];
@@ -283,14 +356,15 @@ void SessionStore::bSendZOLTSessionClick(bool shiftDown, int currentPreset) {
     labels(T::PleaseWaitSending);
     storePresets(shiftDown, currentPreset);
     for (DumpKind kind : {DumpKind::Patterns, DumpKind::Rhythms, DumpKind::ChordSeqs}) {
-        if (m_report.Cancelled()) {
-            for (int s = 0; s < SlotCount(kind); ++s)
-                m_report.NotConfirmed[size_t(kind)].push_back((kind == DumpKind::ChordSeqs ? 1 : 21) + s);
+        if (m_report.Cancelled() || m_report.DeviceAbsent || !m_link.Connected()) {
+            NotConfirmedFrom(kind, 0);
             continue;
         }
         storeAll(kind, true);
     }
-    if (m_report.Cancelled()) {
+    if (SayDeviceGone()) {
+        labels(T::SessionNotAllStoredLabel);
+    } else if (m_report.Cancelled()) {
         m_dialogs.message(T::StoreCancelled(m_report.StoppedAt) + T::CRLF +
                           T::NotAllStored({m_report.NotConfirmedText()}));
         labels(T::SessionSendCancelledLabel);

@@ -22,9 +22,14 @@ struct StoreReport {
     // Element numbers per kind that the device confirmed as stored in flash.
     std::array<std::vector<int>, DumpKindCount> Stored;
     QString StoppedAt; // "Pattern 27" when a cancel stopped the run there; empty otherwise
+    // No request of the command was ever answered and the first element's tries all went unanswered:
+    // no device there. The command stopped at once.
+    bool DeviceAbsent = false;
+    bool Lost = false; // the device went away during the command
     bool Cancelled() const { return !StoppedAt.isEmpty(); }
     bool AllConfirmed() const;
     QString NotConfirmedText() const; // "Presets 2; Patterns 23-40"
+    QString StoredText() const;       // "Presets 1-8; Patterns 21, 22": confirmed as stored in flash
 };
 
 class SessionStore {
@@ -37,6 +42,9 @@ public:
     bool BreakOnSendError = false; // "Break when a "Send" error occurs"
     QString ProgramDir;            // where ERROR.LOG lives
     QString DeviceFileName;        // named in the error log's summary
+    // A command that ends without its device (none answered, or it was lost) says so in one message.
+    // Off when the caller runs several commands as one and says it once for all of them.
+    bool SayDeviceGoneAtEnd = true;
 
     std::function<void(const QString&)> ShowStatus;
     std::function<void(const QString&)> UpdateDeviceFileLabels;
@@ -81,13 +89,21 @@ private:
         if (ShowStatus) ShowStatus(text);
     }
     void Advance();
-    void FinishKind(DumpKind kind, const std::vector<int>& wanted);
+    // After a request: notes whether the device has answered anything in this command, and whether
+    // an unanswered first element means that no device is there (then true: the command stops).
+    bool Absent(int result);
+    // Every element of a kind from `from` (0-based slot) on counts as not confirmed.
+    void NotConfirmedFrom(DumpKind kind, int from);
+    // The one message of a command that ended without a device (absent or lost); true when shown.
+    bool SayDeviceGone();
 
     SessionLink& m_link;
     TSession& m_session;
     Dialogs& m_dialogs;
     StoreReport m_report;
     bool m_cancel = false;
+    bool m_answered = false;   // a request of this command got an answer
+    bool m_wasConnected = false;
     int m_depth = 0;
     int m_done = 0, m_total = 0;
     int m_failedLayer = -1;

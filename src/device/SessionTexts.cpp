@@ -1,5 +1,7 @@
 #include "device/SessionTexts.h"
 
+#include "device/DeviceTexts.h"
+
 namespace zolt::sessiontexts {
 namespace {
 QString Two(int n) {
@@ -121,6 +123,34 @@ QString NotAllStored(const QStringList& failed) {
 
 QString StoreCancelled(const QString& element) {
     return "Sending cancelled at " + element + ": it and the elements after it were not saved.";
+}
+
+QString StoreDeviceAbsent(const QString& port, qint64 noiseBytes) {
+    return "The ZOLT on " + port + " does not answer: nothing was stored." + devtexts::NoiseNote(noiseBytes) +
+           CRLF + "Check the cable and the power, then connect again from Setup.";
+}
+
+QString NoAnswerEntry(const QString& element, qint64 noiseBytes) {
+    return "ERROR: " + element + " got no answer; the ZOLT answered nothing, nothing was stored" +
+           (noiseBytes > 0 ? " (it sent " + QString::number(noiseBytes) + " bytes of noise)" : QString());
+}
+
+QString StoreLost(const QString& port, const QString& stored, const QString& notStored) {
+    return "The connection to the ZOLT on " + port + " was lost." + CRLF +
+           (stored.isEmpty() ? QString("Nothing was stored.") : "Stored: " + stored) + CRLF +
+           "Not stored: " + notStored + CRLF + "Check the cable and the power, then connect again from Setup.";
+}
+
+QString FetchLost(const QString& port) {
+    return "The connection to the ZOLT on " + port + " was lost during the fetch.";
+}
+
+QString WrongDump(DumpKind asked, DumpKind sent) {
+    return "The ZOLT sent the wrong dump: " + KindPlural(sent) + " when asked for the " + KindPlural(asked);
+}
+
+QString CutLine(const QString& line) {
+    return "Cut off, its end never came: " + line;
 }
 
 QString SavingIncomplete(DumpKind kind, const QString& numbers) {

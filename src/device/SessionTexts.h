@@ -33,6 +33,12 @@ QString MissingKind(const QString& kindPlural, const QString& numbers); // "Patt
 QString SessionIncompleteStatus(const QString& missing);
 QString SessionIncompleteMessage(const QString& missing);
 QString UnplacedLine(const QString& line);
+// The connection went away during a fetch; added to the fetch's message.
+QString FetchLost(const QString& port);
+// A dump answered with another kind's dump.
+QString WrongDump(DumpKind asked, DumpKind sent);
+// A dump line whose end never came (the port was lost in the middle of it).
+QString CutLine(const QString& line);
 
 // Store runs
 QString StoreKindName(DumpKind kind); // "Preset", "Pattern", "Rhythm", "Sequence"
@@ -55,6 +61,12 @@ QString NotAllStored(const QStringList& failed);
 inline const QString SessionNotAllStoredLabel =
     QStringLiteral(" ZOLT Session sent, but NOT all of it was saved. ");
 QString StoreCancelled(const QString& element);
+// No request of a store command was answered: no device there (with the noise it sent instead).
+QString StoreDeviceAbsent(const QString& port, qint64 noiseBytes);
+// The error log's entry for it.
+QString NoAnswerEntry(const QString& element, qint64 noiseBytes);
+// The device went away during a store command: what it had stored and what not, in one message.
+QString StoreLost(const QString& port, const QString& stored, const QString& notStored);
 QString SavingIncomplete(DumpKind kind, const QString& numbers);
 QString ElementName(DumpKind kind, int number); // "Preset 2", "Pattern 27", "Sequence 3"
 inline const QString StoreBusy = QStringLiteral("Still sending to the ZOLT: wait for it, or cancel it.");

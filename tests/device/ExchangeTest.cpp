@@ -123,7 +123,8 @@ TEST_F(Exchange, AnAnswerEndsAtItsVerdictNotAfterTheFullWait) {
 }
 
 TEST_F(Exchange, OneBytePiecesWithGapsUnderTheIdleGapAreOneAnswer) {
-    port.expect(LineBytes, Reply::lines({"echo " + LineBytes, "SUCCESS"}).pieces(1, 60));
+    // 20 ms apart: the longest line here still comes within the time a line may take.
+    port.expect(LineBytes, Reply::lines({"echo " + LineBytes, "SUCCESS"}).pieces(1, 20));
     EXPECT_EQ(ex.SendRequest(Line), 0);
     EXPECT_EQ(link.mComIn.lines(), QStringList({Line, "SUCCESS"}));
 
@@ -132,7 +133,7 @@ TEST_F(Exchange, OneBytePiecesWithGapsUnderTheIdleGapAreOneAnswer) {
     QByteArrayList seqs;
     for (int n = 1; n <= 5; ++n)
         seqs << "<CSeq" + QByteArray::number(n) + "-1,2>";
-    port.expect("<d>", Reply::lines(seqs).pieces(1, 60));
+    port.expect("<d>", Reply::lines(seqs).pieces(1, 60)); // short lines: 60 ms apart is no noise
     EXPECT_FALSE(ex.RequestDump("<d>", "Chord Sequences"));
     EXPECT_EQ(link.MemoBuf.lines().size(), 5) << link.MemoBuf.lines().join("|").toStdString();
     EXPECT_EQ(link.mComIn.lines().last(), "<CSeq5-1,2>");
@@ -461,6 +462,69 @@ TEST_F(Exchange, ALateDumpAnswerIsNeverTakenForTheNextDump) {
     EXPECT_FALSE(ex.RequestDump("<c>", "Rhythms"));
     EXPECT_EQ(link.MemoBuf.completeLines().size(), 20);
     EXPECT_FALSE(link.MemoBuf.lines().join("|").contains("<Patt"));
+}
+
+// ---- A device that sends without end
+
+// Noise from t on: `bytes` bytes every `everyMs` ms for `forMs` ms, never a line end.
+void Flood(FakeDevicePort& port, qint64 t, int bytes, int everyMs, int forMs) {
+    for (int ms = 0; ms < forMs; ms += everyMs)
+        port.deliverAt(t + ms, QByteArray(bytes, '#'));
+}
+
+TEST_F(Exchange, ADumpAnsweredByAFloodEndsAsASilenceEndsAndSaysTheDeviceSentNoise) {
+    port.expect("<b>", Reply::silent());
+    Flood(port, clock.now() + 2, 4096, 1, 3000);
+    const qint64 start = clock.now();
+    EXPECT_TRUE(ex.RequestDump("<b>", "Patterns"));
+    EXPECT_EQ(clock.now() - start, link.SleepTimeGet + link.IdleGapMs) << "the wait of a silent dump";
+    EXPECT_GT(ex.LastNoiseBytes(), 100 * 4096);
+    EXPECT_EQ(dialogs.messages, QStringList{T::DumpError("Patterns") + T::NoiseNote(ex.LastNoiseBytes())});
+    EXPECT_TRUE(dialogs.messages[0].contains("The ZOLT sent noise instead"));
+    EXPECT_TRUE(link.MemoBuf.isEmpty());
+    EXPECT_EQ(link.MemoBuf.tail().size(), 0);
+
+    // The next request does not wait for the flood to end either: it counts as no answer.
+    port.expect(LineBytes, {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent()});
+    const qint64 before = clock.now();
+    EXPECT_EQ(ex.SendRequest(Line), RequestExchange::RetryCount);
+    EXPECT_LT(clock.now() - before, 5 * link.SleepTimeGSend + ex.OwedAnswerMs() + link.IdleGapMs + 50);
+    EXPECT_TRUE(link.mComIn.lines().join("\n").contains("The ZOLT sent noise instead"));
+}
+
+TEST_F(Exchange, ALineThatNeverEndsTurnsIntoNoiseAndTheIdentificationEndsWithinALinesTime) {
+    port.expect("a", Reply::silent());
+    Flood(port, clock.now() + 2, 1, 10, 120000); // one byte every 10 ms, for two minutes
+    const qint64 start = clock.now();
+    EXPECT_EQ(link.IdentifyDevice(), 0);
+    EXPECT_LE(clock.now() - start, ReceiveBuffer::MaxLineMs + link.SleepTimeGet + 2 * link.IdleGapMs);
+    EXPECT_FALSE(link.VersionAnswered);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(T::VersionInfoError + "\r\nThe ZOLT sent noise instead: "));
+    // From then on the trickle is noise from its first byte: a request costs its usual wait.
+    port.expect("b", Reply::silent());
+    const qint64 next = clock.now();
+    EXPECT_TRUE(ex.RequestDump("b", " ZOLT Boot status"));
+    EXPECT_EQ(clock.now() - next, link.SleepTimeGet + link.IdleGapMs);
+}
+
+TEST_F(Exchange, ACancelEndsTheWaitAtOnceWithoutAMessage) {
+    bool cancel = false;
+    ex.CancelRequested = [&] { return cancel; };
+    port.expect("<a>", Reply::silent());
+    Flood(port, clock.now() + 2, 4096, 1, 1000);
+    const qint64 start = clock.now();
+    clock.at(start + 10, [&] {
+        cancel = true;
+        clock.wake();
+    });
+    link.SleepTimeGet = 200;
+    EXPECT_TRUE(ex.RequestDump("<a>", "Presets"));
+    EXPECT_EQ(clock.now() - start, 10);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    // Nothing more goes out while the cancel stands.
+    EXPECT_EQ(ex.SendRequest(Line), RequestExchange::NotConnected);
+    EXPECT_EQ(ex.LastFailure(), RequestExchange::Failure::Cancelled);
 }
 
 } // namespace

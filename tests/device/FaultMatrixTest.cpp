@@ -170,6 +170,9 @@ protected:
     void TearDown() override { sim.stop(); }
     QString Masked(QString text) const {
         text.replace(dir.path(), "$DIR");
+        // How much noise a flooding device got through varies with the machine.
+        static const QRegularExpression noise(QStringLiteral("\\b\\d+ bytes"));
+        text.replace(noise, QStringLiteral("N bytes"));
         if (!sim.port.isEmpty()) text.replace(sim.port, "$PORT");
         return text;
     }
@@ -188,9 +191,18 @@ TEST_P(FaultMatrix, EndsAsTheRowSays) {
         ASSERT_NE(m[i], f[i]) << "the file must differ from the memory in element " << i;
     const QByteArray fileBefore = ReadBytes(file), sameBefore = ReadBytes(same), outBefore = ReadBytes(out);
 
+    // "$CUT24": the patterns dump's bytes up to the middle of pattern 24's line.
+    QStringList simArgs;
+    for (QString a : row.sim) {
+        int cut = QByteArray("Dump Patterns:\r\n").size();
+        for (int n = 21; n < 24; ++n)
+            cut += m[size_t(PresetSlots + n - 21)].size() + 2;
+        cut += m[size_t(PresetSlots + 3)].size() / 2;
+        simArgs << a.replace("$CUT24", QString::number(cut));
+    }
     const QString error = sim.start(QStringList{"--session", memoryFile, "--state", state, "--baud", "0",
                                                 "--log", dir.filePath("sim.log")} +
-                                    row.sim);
+                                    simArgs);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_EQ(ElementTexts(state), m) << "the device starts with the memory file";
 
@@ -305,6 +317,30 @@ const Row Rows[] = {
      "",
      "",
      ""},
+    // Escape sequences in what the device says are printed escaped, never as they came.
+    {"Identify_ControlCharacters",
+     {"--version-line", "ZOLT ver \x1b[41m1.0\x07", "--serial-line", "<SN>Serial#:\x1b[2J-00042>"},
+     {"identify"},
+     0,
+     "zoltctl: You are connected to $PORT\n",
+     "Version: ZOLT ver \\x1b[41m1.0\\x07\nSerial: The ZOLT serial# = \\x1b[2J-00042>\n",
+     "",
+     ""},
+    // A line that never ends (one byte every 10 ms) holds the identification up for one line's time.
+    {"Identify_Trickle",
+     {"--fault", "trickle-after:0:10"},
+     {"identify"},
+     3,
+     "zoltctl: SERIAL PORT ERROR: There has been an error trying to get the Version Info The ZOLT sent noise "
+     "instead: N bytes that make no line of an answer (another device, a wrong line speed or a bad cable?)\n"
+     "zoltctl: You are connected to $PORT\n"
+     "zoltctl: the device on \"$PORT\" did not answer the version request: no ZOLT there?\n",
+     "",
+     "",
+     "",
+     Output::Kept,
+     {"--sleep-get", "300", "--sleep-send", "300", "--idle-gap", "100"},
+     4000},
     {"Identify_CrLineEnds",
      {"--eol", "cr"},
      {"identify"},
@@ -373,6 +409,37 @@ const Row Rows[] = {
      "",
      "",
      ""},
+    // A device that floods the line at full speed: every dump ends as a silence ends.
+    {"Fetch_Flood",
+     {"--fault", "flood-after:0"},
+     {"fetch", "-o", "$OUT", "--yes"},
+     3,
+     "zoltctl: the device sent nothing but noise (N bytes that make no line); nothing was written\n",
+     "",
+     "",
+     "",
+     Output::Kept,
+     {"--sleep-get", "300", "--sleep-send", "300", "--idle-gap", "100"},
+     5000},
+    // The port closes in the middle of pattern 24's line: pattern 24 is missing, not filed cut.
+    {"Fetch_CutPatternLine",
+     {"--fault", "cut:^<b>$:$CUT24"},
+     {"fetch", "-o", "$OUT", "--yes"},
+     3,
+     "zoltctl: the fetch is incomplete (missing Patterns: 24-40; Rhythms: 21-40; Chord Sequences: 1-5): the "
+     "connection was lost; nothing was written (--partial writes what came)\n",
+     "",
+     "",
+     ""},
+    {"Fetch_WrongDump",
+     {"--fault", "wrong:^<b>$:<c>"},
+     {"fetch", "-o", "$OUT", "--yes"},
+     3,
+     "zoltctl: the fetch is incomplete (missing Patterns: 21-40) (The ZOLT sent the wrong dump: Rhythms when "
+     "asked for the Patterns); nothing was written (--partial writes what came)\n",
+     "",
+     "",
+     ""},
     {"Fetch_OneBytePieces",
      {"--chunk", "1"},
      {"fetch", "-o", "$OUT", "--yes"},
@@ -433,15 +500,54 @@ const Row Rows[] = {
      "",
      "",
      "Presets 2-8; Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5"},
+    // Lost at preset 1's store command: one message, what is stored and what is not.
     {"Store_HangUpAfter10",
      {"--fault", "hangup-after:10"},
      {"store", "$FILE"},
      3,
-     Lost + "zoltctl: NOT all data was saved in the ZOLT. Not saved: " + AllStored +
-         "\nzoltctl: the connection to the ZOLT on \"$PORT\" was lost; nothing was stored\n",
+     "zoltctl: The connection to the ZOLT on $PORT was lost. Nothing was stored. Not stored: " + AllStored +
+         " Check the cable and the power, then run the command again.\n",
      "",
      "",
      ""},
+    {"Store_HangUpAfter30",
+     {"--fault", "hangup-after:30"},
+     {"store", "$FILE"},
+     3,
+     "zoltctl: The connection to the ZOLT on $PORT was lost. Stored: Presets 1, 2 Not stored: Presets 3-8; "
+     "Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5 Check the cable and the power, then run the command "
+     "again.\n",
+     "",
+     "",
+     "Presets 1, 2"},
+    // A device that answers nothing: stopped after the first element's tries, said and logged once.
+    {"Store_SilentDevice",
+     {"--fault", "silent:."},
+     {"store", "$FILE"},
+     3,
+     "zoltctl: The ZOLT on $PORT does not answer: nothing was stored. Check the cable and the power, then run "
+     "the command again.\n",
+     "",
+     "ERROR: Preset 1 got no answer; the ZOLT answered nothing, nothing was stored\r\n" + Summary("Preset"),
+     "",
+     Output::Kept,
+     {},
+     15000},
+    {"Store_Flood",
+     {"--fault", "flood-after:0"},
+     {"store", "$FILE"},
+     3,
+     "zoltctl: The ZOLT on $PORT does not answer: nothing was stored. The ZOLT sent noise instead: N bytes "
+     "that make no line of an answer (another device, a wrong line speed or a bad cable?) Check the cable and "
+     "the power, then run the command again.\n",
+     "",
+     "ERROR: Preset 1 got no answer; the ZOLT answered nothing, nothing was stored (it sent N bytes of "
+     "noise)\r\n" +
+         Summary("Preset"),
+     "",
+     Output::Kept,
+     {},
+     15000},
     // Answered 450 ms late with tries 300 ms apart: the first try's answer confirms it.
     {"Store_LateStore",
      {"--fault", "late:^<STRPatt30>:450"},
@@ -496,9 +602,8 @@ const Row Rows[] = {
      {"--fault", "hangup-after:30"},
      {"store", "$FILE", "--buffer"},
      3,
-     Lost + "zoltctl: 1 Errors have occured. See $DIR/ERROR.LOG\n"
-            "zoltctl: the connection to the ZOLT on \"$PORT\" was lost; nothing was stored\n"
-            "zoltctl: Not confirmed: Rhythms 21-40; Chord Sequences 1-5\n",
+     "zoltctl: The connection to the ZOLT on $PORT was lost. Nothing was stored. Not stored: Rhythms 21-40; "
+     "Chord Sequences 1-5 Check the cable and the power, then run the command again.\n",
      "",
      EntryA("Rhythm", "21", "{Rhym21}") + Summary("Rhythm"),
      ""},
@@ -610,6 +715,15 @@ const Row Rows[] = {
      {"request", "<c>"},
      3,
      "zoltctl: no answer to <c> within 300 ms\n",
+     "",
+     "",
+     ""},
+    {"Request_Flood",
+     {"--fault", "flood-after:0"},
+     {"request", "b"},
+     3,
+     "zoltctl: no answer to b within 300 ms The ZOLT sent noise instead: N bytes that make no line of an answer "
+     "(another device, a wrong line speed or a bad cable?)\n",
      "",
      "",
      ""},

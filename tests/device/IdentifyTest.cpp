@@ -1,6 +1,7 @@
 // Port choice, opening and identification against a scripted device.
 #include "LinkFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -121,12 +122,19 @@ TEST_F(Identify, PortsThatCannotBeUsedAreReportedAndNothingIsOpened) {
          "Serial Device is not selected.\r\nGoto the Setup page and select the ZOLT serial port."},
         {"not present", "COM9", DevicePort::OpenResult::Opened,
          "No Serial Devices match COM9\r\nGo to Setup and select an new port."},
-        {"open fails", FakePortName, DevicePort::OpenResult::Busy,
+        {"open fails", FakePortName, DevicePort::OpenResult::Failed,
          "ZOLT failed to connect to /dev/zolt\r\nYou might have the wrong serial port \r\n Check in "
          "Settings\r\n"
          "Do you have the ZOLT connected \r\n and is it powered up?\r\nThis error is sometimes caused by the "
          "\r\n"
          " ZOLT serial being locked to another process. You may need to reboot."},
+        // A known cause gets its own words, never the reboot advice.
+        {"held by another program", FakePortName, DevicePort::OpenResult::Busy,
+         "ZOLT failed to connect to /dev/zolt\r\nThe port is in use by another program: minicom (process "
+         "4242).\r\nClose that program (or let it finish), then connect again from Setup."},
+        {"not a serial port", FakePortName, DevicePort::OpenResult::NotASerialPort,
+         "ZOLT failed to connect to /dev/zolt\r\n/dev/zolt is not a serial port (the ZOLT's port is a device "
+         "such as /dev/ttyACM0)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,6 +142,7 @@ TEST_F(Identify, PortsThatCannotBeUsedAreReportedAndNothingIsOpened) {
         port.openedName.clear();
         link.ComPort = c.comPort;
         port.openResult = c.open;
+        port.holder = "minicom (process 4242)";
         link.ConnectAndIdentify();
         EXPECT_FALSE(link.Connected());
         ASSERT_EQ(dialogs.messages.size(), 1);
@@ -176,6 +185,32 @@ TEST_F(Identify, APermissionErrorGivesAdviceThatFitsThePortsOwner) {
 #endif
 
 #ifndef Q_OS_WIN
+// A bare name is the device under /dev/, as the port opens it: a file of that name here is not
+// taken for it, and the message says how to give that file.
+TEST_F(Identify, ABareNameIsTheDeviceUnderDevAndAFileOfThatNameHereIsNamedInTheMessage) {
+    QTemporaryDir dir;
+    const QString here = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    QFile file("no-such-zolt-port");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    link.ComPort = "no-such-zolt-port";
+    link.ConnectPort();
+    QDir::setCurrent(here);
+    EXPECT_FALSE(link.Connected());
+    EXPECT_TRUE(port.openedName.isEmpty()) << "nothing was opened";
+    EXPECT_EQ(dialogs.messages,
+              QStringList{T::NoDeviceMatch("no-such-zolt-port") +
+                          "\r\nA port name without a folder means /dev/no-such-zolt-port, which does not exist; "
+                          "for the no-such-zolt-port in the current folder give ./no-such-zolt-port."});
+    // "null" is /dev/null: found and opened under that name.
+    link.ComPort = "null";
+    port.openResult = DevicePort::OpenResult::NotASerialPort;
+    link.ConnectPort();
+    EXPECT_EQ(port.openedName, "null");
+    EXPECT_EQ(dialogs.messages.last(), T::NotASerialPort("null"));
+}
+
 TEST_F(Identify, TheSystemsPortsAreListedOnlyToFindANameThatIsNoPath) {
     // /dev/null exists: it is opened as it is, the system is not asked for its ports.
     link.ComPort = "/dev/null";

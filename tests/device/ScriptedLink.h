@@ -65,6 +65,13 @@ public:
     }
     int SleepTimeGet() const override { return 20; }
     QStringList BufferLines() const override { return buffer; }
+    // The buffer's last line has no line end yet (a line cut off when the port went away).
+    bool lastLineCut = false;
+    QStringList BufferCompleteLines() const override {
+        return lastLineCut ? buffer.mid(0, buffer.size() - 1) : buffer;
+    }
+    QString portName = QStringLiteral("/dev/zolt");
+    QString PortName() const override { return portName; }
     void ClearBuffer() override { buffer.clear(); }
     void ConsoleAppend(const QString& line) override { console << line; }
     void ConsoleReplace(const QStringList& lines) override { console = lines; }

@@ -105,6 +105,40 @@ TEST_F(FetchFixture, DeviceLostDuringTheFetchFilesNothingStale) {
         EXPECT_EQ(session.ChordSeqs[slot]->StrLine.Line, before.ChordSeqs[slot]->StrLine.Line) << slot;
 }
 
+TEST_F(FetchFixture, ALineCutByALostPortCountsItsElementAsMissingAndTheLossIsSaidOnce) {
+    // The port goes away in the middle of pattern 30's line.
+    QStringList patterns = link.dumpAnswers["<b>"].mid(0, 10); // patterns 21 to 30
+    patterns.last() = patterns.last().left(12);
+    link.dumpAnswers["<b>"] = patterns;
+    link.onDump = [&](const QString& command) {
+        if (command != "<b>") return;
+        link.connected = false;
+        link.lastLineCut = true;
+    };
+    const TSession before;
+    fetch.FetchSession();
+    EXPECT_EQ(session.Patterns[8]->StrLine.Line, device.Patterns[8]->StrLine.Line);
+    EXPECT_EQ(session.Patterns[9]->StrLine.Line, before.Patterns[9]->StrLine.Line) << "the cut line is not filed";
+    EXPECT_EQ(dialogs.messages, QStringList{"The connection to the ZOLT on /dev/zolt was lost during the fetch.\r\n"
+                                            "The ZOLT did not send its whole session.\r\n"
+                                            "These elements got no data and keep their previous contents:\r\n"
+                                            "Patterns: 30-40\r\nRhythms: 21-40\r\nChord Sequences: 1-5"});
+    EXPECT_TRUE(fetch.Lost());
+    EXPECT_TRUE(link.console.contains("Cut off, its end never came: " + patterns.last()));
+}
+
+TEST_F(FetchFixture, AnotherKindsDumpIsTheWrongDumpNotSilence) {
+    link.dumpAnswers["<b>"] = link.dumpAnswers["<c>"];
+    const TSession before;
+    fetch.FetchSession();
+    EXPECT_EQ(fetch.WrongDumps(), (QList<QPair<DumpKind, DumpKind>>{{DumpKind::Patterns, DumpKind::Rhythms}}));
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[0], "The ZOLT sent the wrong dump: Rhythms when asked for the Patterns");
+    EXPECT_TRUE(dialogs.messages[1].endsWith("\r\nPatterns: 21-40"));
+    EXPECT_EQ(AllLines(session).mid(PresetSlots * PresetLayerCount, PatternSlots),
+              AllLines(before).mid(PresetSlots * PresetLayerCount, PatternSlots));
+}
+
 TEST_F(FetchFixture, ClickDuringAFetchDoesNothingButSaySo) {
     SessionFetch::Hooks none;
     link.onDump = [&](const QString& command) {

@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -368,6 +369,21 @@ TEST_F(SessionSim, InterruptsStopBetweenExchangesAndWriteNothing) {
         EXPECT_EQ(Sha(mine), before);
         EXPECT_FALSE(QFile::exists(dir.filePath("mine.bak")));
     }
+}
+
+// The first signal ends the wait under way at once, not only between two exchanges.
+TEST_F(SessionSim, AnInterruptDuringALongWaitStopsAtOnce) {
+    StartSim({"--fault", "silent:^<b>$"});
+    sleepGet = "6000"; // the patterns dump is awaited this long
+    const QString mine = dir.filePath("mine.ses");
+    QTimer::singleShot(1500, [] { std::raise(SIGINT); });
+    QElapsedTimer took;
+    took.start();
+    const CtlResult r = Ctl({"fetch", "-o", mine, "--yes"});
+    EXPECT_EQ(r.code, 130) << r.err.toStdString();
+    EXPECT_LT(took.elapsed(), 3000) << "stopped in the middle of the 6 s wait";
+    EXPECT_EQ(r.err, "zoltctl: interrupted at \"Getting Patterns\": the fetch stopped there; nothing was written\n");
+    EXPECT_FALSE(QFile::exists(mine));
 }
 
 TEST_F(SessionSim, SendReaddressesAndStoresUnderTheOtherNumber) {

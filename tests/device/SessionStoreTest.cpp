@@ -250,6 +250,72 @@ TEST_F(StoreFixture, CancelAfterAnErrorPutsTheStopIntoTheLogSummary) {
         << "after an error lines are sent without store commands";
 }
 
+// A device that answers nothing at all: the command stops after the first element's tries, says so
+// once and logs it once. One that answered before and then falls silent gets the usual run.
+TEST_F(StoreFixture, NoAnswerEverStopsAfterTheFirstElementWithOneMessageAndOneLogEntry) {
+    link.failure = SessionLink::SendFailure::Silent;
+    link.answer = [](const QString&) { return 5; };
+    store.bSendZOLTSessionClick(false, 0);
+    EXPECT_EQ(link.sent, QStringList{QString::fromStdString(session.Presets[0]->Layers[0].Line)});
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"The ZOLT on /dev/zolt does not answer: nothing was stored.\r\n"
+                          "Check the cable and the power, then connect again from Setup."});
+    EXPECT_EQ(LogText(), "ERROR: Preset 1 got no answer; the ZOLT answered nothing, nothing was stored\r\n" + Rule +
+                             "\r\nPreset Error List above. Time : " + Stamp +
+                             "\r\nIn File : /home/me/Sessions/Live.ses\r\n" + Rule + "\r\n");
+    EXPECT_TRUE(store.Report().DeviceAbsent);
+    EXPECT_EQ(store.Report().NotConfirmedText(), "Presets 1-8; Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5");
+    EXPECT_EQ(labels.last(), " ZOLT Session sent, but NOT all of it was saved. ");
+
+    // The patterns alone: stopped at pattern 21, which is logged once.
+    link.sent.clear();
+    dialogs.messages.clear();
+    store.bStoreClick(DumpKind::Patterns, false);
+    EXPECT_EQ(link.sent, QStringList{Line(0)});
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(LogText().count("got no answer"), 2);
+
+    // Answered before: a silence later is the usual failure of that element, the run goes on.
+    link.sent.clear();
+    dialogs.messages.clear();
+    link.answer = [](const QString& t) { return t.startsWith("<Patt23-") ? 5 : 0; };
+    store.bStoreClick(DumpKind::Patterns, false);
+    EXPECT_FALSE(store.Report().DeviceAbsent);
+    EXPECT_EQ(SentStarting("<Patt").size(), 20);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith("1 Errors have occured."));
+}
+
+TEST_F(StoreFixture, ADeviceLostMidStoreIsSaidOnceWithWhatIsStoredAndWhatIsNot) {
+    link.answer = [&](const QString&) {
+        if (link.sent.size() < 15) return 0;
+        link.connected = false; // lost at preset 2's layer 4
+        link.failure = SessionLink::SendFailure::Lost;
+        return 5;
+    };
+    store.bSendZOLTSessionClick(false, 0);
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"The connection to the ZOLT on /dev/zolt was lost.\r\nStored: Presets 1\r\n"
+                          "Not stored: Presets 2-8; Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5\r\n"
+                          "Check the cable and the power, then connect again from Setup."});
+    EXPECT_TRUE(store.Report().Lost);
+    EXPECT_EQ(labels.last(), " ZOLT Session sent, but NOT all of it was saved. ");
+
+    // A pattern run lost half-way: its error entry is logged, but the one message is the loss.
+    link.connected = true;
+    link.sent.clear();
+    dialogs.messages.clear();
+    link.answer = [&](const QString& t) {
+        if (!t.startsWith("<Patt25-")) return 0;
+        link.connected = false;
+        return 5;
+    };
+    store.bStoreClick(DumpKind::Patterns, false);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].startsWith(
+        "The connection to the ZOLT on /dev/zolt was lost.\r\nStored: Patterns 21-24\r\nNot stored: Patterns 25-40"));
+}
+
 TEST_F(StoreFixture, UnwritableErrorLogStopsTheRunWithTheFileError) {
     store.ProgramDir = dir.filePath("missing/folder");
     Refuse({"<Patt21-"});

@@ -141,6 +141,9 @@ public:
     // Bytes already waiting on the line when the port is opened.
     QByteArray waitingAtOpen;
     QString errorString() const override { return QStringLiteral("fake"); }
+    // Named as the holder when an open gives Busy.
+    QString holder;
+    QString busyHolder() const override { return openResult == OpenResult::Busy ? holder : QString(); }
 
     // Bytes that come without a command (late answers, noise).
     void deliverAt(qint64 t, const QByteArray& bytes) {

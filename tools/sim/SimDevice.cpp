@@ -68,6 +68,10 @@ bool ParseFaultRule(const QString& text, FaultRule& rule, QString& error) {
         rule.kind = FaultRule::Garbage;
     else if (kind == "late")
         rule.kind = FaultRule::Late;
+    else if (kind == "wrong")
+        rule.kind = FaultRule::Wrong;
+    else if (kind == "cut")
+        rule.kind = FaultRule::Cut;
     else {
         error = "unknown fault kind: " + kind;
         return false;
@@ -84,6 +88,27 @@ bool ParseFaultRule(const QString& text, FaultRule& rule, QString& error) {
         }
         rule.delayMs = m.captured(1).toInt();
         if (!m.captured(2).isEmpty()) rule.remaining = m.captured(2).toInt();
+        regex.chop(m.capturedLength());
+    } else if (rule.kind == FaultRule::Wrong) {
+        // REGEX:COMMAND or REGEX:COMMAND:COUNT; a command is "a", "b" or "<...>".
+        static const QRegularExpression other(QStringLiteral(":([ab]|<[^>]*>)(?::(\\d+))?$"));
+        const auto m = other.match(regex);
+        if (!m.hasMatch()) {
+            error = "a wrong rule looks like wrong:REGEX:COMMAND[:COUNT]: " + text;
+            return false;
+        }
+        rule.answer = m.captured(1).toStdString();
+        if (!m.captured(2).isEmpty()) rule.remaining = m.captured(2).toInt();
+        regex.chop(m.capturedLength());
+    } else if (rule.kind == FaultRule::Cut) {
+        static const QRegularExpression bytes(QStringLiteral(":(\\d+)$"));
+        const auto m = bytes.match(regex);
+        if (!m.hasMatch()) {
+            error = "a cut rule looks like cut:REGEX:BYTES: " + text;
+            return false;
+        }
+        rule.bytes = m.captured(1).toInt();
+        rule.remaining = 1;
         regex.chop(m.capturedLength());
     } else {
         static const QRegularExpression count(QStringLiteral(":(\\d+)$"));
@@ -171,6 +196,13 @@ Answer SimDevice::Respond(const std::string& command, const QString& text) {
             return Answer{false, 0, {"ERR"}};
         case FaultRule::Garbage:
             return Answer{false, 0, {std::string("\x7f#~%\xa0\x15?&\x01 ") + std::to_string(command.size())}};
+        case FaultRule::Wrong:
+            return Serve(rule.answer);
+        case FaultRule::Cut: {
+            Answer a = Serve(command);
+            a.cutAfter = rule.bytes;
+            return a;
+        }
         case FaultRule::Late:
             break;
         }

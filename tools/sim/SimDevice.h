@@ -21,11 +21,16 @@ enum class Identity { Zolt, Briq, Other, Silent };
 // that REGEX finds a match in (all of them without COUNT) get no answer, "ERR", or noise.
 // "late:REGEX:MS[:COUNT]": their answer (whatever it is) comes MS milliseconds late; a late rule
 // changes only the timing, so it combines with one of the others.
+// "wrong:REGEX:COMMAND[:COUNT]": they get the answer COMMAND would get (another kind's dump).
+// "cut:REGEX:BYTES": the first command REGEX finds a match in gets the first BYTES bytes of its
+// answer, then the device hangs up (the port closes in the middle of a line).
 struct FaultRule {
-    enum Kind { Silent, Err, Garbage, Late } kind;
+    enum Kind { Silent, Err, Garbage, Late, Wrong, Cut } kind;
     QRegularExpression pattern;
-    int remaining;   // -1: unlimited
-    int delayMs = 0; // Late
+    int remaining;      // -1: unlimited
+    int delayMs = 0;    // Late
+    std::string answer; // Wrong: the command whose answer is sent
+    int bytes = 0;      // Cut
 };
 
 // Parses one rule; false with an explanation in error when it is not valid.
@@ -35,6 +40,7 @@ struct Answer {
     bool silent = false;            // nothing at all is sent
     int delayMs = 0;                // sent this much later than usual (a late rule)
     std::vector<std::string> lines; // each sent with the configured line end
+    int cutAfter = -1;              // only this many bytes go out, then the device hangs up
 };
 
 class SimDevice {

@@ -49,8 +49,23 @@ struct Options {
     int chunk = 0;
     int64_t chunkGapUs = 0;
     int hangupAfter = -1;
+    // After this many commands the device answers nothing more and sends noise without line ends
+    // without end: every floodGapUs one byte (a trickle), or with 0 as fast as the line carries.
+    int floodAfter = -1;
+    int64_t floodGapUs = 0;
     FILE* log = nullptr;
 };
+
+// What a flooding device sends: bytes that are no text and hold no line end.
+const std::string NoiseBlock = [] {
+    std::string b;
+    for (int i = 0; i < 4096; ++i) {
+        char c = char((i * 37 + 11) & 0xff);
+        if (c == '\r' || c == '\n') c = '#';
+        b += c;
+    }
+    return b;
+}();
 
 class Server {
 public:
@@ -63,6 +78,7 @@ public:
     // commands before it, and byte by byte at the modelled speed. Commands keep coming meanwhile.
     void Run() {
         char buf[4096];
+        if (m_o.floodAfter == 0) StartFlood();
         while (!g_stop) {
             while (!m_inbox.empty() && m_inbox.front().at <= NowUs()) {
                 const Incoming c = m_inbox.front();
@@ -72,23 +88,34 @@ public:
                     Log("hang-up");
                     return;
                 }
-                ++m_served;
                 Log("> " + c.command);
+                if (m_flooding) continue;
+                ++m_served;
                 Queue(c.at, m_device.Handle(c.command));
+                if (m_o.floodAfter >= 0 && m_served >= m_o.floodAfter) StartFlood();
             }
             while (!m_outbox.empty() && m_outbox.front().at <= NowUs() && !g_stop) {
                 WriteAll(m_outbox.front().bytes.data(), m_outbox.front().bytes.size());
+                const bool hangUp = m_outbox.front().hangUp;
                 m_outbox.pop_front();
+                if (hangUp) {
+                    Log("hang-up");
+                    return;
+                }
             }
+            bool waitRoom = false;
+            if (m_flooding && m_outbox.empty() && NowUs() >= m_nextNoise) waitRoom = Flood();
 
             int64_t next = NowUs() + 200000;
             if (!m_inbox.empty()) next = std::min(next, m_inbox.front().at);
             if (!m_outbox.empty()) next = std::min(next, m_outbox.front().at);
+            if (m_flooding && m_outbox.empty() && !waitRoom) next = std::min(next, m_nextNoise);
             const int64_t wait = std::max<int64_t>(0, next - NowUs());
             const timespec ts{time_t(wait / 1000000), long(wait % 1000000) * 1000};
-            pollfd p{m_fd, POLLIN, 0};
+            // A full-speed flood waits for room on the line as well as for commands.
+            pollfd p{m_fd, short(POLLIN | (waitRoom ? POLLOUT : 0)), 0};
             const int r = ppoll(&p, 1, &ts, nullptr);
-            if (r <= 0) continue;
+            if (r <= 0 || !(p.revents & POLLIN)) continue;
             const ssize_t n = read(m_fd, buf, sizeof buf);
             if (n <= 0) {
                 if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
@@ -114,7 +141,27 @@ private:
     struct Piece {
         int64_t at; // when its last byte has been clocked out
         std::string bytes;
+        bool hangUp = false; // the device hangs up once it is out
     };
+
+    void StartFlood() {
+        Log("flood");
+        m_flooding = true;
+        m_nextNoise = NowUs();
+        // The line may be full: a flood never blocks the device from seeing SIGTERM or commands.
+        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    }
+
+    // Sends the next noise; true when the line took all it could and more waits for room.
+    bool Flood() {
+        const size_t n = m_o.floodGapUs > 0 ? 1 : NoiseBlock.size();
+        const ssize_t w = write(m_fd, NoiseBlock.data() + (m_noiseAt % NoiseBlock.size()),
+                                std::min(n, NoiseBlock.size() - m_noiseAt % NoiseBlock.size()));
+        if (w > 0) m_noiseAt += size_t(w);
+        const int64_t per = m_o.floodGapUs > 0 ? m_o.floodGapUs : int64_t(std::max<ssize_t>(w, 0)) * m_o.usPerByte;
+        m_nextNoise = NowUs() + per;
+        return w < 0 || (m_o.floodGapUs == 0 && m_o.usPerByte == 0);
+    }
 
     void Log(const std::string& line) {
         if (m_o.log) {
@@ -134,12 +181,19 @@ private:
             bytes += l + m_o.eol;
         }
         int64_t t = arrivedAt + m_o.latencyUs + int64_t(a.delayMs) * 1000;
+        const bool cut = a.cutAfter >= 0 && size_t(a.cutAfter) < bytes.size();
+        if (cut) bytes.resize(size_t(a.cutAfter));
         const size_t piece = m_o.chunk > 0 ? size_t(m_o.chunk) : 16;
         for (size_t i = 0; i < bytes.size(); i += piece) {
             const size_t len = std::min(piece, bytes.size() - i);
             m_outFree = std::max(t, m_outFree) + int64_t(len) * m_o.usPerByte;
             m_outbox.push_back({m_outFree, bytes.substr(i, len)});
             t = m_outFree + (m_o.chunk > 0 ? m_o.chunkGapUs : 0);
+        }
+        if (cut) {
+            Log("cut after " + std::to_string(bytes.size()) + " bytes");
+            if (m_outbox.empty()) m_outbox.push_back({t, std::string()});
+            m_outbox.back().hangUp = true;
         }
     }
 
@@ -163,6 +217,9 @@ private:
     const Options& m_o;
     int64_t m_inFree = 0, m_outFree = 0;
     int m_served = 0;
+    bool m_flooding = false;
+    int64_t m_nextNoise = 0;
+    size_t m_noiseAt = 0;
     std::deque<Incoming> m_inbox;
     std::deque<Piece> m_outbox;
 };
@@ -225,7 +282,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption versionLine("version-line", "The version line.", "TEXT");
     const QCommandLineOption fault("fault",
                                    "silent:REGEX[:COUNT], err:REGEX[:COUNT], garbage:REGEX[:COUNT], "
-                                   "late:REGEX:MS[:COUNT] or hangup-after:N. Repeatable.",
+                                   "late:REGEX:MS[:COUNT], wrong:REGEX:COMMAND[:COUNT], cut:REGEX:BYTES, "
+                                   "hangup-after:N, flood-after:N or trickle-after:N:MS. Repeatable.",
                                    "RULE");
     const QCommandLineOption session("session", "Start with the memory held in this session file.",
                                      "FILE.ses");
@@ -278,6 +336,20 @@ int main(int argc, char** argv) {
         if (rule.startsWith("hangup-after:")) {
             o.hangupAfter = rule.mid(13).toInt(&ok);
             if (!ok || o.hangupAfter < 0) Fail("hangup-after needs a number");
+            continue;
+        }
+        if (rule.startsWith("flood-after:")) {
+            o.floodAfter = rule.mid(12).toInt(&ok);
+            if (!ok || o.floodAfter < 0) Fail("flood-after needs a number");
+            continue;
+        }
+        if (rule.startsWith("trickle-after:")) {
+            const QStringList parts = rule.mid(14).split(':');
+            bool ok2 = false;
+            o.floodAfter = parts.value(0).toInt(&ok);
+            o.floodGapUs = parts.value(1).toLongLong(&ok2) * 1000;
+            if (parts.size() != 2 || !ok || !ok2 || o.floodAfter < 0 || o.floodGapUs <= 0)
+                Fail("trickle-after looks like trickle-after:N:MS");
             continue;
         }
         FaultRule f;
