@@ -529,6 +529,11 @@ int SendCommand(Context& ctx) {
                 return -1;
             }
             const int r = DeviceSessionLink::SendRequest(text);
+            // Stopped in the middle of its wait: this line is where it stopped.
+            if (r != 0 && interruption.requested()) {
+                if (notSent.isEmpty()) notSent = text;
+                return r;
+            }
             if (r != 0) refused << text;
             return r;
         }

@@ -99,6 +99,10 @@ public:
                 const bool hangUp = m_outbox.front().hangUp;
                 m_outbox.pop_front();
                 if (hangUp) {
+                    // As a cable pulled after these bytes were on their way: they reach the other end
+                    // before the line goes (closing at once would let the system throw them away).
+                    tcdrain(m_fd);
+                    usleep(200000);
                     Log("hang-up");
                     return;
                 }
