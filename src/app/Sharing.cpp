@@ -2,6 +2,8 @@
 
 #include "app/AppTexts.h"
 
+#include "files/FileAccess.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -38,9 +40,9 @@ QUrl MailtoLink(const QString& recipient, const QString& path) {
 }
 
 std::optional<QString> FileAsClipboardText(const QString& path, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("Unable to open file \"%1\": %2").arg(path, f.errorString());
+    QFile f;
+    if (auto why = OpenInput(f, path)) {
+        if (error) *error = QStringLiteral("Unable to open file \"%1\": %2").arg(path, *why);
         return std::nullopt;
     }
     const QByteArray bytes = f.readAll();

@@ -49,8 +49,11 @@ std::optional<int> LoadInput(Context& ctx, const QString& path, TSession& sessio
             ctx.error("\"" + path + "\" does not exist");
             return BadFile;
         }
-        if (auto error = ReadWholeFile(path, bytes)) {
-            ctx.error(*error);
+        if (auto error = ReadWholeFile(path, bytes, Streams::HandedOver)) {
+            // A pipe given by name would keep the command waiting for a writer; a stream comes in
+            // as "-" or as the shell's /dev/fd/N.
+            const bool stream = !info.isFile() && !info.isDir();
+            ctx.error(*error + (stream ? QStringLiteral(" (a stream is read from \"-\" or /dev/fd/N)") : QString()));
             return BadFile;
         }
     }

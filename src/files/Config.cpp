@@ -187,14 +187,13 @@ ConfigReadOutcome ReadConfigBytes(const QByteArray& bytes, const QString& progra
 
 ConfigReadOutcome ReadConfig(const QString& programDir, Settings& settings, const ConfigReadHooks& hooks) {
     LoadingFlag loading(hooks.ConfigLoading);
-    QFile file(ConfigPath(programDir));
-    if (!file.open(QIODevice::ReadOnly))
-        return Finish(file.fileName(), {file.errorString()}, settings, hooks);
+    const QString path = ConfigPath(programDir);
+    QFile file;
+    if (auto why = OpenInput(file, path)) return Finish(path, {*why}, settings, hooks);
     // Refused from its size alone: reading a huge file whole would stall the start-up.
     const QByteArray bytes = file.size() > MaxFileBytes ? QByteArray() : file.read(MaxFileBytes + 1);
     if (file.size() > MaxFileBytes || bytes.size() > MaxFileBytes)
-        return Finish(file.fileName(),
-                      {filetexts::ConfigTooLarge(std::max(file.size(), qint64(bytes.size())), MaxFileBytes)},
+        return Finish(path, {filetexts::ConfigTooLarge(std::max(file.size(), qint64(bytes.size())), MaxFileBytes)},
                       settings, hooks);
     return Read(ReadXml(bytes, ConfigFilter), programDir, settings, hooks);
 }

@@ -94,7 +94,8 @@ bool InstallDefaultSession(const QString& programDir, const QString& shippedDir,
         return false;
     }
     const QString source = DefaultSessionPath(shippedDir);
-    if (QFileInfo::exists(target) || !QFileInfo::exists(source) ||
+    // Only a regular file is copied: anything else could keep the start-up waiting on its open.
+    if (QFileInfo::exists(target) || !QFileInfo(source).isFile() ||
         QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         return true;
     QFile in(source);

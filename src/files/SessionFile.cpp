@@ -290,8 +290,9 @@ SaveOutcome SaveSessionFile(const QString& path, TSession& session, const Device
         break;
     case ReplaceOutcome::WriteFailed:
         out.status = SaveOutcome::WriteFailed;
-        out.error =
-            replaced.error + (backup.isEmpty() ? QString() : filetexts::WriteFailedNothingChanged(path));
+        out.error = replaced.error + (backup.isEmpty()        ? QString()
+                                      : replaced.backupMade ? filetexts::WriteFailedBackupMade(path)
+                                                            : filetexts::WriteFailedNothingChanged(path));
         break;
     }
     return out;
@@ -316,12 +317,10 @@ int CheckXMLBytes(const QByteArray& head) {
 int CheckXMLFile(const QString& path, QString* readError) {
     const QFileInfo info(path);
     if (!info.exists()) return -2;
-    QFile file(path);
+    QFile file;
     QByteArray head;
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        if (readError)
-            *readError = filetexts::CheckHandlingError(info.isDir() ? QStringLiteral("Is a directory")
-                                                                    : file.errorString());
+    if (auto why = OpenInput(file, path)) {
+        if (readError) *readError = filetexts::CheckHandlingError(*why);
         return 0;
     }
     // Three whole lines are enough; stop reading as soon as they are in. A CR LF is one line end,

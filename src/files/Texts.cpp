@@ -49,6 +49,10 @@ QString WriteFailedNothingChanged(const QString& path) {
     return CRLF + "\"" + path + "\" and its backup are as they were.";
 }
 
+QString WriteFailedBackupMade(const QString& path) {
+    return CRLF + "\"" + path + "\" is as it was; its backup now holds the same.";
+}
+
 QString IsAFolder(const QString& path) {
     return "\"" + path + "\" is a folder, not a file.";
 }
@@ -61,6 +65,10 @@ QString NotARegularFile(const QString& path) {
 QString TooLarge(const QString& path, qint64 size, qint64 limit) {
     return "The file \"" + path + "\" is too large to be read: " + QString::number(size) +
            " bytes, more than " + QString::number(limit >> 20) + " MiB.";
+}
+
+QString NotRegularReason(const QString& kind) {
+    return "it is " + kind + ", not a regular file, and is not read";
 }
 
 QString LabelFileName(const QString& path) {

@@ -26,10 +26,18 @@ QString NotXml(const QString& path, const QString& reason, qint64 line, qint64 c
 QString CannotRead(const QString& path, const QString& reason);
 QString CannotWrite(const QString& path, const QString& reason);
 QString WriteFailedNothingChanged(const QString& path);
+QString WriteFailedBackupMade(const QString& path);
 QString IsAFolder(const QString& path);
 // path exists but is neither a regular file nor a folder (a device, a FIFO, a socket, a dangling link).
 QString NotARegularFile(const QString& path);
 QString TooLarge(const QString& path, qint64 size, qint64 limit);
+// Reasons an input is not read (after "Cannot read the file ...: ").
+inline const QString IsAFolderReason = QStringLiteral("it is a folder");
+inline const QString KindPipe = QStringLiteral("a pipe (FIFO)");
+inline const QString KindDevice = QStringLiteral("a device");
+inline const QString KindSocket = QStringLiteral("a socket");
+// Such a file could keep the program waiting for ever: it is refused unread.
+QString NotRegularReason(const QString& kind);
 inline const QString TooDeep = QStringLiteral("elements are nested too deeply");
 inline const QString UnknownEntity = QStringLiteral("unknown entity reference");
 // Entity declarations could expand to gigabytes or name other files; none of our files has a DTD.

@@ -11,10 +11,12 @@ const std::array<NamedSemitones, ScaleCount> ScaleTable = {{
     {"Neapolitan Minor", {0, 1, 3, 5, 7, 8, 11}},
     {"Neapolitan Major", {0, 1, 3, 5, 7, 9, 11}},
     {"Oriental", {0, 1, 4, 5, 6, 9, 10}},
-    {"Double Harmonic", {0, 1, 4, 5, 7, 8, 9}},
+    // Double Harmonic ends on the major seventh (C Db E F G Ab B), Major Locrian on the minor
+    // seventh (C D E F Gb Ab Bb), as their names say.
+    {"Double Harmonic", {0, 1, 4, 5, 7, 8, 11}},
     {"Enigmatic", {0, 1, 4, 6, 8, 10, 11}},
     {"Hungarian Minor", {0, 2, 3, 6, 7, 8, 11}},
-    {"Major Locrian", {0, 2, 4, 5, 6, 8, 11}},
+    {"Major Locrian", {0, 2, 4, 5, 6, 8, 10}},
     {"Lydian Minor", {0, 2, 4, 6, 7, 8, 10}},
     {"Overtone", {0, 2, 4, 6, 7, 9, 10}},
     {"Lead Whole-tone", {0, 2, 4, 6, 8, 10, 11}},

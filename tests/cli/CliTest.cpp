@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zolt;
 using zolt::test::Fixture;
@@ -324,6 +325,16 @@ TEST_F(CliTest, EveryExitCodeOfTheFileCommandsWithItsMessageAndTheFilesOnDisk) {
          "is. Nothing was written or renamed.\n"},
         {{"new", "-o", path("no/such/x.ses")}, 4, ""}, // the reason is the system's; checked below
         {{"check", path("missing.ses")}, 4, "zoltctl: \"" + path("missing.ses") + "\" does not exist\n"},
+        // A pipe named as a file would keep the command waiting for a writer.
+        {{"check", path("fifo")},
+         4,
+         "zoltctl: Cannot read the file \"" + path("fifo") +
+             "\": it is a pipe (FIFO), not a regular file, and is not read (a stream is read from \"-\" or "
+             "/dev/fd/N)\n"},
+        {{"show", "/dev/zero"},
+         4,
+         "zoltctl: Cannot read the file \"/dev/zero\": it is a device, not a regular file, and is not read "
+         "(a stream is read from \"-\" or /dev/fd/N)\n"},
         {{"check", path("big.ses")},
          4,
          "zoltctl: The file \"" + path("big.ses") +
@@ -395,6 +406,14 @@ TEST_F(CliTest, DashReadsStandardInputForTheFileCommands) {
     const Result diff = Zoltctl({"diff", "-", b}, file);
     EXPECT_EQ(diff.code, 1);
     EXPECT_EQ(diff.out, "Preset 1, name: \"Preset 1\" -> \"Lead\"\n");
+    // A stream the shell hands over by name, as "zoltctl check <(cat f.ses)" does.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], file.constData(), size_t(file.size())), file.size()); // less than a pipe holds
+    close(fds[1]);
+    const Result handed = Zoltctl({"check", "/dev/fd/" + QString::number(fds[0])});
+    close(fds[0]);
+    EXPECT_EQ(handed.code, 0) << handed.err.toStdString();
     const Result bad = Zoltctl({"check", "-"}, "not xml");
     EXPECT_EQ(bad.code, 4);
     EXPECT_EQ(bad.err, "zoltctl: standard input is not a session file: line 1 lacks <?xml version=\"1.0\" "

@@ -65,6 +65,15 @@ TEST(ScalesCommand, JsonHoldsEveryCellAndRowColourOfTheChart) {
     const QJsonArray first = QJsonDocument::fromJson(i.out.toUtf8()).object()["cells"].toArray()[6].toArray();
     EXPECT_EQ(first[0].toString(), "Lead Whole-tone");
     EXPECT_EQ(first[7].toString(), "11");
+
+    const Result d = Scales({"--scale", "Double Harmonic", "--json"});
+    ASSERT_EQ(d.code, 0) << d.err.toStdString();
+    const QJsonArray chart = QJsonDocument::fromJson(d.out.toUtf8()).object()["cells"].toArray();
+    QStringList firstMode;
+    for (int col = 0; col < 8; ++col)
+        firstMode << chart[6].toArray()[col].toString();
+    EXPECT_EQ(firstMode, QStringList({"Double Harmonic", "C", "Db", "E", "F", "G", "Ab", "B"}));
+    EXPECT_EQ(chart[2].toArray()[1].toString(), "Maj7");
 }
 
 struct BadCase {

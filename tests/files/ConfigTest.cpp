@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zolt;
 using zolt::test::ReadAll;
+using zolt::test::ReturnsWithoutWaiting;
 using zolt::test::ScriptedDialogs;
 using zolt::test::WriteAll;
 
@@ -274,6 +277,18 @@ TEST_F(ConfigTest, AMissingOrForeignFileIsReportedToo) {
              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Other><AutoSave>No</AutoSave></Other>");
     EXPECT_TRUE(ReadConfig(programDir(), s, hooks()).message.contains("root element is \"Other\""));
     EXPECT_TRUE(s.AutoSave);
+
+    // A pipe in the file's place would keep the start-up waiting for a writer.
+    QFile::remove(ConfigPath(programDir()));
+    ASSERT_EQ(mkfifo(QFile::encodeName(ConfigPath(programDir())).constData(), 0600), 0);
+    ConfigReadOutcome fromPipe;
+    EXPECT_TRUE(ReturnsWithoutWaiting(ConfigPath(programDir()),
+                                      [&] { fromPipe = ReadConfig(programDir(), s, hooks()); }));
+    EXPECT_EQ(fromPipe.message.toStdString(),
+              ("The settings file \"" + ConfigPath(programDir()) +
+               "\" could not be read completely:\r\nit is a pipe (FIFO), not a regular file, and is not read"
+               "\r\nThe program goes on with the default for every setting it could not read.")
+                  .toStdString());
 }
 
 TEST_F(ConfigTest, AConfigurationThatCannotBeWrittenIsReportedAndTheOldOneStays) {

@@ -8,17 +8,22 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace zolt;
 using zolt::test::Fixture;
 using zolt::test::ReadAll;
+using zolt::test::ReturnsWithoutWaiting;
 using zolt::test::ScriptedDialogs;
 using zolt::test::WriteAll;
 
@@ -52,8 +57,13 @@ QByteArray DefaultFileWith(const QByteArray& from, const QByteArray& to) {
     return bytes.replace(at, from.size(), to);
 }
 
+QString CannotReadText(const QString& path, const QString& kind) {
+    return "Cannot read the file \"" + path + "\": it is " + kind + ", not a regular file, and is not read";
+}
+
 class SessionFileTest : public ::testing::Test {
 protected:
+    void TearDown() override { Seams() = {}; }
     QTemporaryDir dir;
     QString path(const QString& name) const { return dir.filePath(name); }
     ScriptedDialogs dialogs;
@@ -570,4 +580,131 @@ TEST_F(SessionFileTest, AFileOverSixteenMiBIsRefusedUnread) {
     ASSERT_TRUE(exact.resize(MaxFileBytes));
     EXPECT_FALSE(LoadSessionFile(path("exact.ses"), s).error.contains("too large"))
         << "16 MiB itself is read";
+}
+
+TEST_F(SessionFileTest, AnInputThatIsNotARegularFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("fifo.ses")).constData(), 0600), 0);
+    QFile::link(path("fifo.ses"), path("link-to-fifo.ses"));
+    const struct {
+        QString path;
+        QString kind;
+    } cases[] = {
+        {path("fifo.ses"), "a pipe (FIFO)"},
+        {path("link-to-fifo.ses"), "a pipe (FIFO)"},
+        {"/dev/null", "a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString why = "it is " + c.kind + ", not a regular file, and is not read";
+        TSession s;
+        s.Presets[0]->Name = "kept";
+        int check = -1;
+        QString checkError;
+        LoadOutcome load;
+        std::optional<QString> whole;
+        QByteArray bytes;
+        EXPECT_TRUE(ReturnsWithoutWaiting(path("fifo.ses"), [&] {
+            check = CheckXMLFile(c.path, &checkError);
+            load = LoadSessionFile(c.path, s, &dialogs);
+            whole = ReadWholeFile(c.path, bytes, Streams::HandedOver);
+        }));
+        EXPECT_EQ(check, 0) << "the load says why";
+        EXPECT_EQ(checkError, "CheckXMLFile handling error occurred. Details: " + why);
+        EXPECT_FALSE(load.ok);
+        EXPECT_EQ(load.error, "Cannot read the file \"" + c.path + "\": " + why);
+        EXPECT_EQ(whole, load.error) << "only a stream handed over by the shell is read as one";
+        EXPECT_EQ(s.Presets[0]->Name, "kept");
+    }
+
+    // What the user hands over on purpose is read as it comes: a shell's /dev/fd/N.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const QByteArray file = DefaultFileBytes(); // less than a pipe holds
+    ASSERT_EQ(write(fds[1], file.constData(), size_t(file.size())), file.size());
+    close(fds[1]);
+    const QString stream = "/dev/fd/" + QString::number(fds[0]);
+    QByteArray bytes;
+    EXPECT_EQ(ReadWholeFile(stream, bytes), CannotReadText(stream, "a pipe (FIFO)"));
+    EXPECT_EQ(ReadWholeFile(stream, bytes, Streams::HandedOver), std::nullopt);
+    EXPECT_EQ(bytes, file);
+    close(fds[0]);
+}
+
+TEST_F(SessionFileTest, AFifoPutInPlaceBetweenTheLookAndTheOpenIsNotWaitedOn) {
+    WriteAll(path("s.ses"), DefaultFileBytes());
+    Seams().inputLooked = [](const QString& looked) {
+        QFile::remove(looked);
+        mkfifo(QFile::encodeName(looked).constData(), 0600);
+    };
+    TSession s;
+    LoadOutcome out;
+    EXPECT_TRUE(ReturnsWithoutWaiting(path("s.ses"), [&] { out = LoadSessionFile(path("s.ses"), s); }));
+    EXPECT_EQ(out.error, CannotReadText(path("s.ses"), "a pipe (FIFO)"));
+}
+
+// A save ended after each of its steps as a crash ends it: the name always holds a whole file, and
+// the next save of the file removes what the ended one left beside it.
+TEST_F(SessionFileTest, ASaveEndedBetweenItsStepsNeverLeavesTheNameWithoutAFile) {
+    TSession s;
+    const QByteArray saved = SessionFileBytes(s, {}, FixedDate);
+    const struct {
+        ReplaceStep step;
+        const char* what;
+        bool newUnderTheName;
+        const char* backup;
+        bool secondName; // the old file's hidden second name is left (the new file's hidden name may
+                         // be left too, where the file system cannot keep it nameless until the rename)
+    } cases[] = {
+        {ReplaceStep::NewFileWritten, "new file written", false, "older", false},
+        {ReplaceStep::OldFileLinked, "old file linked", false, "older", true},
+        {ReplaceStep::BackupMade, "backup made", false, "current", false},
+        {ReplaceStep::Renamed, "renamed", true, "current", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : Entries(dir.path()))
+            QFile::remove(path(name));
+        WriteAll(path("s.ses"), "current");
+        WriteAll(path("s.bak"), "older");
+        const pid_t child = fork();
+        if (child == 0) {
+            Seams().replaceStep = [&c](ReplaceStep step) {
+                if (step == c.step) _exit(0); // no clean-up of any kind, as with a kill -9
+            };
+            ScriptedDialogs d;
+            d.answers = {true, true};
+            SaveSessionFile(path("s.ses"), s, {}, d, FixedDate);
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save never reached the step";
+        EXPECT_EQ(ReadAll(path("s.ses")), c.newUnderTheName ? saved : QByteArray("current"));
+        EXPECT_EQ(ReadAll(path("s.bak")), c.backup);
+        const QStringList left = Entries(dir.path()).filter(QRegularExpression("^\\.s\\.ses\\.[A-Za-z0-9]{6}$"));
+        EXPECT_EQ(Entries(dir.path()).size(), 2 + left.size()) << Entries(dir.path()).join(' ').toStdString();
+        if (c.secondName) {
+            ASSERT_FALSE(left.isEmpty());
+            EXPECT_TRUE(std::any_of(left.begin(), left.end(),
+                                    [&](const QString& name) { return ReadAll(path(name)) == "current"; }));
+        }
+
+        // What a killed save left earlier, as any save that had named its new file leaves it.
+        WriteAll(path(".s.ses.Q1w2E3"), saved.left(100));
+        ScriptedDialogs next;
+        next.answers = {true, true};
+        EXPECT_EQ(SaveSessionFile(path("s.ses"), s, {}, next, FixedDate).status, SaveOutcome::Written);
+        EXPECT_EQ(Entries(dir.path()), (QStringList{"s.bak", "s.ses"}));
+        EXPECT_EQ(ReadAll(path("s.ses")), saved);
+    }
+
+    // A hidden file that a save running now holds (in another window) is not taken from it.
+    WriteAll(path(".s.ses.Ab12Cd"), "being written");
+    const int held = ::open(QFile::encodeName(path(".s.ses.Ab12Cd")).constData(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    ScriptedDialogs more;
+    more.answers = {true, true};
+    EXPECT_EQ(SaveSessionFile(path("s.ses"), s, {}, more, FixedDate).status, SaveOutcome::Written);
+    EXPECT_EQ(Entries(dir.path()), (QStringList{".s.ses.Ab12Cd", "s.bak", "s.ses"}));
+    ::close(held);
 }

@@ -651,6 +651,72 @@ TEST(PresetValidate, EveryValueOutOfRangeGivesOneMessageEach) {
             EXPECT_EQ(ValueAt(cp.preset, l, pos), LayerParams[l - 1][pos - 1].Max) << l << "/" << pos;
 }
 
+// Each layer's minima and maxima as the device documents them, written out here so that a range
+// changed in the code's own table shows.
+struct LayerRangeCase {
+    int layer;
+    const char* minima;
+    const char* maxima;
+};
+
+void PrintTo(const LayerRangeCase& c, std::ostream* os) {
+    *os << "layer " << c.layer;
+}
+
+class PresetLayerRange : public ::testing::TestWithParam<LayerRangeCase> {};
+
+TEST_P(PresetLayerRange, EveryPositionIsHeldToItsDocumentedRange) {
+    const auto& c = GetParam();
+    const std::vector<int32_t> minima = Split(c.minima), maxima = Split(c.maxima);
+    const size_t count = size_t(LayerValueCount(c.layer));
+    ASSERT_EQ(minima.size(), count);
+    ASSERT_EQ(maxima.size(), count);
+    const struct {
+        const char* what;
+        const std::vector<int32_t>& bound;
+        int32_t past; // added to the bound to set the value
+    } passes[] = {{"at the maximum", maxima, 0},
+                  {"at the minimum", minima, 0},
+                  {"above the maximum", maxima, 1},
+                  {"below the minimum", minima, -1}};
+    for (const auto& pass : passes) {
+        CheckedPreset cp(3);
+        // Every MOD aimed at a controller: its offset is then held to its layer's range, not to a
+        // parameter's.
+        for (int pos = 4; pos <= 7; ++pos)
+            ValueAt(cp.preset, 5, pos) = ValueAt(cp.preset, 7, pos) = 40;
+        for (size_t pos = 1; pos <= count; ++pos)
+            ValueAt(cp.preset, c.layer, int(pos)) = pass.bound[pos - 1] + pass.past;
+        EXPECT_EQ(cp.preset.Validate(false), pass.past != 0) << pass.what;
+        for (size_t pos = 1; pos <= count; ++pos)
+            EXPECT_EQ(ValueAt(cp.preset, c.layer, int(pos)), pass.bound[pos - 1]) << pass.what << ", position " << pos;
+        EXPECT_EQ(cp.log.texts.size(), pass.past != 0 ? count : 0u) << pass.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, PresetLayerRange,
+    ::testing::Values(
+        LayerRangeCase{1, "1,0,1,0,0,0,0,1,0,0,0,0,0,0,0,1,1,1,1,1",
+                       "100,0,7,12,12,12,12,107,111,10,8,12,5,0,0,7,40,40,10,10"},
+        LayerRangeCase{2, "1,0,1,0,0,0,0,1,0,0,1,0,0,0,0,0,1,1,1,1",
+                       "100,0,6,100,100,100,100,107,111,1,4,6,5,0,0,127,6,6,10,10"},
+        LayerRangeCase{3, "2,1,1,0,0,0,0,1,0,0,0,0,1,0,0,0,1,1,1,1",
+                       "6,4,19,12,12,12,12,107,111,3,7,1,18,0,0,127,40,40,10,10"},
+        LayerRangeCase{4, "10,1,1,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,1,1",
+                       "300,13,15,100,100,100,100,100,111,6,1,1,16,0,0,127,16,33,10,10"},
+        LayerRangeCase{5, "0,0,1,0,0,0,0,0,1,0,1,0,1,0,0,0,21,21,1,1",
+                       "20,0,16,158,158,158,158,46,16,127,8,1,5,0,0,127,40,40,10,10"},
+        LayerRangeCase{6, "1,0,1,0,0,0,0,0,1,0,1,0,0,0,0,0,1,1,1,1",
+                       "6,0,40,111,111,111,111,46,16,127,3,1,10,0,0,127,6,6,10,10"},
+        LayerRangeCase{7, "1,0,4,0,0,0,0,0,0,0,0,0,0,0,0,0,1,4,1,1",
+                       "6,0,32,158,158,158,158,46,3,127,32,1,1,0,0,127,16,32,10,10"},
+        LayerRangeCase{8, "0,1,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,1,1",
+                       "9,40,3,111,111,111,111,100,9,99,100,1,8,0,0,127,20,129,10,10"},
+        LayerRangeCase{9, "0,0,1,1,0,1,1,0,4,0,1,0", "10,0,16,6,0,40,6,0,32,9,40,3"},
+        LayerRangeCase{10, "0,0,1,1,0,1,1,0,4,0,1,0", "10,0,16,6,0,40,6,0,32,9,40,3"}),
+    [](const auto& info) { return "Layer" + std::to_string(info.param.layer); });
+
 TEST(PresetParse, ConversionErrorKeepsEarlierLayersAndLeavesTypedFields) {
     TPreset p(0);
     p.Layers[0].Line = "<PreL01-61,0,1>";

@@ -66,6 +66,7 @@ struct SpellingCase {
     int key;
     bool sharp;
     Cells first;
+    const char* chordOfOne = nullptr; // the chord type on the first degree, where the case names one
 };
 
 class Spelling : public ::testing::TestWithParam<SpellingCase> {};
@@ -76,7 +77,11 @@ TEST_P(Spelling, FirstModeRow) {
     choice.scale = c.scale;
     choice.key = c.key;
     choice.sharp = c.sharp;
-    EXPECT_EQ(Row(Chart(choice), 6, 1), c.first);
+    const ChartGrid g = Chart(choice);
+    EXPECT_EQ(Row(g, 6, 1), c.first);
+    if (c.chordOfOne) {
+        EXPECT_EQ(g.cells[2][1], c.chordOfOne);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"GFlatMajor", 0, 6, false, {"Gb", "Ab", "Bb", "Cb", "Db", "Eb", "F"}},
         SpellingCase{"DSharpMajorDoubleSharps", 0, 3, true, {"D#", "E#", "Fx", "G#", "A#", "B#", "Cx"}},
         SpellingCase{"DFlatHarmonicMinorDoubleFlat", 1, 1, false, {"Db", "Eb", "Fb", "Gb", "Ab", "Bbb", "C"}},
-        SpellingCase{"BEnigmatic", 7, 11, false, {"B", "C", "D#", "E#", "Fx", "Gx", "A#"}}),
+        SpellingCase{"BEnigmatic", 7, 11, false, {"B", "C", "D#", "E#", "Fx", "Gx", "A#"}},
+        SpellingCase{"CDoubleHarmonic", 6, 0, false, {"C", "Db", "E", "F", "G", "Ab", "B"}, "Maj7"},
+        SpellingCase{"CMajorLocrian", 9, 0, false, {"C", "D", "E", "F", "Gb", "Ab", "Bb"}, "b5b7"}),
     [](const ::testing::TestParamInfo<SpellingCase>& info) { return std::string(info.param.what); });
 
 TEST(ScalesChart, IntervalDisplayShowsSemitonesAndTheChordTonesAboveTheModeRoot) {
