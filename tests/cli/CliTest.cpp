@@ -339,10 +339,26 @@ TEST_F(CliTest, EveryExitCodeOfTheFileCommandsWithItsMessageAndTheFilesOnDisk) {
         {{"--colour", "check", good},
          2,
          "zoltctl: unknown global option \"--colour\" (zoltctl --help lists them)\n"},
-        {{"--port", "/dev/ttyACM0", "check", good}, 2, "zoltctl: check: Unknown option 'port'.\n"},
+        {{"fecth", "-o", path("x.ses")},
+         2,
+         "zoltctl: unknown command \"fecth\": did you mean fetch? (zoltctl --help lists the commands)\n"},
+        {{"--prot", "/dev/ttyACM0", "identify"},
+         2,
+         "zoltctl: unknown global option \"--prot\": did you mean --port? (zoltctl --help lists them)\n"},
+        {{"--port", "/dev/ttyACM0", "check", good},
+         2,
+         "zoltctl: check: unknown option \"--port\" (zoltctl check --help lists the options)\n"},
         {{"--program-dir", dir.path(), "fetch", "-o", path("x.ses")},
          2,
-         "zoltctl: fetch: Unknown option 'program-dir'.\n"},
+         "zoltctl: fetch: unknown option \"--program-dir\" (zoltctl fetch --help lists the options)\n"},
+        {{"fetch", "--partal", "-o", path("x.ses")},
+         2,
+         "zoltctl: fetch: unknown option \"--partal\": did you mean --partial? (zoltctl fetch --help lists "
+         "the "
+         "options)\n"},
+        {{"check", "--jsn", good},
+         2,
+         "zoltctl: check: unknown option \"--jsn\" (zoltctl check --help lists the options)\n"},
     };
     const QStringList entries =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

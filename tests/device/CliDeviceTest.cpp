@@ -66,9 +66,10 @@ TEST_F(CliDevice, IdentifyExitsWithADeviceErrorForABriqASilentDeviceOrAPortThatC
     // A device that never answers the version request is no identified ZOLT either.
     sim.stop();
     startSim({"--identity", "silent"});
-    r = Zoltctl({"--quiet", "identify", "--port", sim.port, "--sleep-get", "300"});
+    r = Zoltctl({"identify", "--port", sim.port, "--sleep-get", "300"});
     EXPECT_EQ(r.code, cli::DeviceError);
     EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_FALSE(r.err.contains("You are connected")) << r.err.toStdString();
     EXPECT_TRUE(r.err.endsWith("zoltctl: the device on \"" + sim.port +
                                "\" did not answer the version request: no ZOLT there?\n"))
         << r.err.toStdString();

@@ -276,7 +276,7 @@ TEST_F(SessionSim, EveryDeviceExitCodeLeavesTheUsersFilesAsTheyWere) {
          {},
          {"fetch", "-o", mine, "--break-on-error"},
          2,
-         "zoltctl: fetch: Unknown option 'break-on-error'.\n"},
+         "zoltctl: fetch: unknown option \"--break-on-error\" (zoltctl fetch --help lists the options)\n"},
         {"store of a missing file",
          {},
          {"store", dir.filePath("none.ses")},
