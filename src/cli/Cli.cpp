@@ -15,10 +15,10 @@
 namespace zolt::cli {
 namespace {
 
+// A window text on one line: each line break, with the blanks around it, becomes one blank.
 QString OneLine(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace('\n', ' ').replace('\r', ' ');
-    return text;
+    static const QRegularExpression breaks(QStringLiteral("[ \\t]*(\\r\\n|\\n|\\r)[ \\t]*"));
+    return text.replace(breaks, QStringLiteral(" "));
 }
 
 // The distance between two words in single-character edits, a swap of two neighbours counting one.
@@ -195,6 +195,8 @@ QString ForShell(const QString& text) {
     namespace ST = sessiontexts;
     static const QString Ports = QStringLiteral("zoltctl ports lists the ports");
     static const std::pair<QRegularExpression, QString> rewrites[] = {
+        // The first line is a sentence of its own.
+        {QRegularExpression("^(ZOLT failed to connect to [^\r\n]*)\r\n"), "\\1.\r\n"},
         {QRegularExpression("\r\nGo to Setup and select an? new port\\."), " (" + Ports + ")."},
         {QRegularExpression("\r\nGo to Setup and select the ZOLT Port\\."),
          ": give it with --port (" + Ports + ")."},

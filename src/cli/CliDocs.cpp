@@ -63,11 +63,12 @@ QString CommandCase(const DescribedCommand& c) {
             QStringList names;
             for (const QString& n : o.names())
                 names << Dashed(n);
-            valued << "        " + names.join(" | ") + ")\n            " + ValueCode(o) + "\n            return 0 ;;\n";
+            valued << "        " + names.join(" | ") + ")\n            " + ValueCode(o) +
+                          "\n            return 0 ;;\n";
         }
     if (!valued.isEmpty()) text += "    case $prev in\n" + valued.join("") + "    esac\n";
-    text += "    if [[ $cur == -* ]]; then\n        COMPREPLY=($(compgen -W \"" + Spellings(c.options).join(' ') +
-            "\" -- \"$cur\"))\n";
+    text += "    if [[ $cur == -* ]]; then\n        COMPREPLY=($(compgen -W \"" +
+            Spellings(c.options).join(' ') + "\" -- \"$cur\"))\n";
     if (c.name == QLatin1String("help"))
         text += "    else\n        COMPREPLY=($(compgen -W \"$_zoltctl_commands\" -- \"$cur\"))\n";
     else if (!c.positional.isEmpty())
@@ -104,8 +105,9 @@ std::vector<DescribedCommand> DescribeCommands(const std::vector<Command>& table
             ctx.describe = &spec;
             c.run(ctx);
             if (spec.options.isEmpty())
-                throw std::runtime_error("zoltctl " + c.name.toStdString() +
-                                         " declared no options: its parser does not go through ParseArguments");
+                throw std::runtime_error(
+                    "zoltctl " + c.name.toStdString() +
+                    " declared no options: its parser does not go through ParseArguments");
             d.options = spec.options;
             d.positional = spec.positional;
         }
@@ -126,8 +128,8 @@ QString RoffText(const QString& text) {
     return t;
 }
 
-QString ManPage(const std::vector<DescribedCommand>& commands, const QString& overview, const QString& version,
-                const QString& date, const QString& extraSections) {
+QString ManPage(const std::vector<DescribedCommand>& commands, const QString& overview,
+                const QString& version, const QString& date, const QString& extraSections) {
     QString page;
     page += ".TH ZOLTCTL 1 \"" + date + "\" \"zoltctl " + version + "\" \"User Commands\"\n";
     page += ".SH NAME\nzoltctl \\- the ZOLT session librarian on the command line\n";
@@ -157,7 +159,8 @@ QString BashCompletion(const std::vector<DescribedCommand>& commands) {
         if (!g.value.isEmpty()) {
             globalValued << Dashed(g.names.constLast());
             globalValues += "        " + Dashed(g.names.constLast()) + ")\n            " +
-                            ValueCode(QCommandLineOption(g.names, g.text, g.value)) + "\n            return ;;\n";
+                            ValueCode(QCommandLineOption(g.names, g.text, g.value)) +
+                            "\n            return ;;\n";
         }
     }
 

@@ -25,8 +25,8 @@ std::vector<DescribedCommand> DescribeCommands(const std::vector<Command>& table
 
 // The roff source of zoltctl(1): the overview, every command's and subcommand's --help, then
 // extraSections (roff, appended as they are). date is the page's date ("2026-12-16").
-QString ManPage(const std::vector<DescribedCommand>& commands, const QString& overview, const QString& version,
-                const QString& date, const QString& extraSections);
+QString ManPage(const std::vector<DescribedCommand>& commands, const QString& overview,
+                const QString& version, const QString& date, const QString& extraSections);
 
 // The bash completion script: commands after the global options, each command's options, the
 // values of the options that take known ones, files for file arguments.

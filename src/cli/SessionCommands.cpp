@@ -72,7 +72,8 @@ std::optional<int> Open(Context& ctx, const QCommandLineParser& parser, const De
     if (auto code = ApplyDeviceOptions(ctx, parser, o, d.link)) return code;
     d.link.ConnectPort();
     if (!d.link.Connected()) {
-        ctx.error("cannot open the port \"" + d.link.ComPort + "\"");
+        // The link has said why, in one line; otherwise this says it.
+        if (d.dialogs.messages.isEmpty()) ctx.error("cannot open the port \"" + d.link.ComPort + "\"");
         return DeviceError;
     }
     return std::nullopt;
@@ -503,7 +504,8 @@ int SendCommand(Context& ctx) {
         outNumber = QString::number(n);
     }
     if (QLatin1String(kind->name) == QLatin1String("sequence") && !parser.isSet(storeIt)) {
-        ctx.error(ForShell(T::NoChordSeqBuffer));
+        ctx.error(
+            "send: a chord sequence has no buffer; add --store to keep it in the device's flash memory");
         return Usage;
     }
 

@@ -21,7 +21,8 @@ int Sub(Context& ctx, bool withTag) {
         parser.addOption(tag);
         parser.addPositionalArgument("FILE.ses", "The file.");
     }
-    if (auto code = ParseArguments(ctx, parser, "A subcommand.", withTag ? QStringList{"FILE.ses"} : QStringList{}))
+    if (auto code =
+            ParseArguments(ctx, parser, "A subcommand.", withTag ? QStringList{"FILE.ses"} : QStringList{}))
         return *code;
     g_given = ctx.args;
     return Ok;
@@ -57,7 +58,11 @@ TEST(Subcommands, TheWordAfterTheCommandPicksOneWhichGetsTheRest) {
         QStringList given; // what the subcommand got; empty when it did not run
         QString out, err;
     } cases[] = {
-        {{"-q", "library", "add", "--tag", "x", "a.ses"}, Ok, {"library add", "-q", "--tag", "x", "a.ses"}, {}, {}},
+        {{"-q", "library", "add", "--tag", "x", "a.ses"},
+         Ok,
+         {"library add", "-q", "--tag", "x", "a.ses"},
+         {},
+         {}},
         {{"library", "list"}, Ok, {"library list"}, {}, {}},
         {{"library", "ad"},
          Usage,
@@ -68,7 +73,8 @@ TEST(Subcommands, TheWordAfterTheCommandPicksOneWhichGetsTheRest) {
          Usage,
          {},
          {},
-         "zoltctl: library add: unknown option \"--tga\": did you mean --tag? (zoltctl library add --help lists "
+         "zoltctl: library add: unknown option \"--tga\": did you mean --tag? (zoltctl library add --help "
+         "lists "
          "the options)\n"},
     };
     for (const auto& c : cases) {
@@ -81,17 +87,20 @@ TEST(Subcommands, TheWordAfterTheCommandPicksOneWhichGetsTheRest) {
     }
     const Result help = RunLibrary({"library", "--help"});
     EXPECT_EQ(help.code, Ok);
-    EXPECT_TRUE(help.out.contains("  add   Add a file.\n  list  List the files.\n")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("  add   Add a file.\n  list  List the files.\n"))
+        << help.out.toStdString();
     const Result bare = RunLibrary({"library"});
     EXPECT_EQ(bare.code, Usage);
     EXPECT_EQ(bare.err, help.out);
-    EXPECT_TRUE(RunLibrary({"library", "add", "--help"}).out.startsWith("Usage: zoltctl library add [options] FILE.ses\n"));
+    EXPECT_TRUE(RunLibrary({"library", "add", "--help"})
+                    .out.startsWith("Usage: zoltctl library add [options] FILE.ses\n"));
 }
 
 TEST(Subcommands, TheManPageAndTheCompletionListThem) {
     const std::vector<DescribedCommand> described = DescribeCommands(Table());
     const QString page = ManPage(described, "overview\n", "1.2.3", "2026-01-02", "");
-    EXPECT_TRUE(page.contains(".SS \"library add\"\n.nf\n" + RoffText(RunLibrary({"library", "add", "--help"}).out)))
+    EXPECT_TRUE(
+        page.contains(".SS \"library add\"\n.nf\n" + RoffText(RunLibrary({"library", "add", "--help"}).out)))
         << page.toStdString();
     EXPECT_TRUE(page.contains(".SS \"library list\"\n"));
 

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 #include "cli/DeviceCommands.h"
+#include "device/DeviceTexts.h"
 
 #include "files/FileTestSupport.h"
 #include "files/SessionFile.h"
@@ -461,6 +462,20 @@ TEST_F(CliTest, MessagesAreWrittenForAShell) {
             EXPECT_FALSE(shell.contains(QLatin1String(word))) << shell.toStdString();
     }
     EXPECT_EQ(cli::ForShell(windowTexts[0]), "No Serial Devices match ttyX (zoltctl ports lists the ports).");
+
+    // A window text of several lines is one line of sentences.
+    QString said;
+    {
+        QTextStream err(&said);
+        cli::Context ctx{{}, err, err};
+        ctx.error(cli::ForShell(devtexts::FailedToConnect("/dev/ttyACM3")));
+    }
+    EXPECT_EQ(
+        said.toStdString(),
+        "zoltctl: ZOLT failed to connect to /dev/ttyACM3. You might have the wrong serial port (zoltctl "
+        "ports "
+        "lists the ports). Do you have the ZOLT connected and is it powered up? This error is sometimes "
+        "caused by the ZOLT serial being locked to another process. You may need to reboot.\n");
 }
 
 // A device path is opened as it is; the system's ports are listed only to resolve a short name.
