@@ -8,6 +8,8 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QLocale>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -76,6 +78,12 @@ TEST_F(CliTest, NewWritesTheDefaultSessionReproducibly) {
 TEST_F(CliTest, TheShippedDefaultSessionIsTheDefaultSession) {
     QByteArray shipped = ReadAll(ZOLT_BIN_DIR "/Sessions/Default.ses");
     const qsizetype from = shipped.indexOf("<Date_Saved>") + 12;
+    // Stamped with the source's date (SOURCE_DATE_EPOCH or the last commit's), never a later one.
+    const QString stamp = QString::fromUtf8(shipped.mid(from, shipped.indexOf("</Date_Saved>") - from));
+    EXPECT_EQ(stamp, ZOLT_SOURCE_STAMP);
+    const QDateTime saved = QLocale(QLocale::English).toDateTime(stamp, "dd MMMM yyyy hh:mm:ss");
+    ASSERT_TRUE(saved.isValid()) << stamp.toStdString();
+    EXPECT_LE(saved, QDateTime::currentDateTimeUtc().addDays(1)) << stamp.toStdString();
     shipped.replace(from, shipped.indexOf("</Date_Saved>") - from, FixedDate.toUtf8());
     EXPECT_EQ(shipped, ReadAll(Fixture("default-session.ses")));
 }
