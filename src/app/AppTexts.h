@@ -12,7 +12,8 @@ inline const QString AppTitle = QStringLiteral("ZOLT Library");
 inline const QString IconResource = QStringLiteral(":/icon/%1.argb"); // %1: the size in pixels
 inline const QString DesktopFileName = QStringLiteral("zolt-librarian");
 inline const QString MainCaption = QStringLiteral("The ZOLT Session Librarian");
-inline const QString VersionSuffix = QStringLiteral(" - Version 1.0.4");
+// The program's own version, the one --version, the package and the guide give.
+inline const QString VersionSuffix = QStringLiteral(" - Version " ZOLT_VERSION);
 inline const QString CaptionShift = QStringLiteral(" - Shift");
 inline const QString CaptionControl = QStringLiteral(" - Control");
 inline const QString CaptionAlt = QStringLiteral(" - Alt");

@@ -6,8 +6,10 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 #ifndef ZOLT_VERSION
@@ -17,30 +19,76 @@
 namespace zolt::cli {
 namespace {
 
+// A window text on one line: each line break, with the blanks around it, becomes one blank.
 QString OneLine(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace('\n', ' ').replace('\r', ' ');
-    return text;
+    static const QRegularExpression breaks(QStringLiteral("[ \\t]*(\\r\\n|\\n|\\r)[ \\t]*"));
+    return text.replace(breaks, QStringLiteral(" "));
 }
 
-void PrintOverview(QTextStream& out, const std::vector<Command>& table) {
-    out << "Usage: zoltctl [global options] <command> [options] [arguments]\n\n"
-           "The ZOLT session librarian on the command line.\n\nCommands:\n";
+// The distance between two words in single-character edits, a swap of two neighbours counting one.
+int EditDistance(const QString& a, const QString& b) {
+    const qsizetype n = a.size(), m = b.size();
+    std::vector<std::vector<int>> d(size_t(n + 1), std::vector<int>(size_t(m + 1)));
+    for (qsizetype i = 0; i <= n; ++i)
+        d[size_t(i)][0] = int(i);
+    for (qsizetype j = 0; j <= m; ++j)
+        d[0][size_t(j)] = int(j);
+    for (qsizetype i = 1; i <= n; ++i)
+        for (qsizetype j = 1; j <= m; ++j) {
+            int& here = d[size_t(i)][size_t(j)];
+            here = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
+                             d[size_t(i - 1)][size_t(j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                here = std::min(here, d[size_t(i - 2)][size_t(j - 2)] + 1);
+        }
+    return d[size_t(n)][size_t(m)];
+}
+
+// " (did you mean fetch?)" for the nearest of candidates when it is near enough to be a slip.
+QString Nearest(const QString& given, const QStringList& candidates) {
+    QString best;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (const QString& c : candidates) {
+        const int d = EditDistance(given, c);
+        if (d < bestDistance) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    if (best.isEmpty() || bestDistance > 2 || bestDistance >= given.size()) return {};
+    return best;
+}
+
+QString DidYouMean(const QString& given, const QStringList& candidates) {
+    const QString near = Nearest(given, candidates);
+    return near.isEmpty() ? QString() : ": did you mean " + near + "?";
+}
+
+QStringList CommandNames(const std::vector<Command>& table) {
+    QStringList names;
+    for (const Command& c : table)
+        names << c.name;
+    return names;
+}
+
+void PrintCommandList(QTextStream& out, const std::vector<Command>& table) {
     qsizetype width = 0;
     for (const Command& c : table)
         width = std::max(width, c.name.size());
     for (const Command& c : table)
         out << "  " << c.name.leftJustified(width + 2) << c.summary << '\n';
-    out << "\nGlobal options (before the command; each applies to the commands that take it):\n"
-           "  --port P           the ZOLT's serial port\n"
-           "  --program-dir DIR  the program folder (ERROR.LOG)\n"
-           "  -q, --quiet        nothing on standard error but errors\n"
-           "  -v, --verbose      the device exchange on standard error\n"
-           "  -V, --version      the version\n"
-           "\nRun \"zoltctl help <command>\" for the options of a command.\n"
-           "Exit codes: 0 ok, 1 difference or problem found (or --yes needed), 2 usage, 3 device or port\n"
-           "error (nothing written), 4 file that cannot be read or written, 130/143 interrupted.\n";
 }
+
+} // namespace
+
+void PrintSubcommands(QTextStream& out, const Command& command) {
+    out << "Usage: zoltctl " << command.name << " <command> [options] [arguments]\n\n"
+        << command.summary << "\n\nCommands:\n";
+    PrintCommandList(out, command.subcommands);
+    out << "\nRun \"zoltctl help " << command.name << " <command>\" for the options of a command.\n";
+}
+
+namespace {
 
 // Texts of the device layer that report success rather than a fault.
 bool IsInformation(const QString& text) {
@@ -60,7 +108,80 @@ extern "C" void OnSignal(int number) {
     }
 }
 
+int HelpCommand(Context& ctx) {
+    QCommandLineParser parser;
+    parser.addPositionalArgument("COMMAND", "The command (and subcommand) whose help is shown.",
+                                 "[COMMAND [SUBCOMMAND]]");
+    if (auto code = ParseArguments(ctx, parser,
+                                   "Show the help of a command: zoltctl help COMMAND is zoltctl COMMAND "
+                                   "--help. Without a command, the list of commands.",
+                                   {}, true))
+        return *code;
+    const QStringList words = parser.positionalArguments();
+    if (words.isEmpty()) {
+        PrintOverview(ctx.out, AllCommands());
+        return Ok;
+    }
+    return Run(QStringList{"zoltctl"} + words + QStringList{"--help"}, ctx.out, ctx.err, ctx.in);
+}
+
 } // namespace
+
+QList<QCommandLineOption> OptionsInHelp(const QString& help) {
+    // "  -o, --output <file>  Write ..." in the "Options:" block, which ends at an empty line.
+    static const QRegularExpression entry(QStringLiteral("^  (-[^\\s,]+(?:, -[^\\s,]+)*)(?: <([^>]+)>)?"));
+    QList<QCommandLineOption> options;
+    bool inOptions = false;
+    for (const QString& line : help.split('\n')) {
+        if (line == QLatin1String("Options:")) {
+            inOptions = true;
+            continue;
+        }
+        if (!inOptions) continue;
+        if (line.isEmpty()) break;
+        const QRegularExpressionMatch m = entry.match(line);
+        if (!m.hasMatch()) continue; // a description's second line
+        QStringList names;
+        for (const QString& n : m.captured(1).split(QLatin1String(", ")))
+            names << QString(n).remove(QRegularExpression(QStringLiteral("^-+")));
+        options << QCommandLineOption(names, QString(), m.captured(2));
+    }
+    return options;
+}
+
+const std::vector<GlobalOption>& GlobalOptions() {
+    static const std::vector<GlobalOption> options = {
+        {{"port"}, "P", "the ZOLT's serial port", true},
+        {{"program-dir"}, "DIR", "the program folder (ERROR.LOG)", true},
+        {{"q", "quiet"}, {}, "nothing on standard error but errors", true},
+        {{"v", "verbose"}, {}, "the device exchange on standard error", true},
+        {{"V", "version"}, {}, "the version", false},
+        {{"h", "help"}, {}, "this help", false},
+    };
+    return options;
+}
+
+void PrintOverview(QTextStream& out, const std::vector<Command>& table) {
+    out << "Usage: zoltctl [global options] <command> [options] [arguments]\n\n"
+           "The ZOLT session librarian on the command line.\n\nCommands:\n";
+    PrintCommandList(out, table);
+    out << "\nGlobal options (before the command; each applies to the commands that take it):\n";
+    QStringList shown;
+    for (const GlobalOption& o : GlobalOptions()) {
+        QStringList names;
+        for (const QString& n : o.names)
+            names << (n.size() == 1 ? "-" : "--") + n;
+        shown << names.join(", ") + (o.value.isEmpty() ? QString() : " " + o.value);
+    }
+    qsizetype width = 0;
+    for (const QString& s : shown)
+        width = std::max(width, s.size());
+    for (size_t i = 0; i < GlobalOptions().size(); ++i)
+        out << "  " << shown[qsizetype(i)].leftJustified(width + 2) << GlobalOptions()[i].text << '\n';
+    out << "\nRun \"zoltctl help <command>\" for the options of a command.\n"
+           "Exit codes: 0 ok, 1 difference or problem found (or --yes needed), 2 usage, 3 device or port\n"
+           "error (nothing written), 4 file that cannot be read or written, 130/143 interrupted.\n";
+}
 
 QString VersionText(const QString& program) {
     return program + " " + QStringLiteral(ZOLT_VERSION);
@@ -103,6 +224,8 @@ QString ForShell(const QString& text) {
     namespace ST = sessiontexts;
     static const QString Ports = QStringLiteral("zoltctl ports lists the ports");
     static const std::pair<QRegularExpression, QString> rewrites[] = {
+        // The first line is a sentence of its own.
+        {QRegularExpression("^(ZOLT failed to connect to [^\r\n]*)\r\n"), "\\1.\r\n"},
         {QRegularExpression("\r\nGo to Setup and select an? new port\\."), " (" + Ports + ")."},
         {QRegularExpression("\r\nGo to Setup and select the ZOLT Port\\."),
          ": give it with --port (" + Ports + ")."},
@@ -154,18 +277,38 @@ std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, cons
     const QCommandLineOption verbose({"v", "verbose"}, "Show the device exchange on standard error.");
     parser.addOptions({help, quiet, verbose});
     const QString name = ctx.args.value(0);
-    if (!parser.parse(ctx.args)) {
-        ctx.error(name + ": " + parser.errorText());
-        return Usage;
-    }
-    if (parser.isSet(help)) {
-        // The parser names the running program in its usage line; zoltctl names the command instead.
+    // The parser names the running program in its usage line; zoltctl names the command instead.
+    const auto helpText = [&] {
         QString text = parser.helpText();
         const qsizetype end = text.indexOf('\n');
         QString usage = text.left(end);
         const qsizetype options = usage.indexOf(QLatin1String(" ["));
         usage = "Usage: zoltctl " + name + (options >= 0 ? usage.mid(options) : QString());
-        ctx.out << usage << text.mid(end);
+        return usage + text.mid(end);
+    };
+    if (ctx.describe) {
+        ctx.describe->help = helpText();
+        ctx.describe->options = OptionsInHelp(ctx.describe->help);
+        ctx.describe->positional = positional;
+        return Ok;
+    }
+    if (!parser.parse(ctx.args)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty()) {
+            ctx.error(name + ": " + parser.errorText());
+        } else {
+            const QString given = (unknown.first().size() == 1 ? "-" : "--") + unknown.first();
+            QStringList known;
+            for (const QCommandLineOption& o : OptionsInHelp(helpText()))
+                for (const QString& n : o.names())
+                    if (n.size() > 1) known << "--" + n;
+            ctx.error(name + ": unknown option \"" + given + "\"" + DidYouMean(given, known) + " (zoltctl " +
+                      name + " --help lists the options)");
+        }
+        return Usage;
+    }
+    if (parser.isSet(help)) {
+        ctx.out << helpText();
         return Ok;
     }
     QStringList seen;
@@ -196,11 +339,16 @@ std::vector<Command> AllCommands() {
     AddSessionDeviceCommands(table);
     AddScalesCommands(table);
     AddEditCommands(table);
+    table.push_back({"help", "Show the options of a command (zoltctl help COMMAND).", HelpCommand});
     return table;
 }
 
 int Run(const QStringList& argv, QTextStream& out, QTextStream& err, QIODevice* in) {
-    const std::vector<Command> table = AllCommands();
+    return Run(argv, out, err, in, AllCommands());
+}
+
+int Run(const QStringList& argv, QTextStream& out, QTextStream& err, QIODevice* in,
+        const std::vector<Command>& table) {
     Context ctx{argv.mid(1), out, err, in};
     // Global options come before the command, git-style; those that belong to commands are handed on
     // to the command's own parser, which refuses them where they do not apply.
@@ -216,52 +364,70 @@ int Run(const QStringList& argv, QTextStream& out, QTextStream& err, QIODevice* 
             PrintOverview(out, table);
             return Ok;
         }
-        if (a == QLatin1String("-q") || a == QLatin1String("--quiet") || a == QLatin1String("-v") ||
-            a == QLatin1String("--verbose")) {
-            handOn << a;
-            continue;
-        }
-        bool valued = false;
-        for (const char* option : {"--port", "--program-dir"}) {
-            const QLatin1String o(option);
-            if (a == o && i + 1 < argv.size()) {
-                handOn << a << argv[++i];
-                valued = true;
-            } else if (a.startsWith(o + QLatin1Char('='))) {
-                handOn << a;
-                valued = true;
+        const GlobalOption* global = nullptr;
+        QStringList known;
+        for (const GlobalOption& o : GlobalOptions())
+            for (const QString& n : o.names) {
+                const QString option = (n.size() == 1 ? "-" : "--") + n;
+                known << option;
+                if (a == option || (!o.value.isEmpty() && a.startsWith(option + '='))) global = &o;
             }
-        }
-        if (!valued) {
-            ctx.error("unknown global option \"" + a + "\" (zoltctl --help lists them)");
+        if (!global || !global->handedOn) {
+            ctx.error("unknown global option \"" + a + "\"" + DidYouMean(a, known) +
+                      " (zoltctl --help lists them)");
             return Usage;
         }
+        handOn << a;
+        if (!global->value.isEmpty() && !a.contains('=')) {
+            if (i + 1 >= argv.size()) {
+                ctx.error(a + " needs a value (zoltctl --help lists the global options)");
+                return Usage;
+            }
+            handOn << argv[++i];
+        }
     }
-    QString name = argv.value(i);
+    const QString name = argv.value(i);
     QStringList rest = argv.mid(i + 1);
     if (name.isEmpty()) {
         PrintOverview(err, table);
         return Usage;
     }
-    if (name == QLatin1String("help")) {
-        if (rest.isEmpty()) {
-            PrintOverview(out, table);
+    const auto found =
+        std::find_if(table.begin(), table.end(), [&](const Command& c) { return c.name == name; });
+    if (found == table.end()) {
+        ctx.error("unknown command \"" + name + "\"" + DidYouMean(name, CommandNames(table)) +
+                  " (zoltctl --help lists the commands)");
+        return Usage;
+    }
+    const Command* command = &*found;
+    QString shownName = name;
+    if (!command->subcommands.empty()) {
+        const QString sub = rest.value(0);
+        if (sub == QLatin1String("--help") || sub == QLatin1String("-h")) {
+            PrintSubcommands(out, *command);
             return Ok;
         }
-        name = rest.first();
-        rest = {QStringLiteral("--help")};
-    }
-    for (const Command& c : table) {
-        if (c.name == name) {
-            ctx.args = QStringList{name} + handOn + rest;
-            const int code = c.run(ctx);
-            out.flush();
-            err.flush();
-            return code;
+        if (sub.isEmpty()) {
+            PrintSubcommands(err, *command);
+            return Usage;
         }
+        const auto s = std::find_if(command->subcommands.begin(), command->subcommands.end(),
+                                    [&](const Command& c) { return c.name == sub; });
+        if (s == command->subcommands.end()) {
+            ctx.error(name + ": unknown command \"" + sub + "\"" +
+                      DidYouMean(sub, CommandNames(command->subcommands)) + " (zoltctl " + name +
+                      " --help lists them)");
+            return Usage;
+        }
+        command = &*s;
+        shownName = name + " " + sub;
+        rest = rest.mid(1);
     }
-    ctx.error("unknown command \"" + name + "\" (zoltctl --help lists the commands)");
-    return Usage;
+    ctx.args = QStringList{shownName} + handOn + rest;
+    const int code = command->run(ctx);
+    out.flush();
+    err.flush();
+    return code;
 }
 
 } // namespace zolt::cli

@@ -4,8 +4,11 @@
 //
 // Adding a command: write `int myCommand(Context& ctx)` that builds a QCommandLineParser, calls
 // ParseArguments (which answers --help and usage errors), does its work, and returns an Exit code;
-// then append {"name", "summary", myCommand} to the table in AllCommands() (Commands.cpp), or add
-// an AddXxxCommands(table) function beside AddFileCommands and call it there.
+// then append {"name", "summary", myCommand} to the table in AllCommands() (Cli.cpp), or add an
+// AddXxxCommands(table) function beside AddFileCommands and call it there. A command made of
+// subcommands ("zoltctl NAME SUB ...") lists them in `subcommands` instead of having a run of its own.
+// The overview, the man page and the bash completion are made from this table and the options each
+// command's parser declares (CliDocs.h), so a new command or option shows in all of them.
 
 #include "files/Dialogs.h"
 
@@ -32,6 +35,8 @@ enum Exit : int {
     Terminated = 143,  // SIGTERM
 };
 
+struct CommandSpec;
+
 struct Context {
     QStringList args; // the command's own arguments, its name first
     QTextStream& out;
@@ -39,6 +44,9 @@ struct Context {
     QIODevice* in = nullptr; // what "-" reads; standard input when null
     bool quiet = false;      // -q: nothing on standard error but errors
     bool verbose = false;    // -v: the device exchange on standard error as it happens
+    // When set, ParseArguments records what the command's parser declares here and the command ends
+    // there (the man page and the completion are made from it).
+    CommandSpec* describe = nullptr;
 
     // One line on standard error: "zoltctl: " + text (line breaks in text become blanks).
     void error(const QString& text);
@@ -78,7 +86,36 @@ struct Command {
     QString name;
     QString summary;
     std::function<int(Context&)> run;
+    // A command made of subcommands: the word after the name picks one, which gets the arguments after
+    // it (its name in messages is "NAME SUB"); run is not used.
+    std::vector<Command> subcommands = {};
 };
+
+// What one command's parser declares: what --help prints, the options it lists and the positional
+// arguments.
+struct CommandSpec {
+    QString help;
+    QList<QCommandLineOption> options;
+    QStringList positional;
+};
+
+// The options zoltctl takes before the command (--port, --program-dir, -q, -v, -V, -h).
+struct GlobalOption {
+    QStringList names; // the short name first, if any
+    QString value;     // the value's name, empty for a switch
+    QString text;
+    bool handedOn; // given on to the command, which decides whether it applies
+};
+const std::vector<GlobalOption>& GlobalOptions();
+
+// The options a command's --help text lists ("Options:"), with the names of their values.
+QList<QCommandLineOption> OptionsInHelp(const QString& help);
+
+// The overview of a command made of subcommands: its usage, summary and subcommands.
+void PrintSubcommands(QTextStream& out, const Command& command);
+
+// The overview --help prints: usage, the commands of table with their summaries, the global options.
+void PrintOverview(QTextStream& out, const std::vector<Command>& table);
 
 // Parses ctx.args. Adds --help, -q/--quiet and -v/--verbose; answers --help (help on out, returns Ok)
 // and reports a usage error (one line on err, returns Usage), also for an option that takes a value
@@ -98,6 +135,9 @@ void AddEditCommands(std::vector<Command>& table);   // get, edit (EditCommands.
 // Runs zoltctl with argv (program name first); returns the exit code. "-" inputs read in (standard
 // input when null).
 int Run(const QStringList& argv, QTextStream& out, QTextStream& err, QIODevice* in = nullptr);
+// The same with another command table.
+int Run(const QStringList& argv, QTextStream& out, QTextStream& err, QIODevice* in,
+        const std::vector<Command>& table);
 
 // Dialogs for the command line: messages go to standard error as one line each, rewritten for a
 // shell (ForShell), informational ones only when not quiet; questions are answered Yes when

@@ -99,7 +99,17 @@ int IdentifyCommand(Context& ctx) {
     CliDevice device(ctx);
     DeviceLink& link = device.link;
     if (auto bad = ApplyDeviceOptions(ctx, parser, options, link)) return *bad;
+    // The link says "You are connected" once the port is open, also when the device then did not
+    // answer: that is said only when the device was identified.
+    device.dialogs.echo = false;
     link.ConnectAndIdentify();
+    QString connected;
+    for (const QString& m : device.dialogs.messages) {
+        if (m.startsWith(QLatin1String("You are connected to ")))
+            connected = m;
+        else
+            ctx.error(m);
+    }
     if (interruption.requested()) {
         ctx.error("interrupted while identifying the device");
         return interruption.exitCode();
@@ -118,6 +128,7 @@ int IdentifyCommand(Context& ctx) {
         ctx.error("the device on \"" + link.ComPort + "\" did not give its serial number");
         return DeviceError;
     }
+    if (!connected.isEmpty()) ctx.info(connected);
     ctx.out << "Version: " << link.VersionLine << '\n' << "Serial: " << link.SerialText << '\n';
     return Ok;
 }

@@ -192,8 +192,6 @@ QString CellHelp() {
 
 int GetCommand(Context& ctx) {
     QCommandLineParser parser;
-    StepOptions step;
-    step.addTo(parser);
     parser.addPositionalArgument("FILE.ses", "The session file.");
     parser.addPositionalArgument("ELEMENT", "The element: " + ElementHelp + ".");
     parser.addPositionalArgument("WHAT",
@@ -217,7 +215,6 @@ int GetCommand(Context& ctx) {
     }
     TSession session;
     EditTarget target{session, element->kind, element->slot};
-    if (auto code = ReadStepOptions(ctx, "get", parser, step, target)) return *code;
     const QStringList what = args.mid(2);
     if (IsStepKind(element->kind) && what.size() != 1) {
         ctx.error("get: a pattern or rhythm takes one WHAT");
@@ -277,12 +274,14 @@ int EditCommand(Context& ctx) {
                 return *UnknownCell(ctx, "edit", element->kind, a.left(eq));
         }
     }
-    if (auto code = CheckOutput(ctx, out, parser.isSet(yes))) return *code;
+    if (out.isEmpty()) return *CheckOutput(ctx, out, false); // -o is required
+    // The edit first: a refusal is the answer even when OUT exists; then whether OUT may be written.
     LoadOutcome loaded;
     if (auto code = LoadForEdit(ctx, args[0], session, loaded)) return *code;
     const int done = IsStepKind(element->kind) ? RunStepEdit(ctx, target, args.mid(2))
                                                : GridEdit(ctx, target, args.mid(2));
     if (done != Ok) return done;
+    if (auto code = CheckOutput(ctx, out, parser.isSet(yes))) return *code;
     return WriteEdited(ctx, session, loaded, out);
 }
 
@@ -291,7 +290,7 @@ int EditCommand(Context& ctx) {
 void PrintEditorMessage(Context& ctx, const QString& text) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    ctx.err << t << Qt::endl;
+    ctx.err << "zoltctl: " << t << Qt::endl;
 }
 
 std::optional<ElementName> ParseElementName(const QString& text) {

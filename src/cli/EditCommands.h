@@ -53,8 +53,8 @@ int RunStepEdit(Context& ctx, EditTarget& target, const QStringList& actions);
 // RunStepGet prints what's texts to ctx.out, one per line. Returns Ok, or Usage for an unknown WHAT.
 int RunStepGet(Context& ctx, EditTarget& target, const QString& what);
 
-// An editor's message as the user would read it in its box: on standard error, exact, each CR LF
-// written as LF, ended by a line break.
+// An editor's message as the user would read it in its box: on standard error after "zoltctl: ",
+// exact, each CR LF written as LF, ended by a line break.
 void PrintEditorMessage(Context& ctx, const QString& text);
 
 // "preset:3" -> {Preset, 2}; nullopt when the name or number is not one of the session's elements.

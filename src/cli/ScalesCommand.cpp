@@ -27,6 +27,13 @@ QStringList KeyNames(bool sharp) {
     return names;
 }
 
+// The position of a name in names, letters matched without regard to case ("harmonic minor", "a").
+int IndexOfName(const QStringList& names, const QString& given) {
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].trimmed().compare(given.trimmed(), Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 QString Quoted(const QStringList& names) {
     return "\"" + names.join("\", \"") + "\"";
 }
@@ -37,7 +44,7 @@ std::optional<int> Position(const QString& given, const QStringList& names, int 
     bool number = false;
     const int n = g.toInt(&number);
     if (number) return n >= first && n < first + names.size() ? std::optional<int>(n - first) : std::nullopt;
-    const int i = int(names.indexOf(g));
+    const int i = IndexOfName(names, g);
     return i >= 0 ? std::optional<int>(i) : std::nullopt;
 }
 
@@ -61,10 +68,11 @@ QString AlignedText(const S::ChartGrid& g) {
 int ScalesCommand(Context& ctx) {
     QCommandLineParser parser;
     const QCommandLineOption scale(
-        "scale", "The scale: its position 0 to 14 or its name as the page lists it.", "N|NAME", "0");
+        "scale", "The scale: its position 0 to 14 or its name as the page lists it (any case).", "N|NAME",
+        "0");
     const QCommandLineOption key("key",
                                  "The key: one of the flat names (C, Db, D, ...), or of the sharp names "
-                                 "with --sharp (C, C#, D, ...).",
+                                 "with --sharp (C, C#, D, ...), in any case.",
                                  "KEY", "C");
     const QCommandLineOption sharp("sharp", "Name the keys and notes with sharps.");
     const QCommandLineOption interval("interval", "Show semitones from the root instead of note names.");
@@ -89,7 +97,7 @@ int ScalesCommand(Context& ctx) {
     }
     choice.scale = *s;
     const QStringList keys = KeyNames(choice.sharp);
-    const int k = int(keys.indexOf(parser.value(key).trimmed()));
+    const int k = IndexOfName(keys, parser.value(key));
     if (k < 0) {
         ctx.error("scales: --key \"" + parser.value(key) + "\": expected one of " + Quoted(keys) +
                   (choice.sharp ? QString(" (the sharp names)")
@@ -127,7 +135,7 @@ int ScalesCommand(Context& ctx) {
 } // namespace
 
 void AddScalesCommands(std::vector<Command>& table) {
-    table.push_back({"scales", "the scales and chords chart of a scale in a key", ScalesCommand});
+    table.push_back({"scales", "Print the scales and chords chart of a scale in a key.", ScalesCommand});
 }
 
 } // namespace zolt::cli

@@ -44,7 +44,6 @@ public:
         if (m_shown) m_ctx.err << "\r\033[K" << Qt::flush;
         m_shown = false;
     }
-    const QString& lastStatus() const { return m_status; }
 
 private:
     void show() {
@@ -73,7 +72,8 @@ std::optional<int> Open(Context& ctx, const QCommandLineParser& parser, const De
     if (auto code = ApplyDeviceOptions(ctx, parser, o, d.link)) return code;
     d.link.ConnectPort();
     if (!d.link.Connected()) {
-        ctx.error("cannot open the port \"" + d.link.ComPort + "\"");
+        // The link has said why, in one line; otherwise this says it.
+        if (d.dialogs.messages.isEmpty()) ctx.error("cannot open the port \"" + d.link.ComPort + "\"");
         return DeviceError;
     }
     return std::nullopt;
@@ -109,7 +109,13 @@ int Stopped(Context& ctx, const Interruption& interruption, const QString& where
 // Returns an exit code when the fetch could not be finished.
 std::optional<int> Fetch(Context& ctx, TSession& session, ProgressLine& progress, SessionFetch& fetch,
                          const Interruption& interruption, bool rangeCheck = true) {
-    fetch.ShowStatus = [&](const QString& s) { progress.status(s); };
+    // Where the fetch was when it was stopped: the last status before the stop, not the text that
+    // says it was cancelled.
+    QString where;
+    fetch.ShowStatus = [&](const QString& s) {
+        if (!interruption.requested()) where = s;
+        progress.status(s);
+    };
     fetch.Progress = [&](int done, int total) { progress.progress(done, total); };
     fetch.CancelRequested = [&] { return interruption.requested(); };
     session.SetMessageSink([&](const std::string& m) { ctx.error(QString::fromStdString(m)); });
@@ -117,8 +123,7 @@ std::optional<int> Fetch(Context& ctx, TSession& session, ProgressLine& progress
     try {
         if (!fetch.FetchSession() && interruption.requested()) {
             progress.done();
-            return Stopped(ctx, interruption, progress.lastStatus(),
-                           "the fetch stopped there; nothing was written");
+            return Stopped(ctx, interruption, where, "the fetch stopped there; nothing was written");
         }
         session.SetNames();
         session.ParseAll(false);
@@ -505,7 +510,8 @@ int SendCommand(Context& ctx) {
         outNumber = QString::number(n);
     }
     if (QLatin1String(kind->name) == QLatin1String("sequence") && !parser.isSet(storeIt)) {
-        ctx.error(ForShell(T::NoChordSeqBuffer));
+        ctx.error(
+            "send: a chord sequence has no buffer; add --store to keep it in the device's flash memory");
         return Usage;
     }
 
@@ -563,7 +569,11 @@ int SendCommand(Context& ctx) {
                                             : "the device did not accept " + link.refused.join(", "));
         return DeviceError;
     }
-    ctx.info(lastStatus);
+    // A preset's last status is its send to the buffer, which the store command followed.
+    if (parser.isSet(storeIt) && kind->first == 1 && kind->last == 8)
+        ctx.info("Preset " + QString::number(number) + " stored in the device's flash memory");
+    else
+        ctx.info(lastStatus);
     return Ok;
 }
 

@@ -123,8 +123,9 @@ std::optional<BarArg> ParseBarArg(const QString& text, int count) {
     a.n = text.left(at).toInt(&okN);
     a.op = char(text[at].toLatin1());
     a.value = text.mid(at + 1).toInt(&okV);
-    if (!okN || !okV || a.n < 1 || a.n > count || text.mid(at + 1).startsWith('-') ||
-        text.mid(at + 1).startsWith('+'))
+    // N=V takes any whole number (held to the bar, as painting below it gives 0); N+U and N-U a count.
+    if (!okN || !okV || a.n < 1 || a.n > count ||
+        (a.op != '=' && (text.mid(at + 1).startsWith('-') || text.mid(at + 1).startsWith('+'))))
         return std::nullopt;
     if (a.op != '=' && a.value < 1) return std::nullopt;
     return a;

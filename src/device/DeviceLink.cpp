@@ -82,7 +82,8 @@ void DeviceLink::RefreshPortList() {
 }
 
 void DeviceLink::ConnectPort() {
-    if (ComPort == T::PleaseSelect) {
+    // No port chosen yet (a first start has none) is said as such, not as a port that is missing.
+    if (ComPort == T::PleaseSelect || ComPort.isEmpty()) {
         m_dialogs.message(T::NotSelected);
         return;
     }

@@ -41,7 +41,7 @@ TEST_F(StartupTest, WithoutConfigurationTheFileIsCreatedSilentlyWithTheDefaults)
     EXPECT_EQ(s.MouseWheelDivisor, 120);
     EXPECT_EQ(s.LastResourceFile, "");
     EXPECT_TRUE(ReadAll(InProgramDir("Config.xml")).contains("<LastResourceFile>No_File</LastResourceFile>"));
-    EXPECT_EQ(w->windowTitle(), "The ZOLT Session Librarian - Version 1.0.4");
+    EXPECT_EQ(w->windowTitle(), "The ZOLT Session Librarian - Version " ZOLT_VERSION);
     EXPECT_EQ(Find<QLabel>("lSessionDir")->text(), w->ProgramDir + "Sessions");
 }
 
@@ -99,7 +99,7 @@ TEST_F(StartupTest, ABadNumberInTheDefaultSessionIsReportedAndTheStartUpGoesOn) 
     EXPECT_TRUE(dialogs.messages[0].endsWith("\" is an invalid integer\r\n(in the file \"Default.ses\")"))
         << dialogs.messages[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(InProgramDir("Config.xml")));
-    EXPECT_EQ(w->windowTitle(), "The ZOLT Session Librarian - Version 1.0.4");
+    EXPECT_EQ(w->windowTitle(), "The ZOLT Session Librarian - Version " ZOLT_VERSION);
     EXPECT_FALSE(w->ConfigLoading);
 }
 

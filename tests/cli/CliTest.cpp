@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 #include "cli/DeviceCommands.h"
+#include "device/DeviceTexts.h"
 
 #include "files/FileTestSupport.h"
 #include "files/SessionFile.h"
@@ -7,6 +8,8 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QLocale>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -76,6 +79,12 @@ TEST_F(CliTest, NewWritesTheDefaultSessionReproducibly) {
 TEST_F(CliTest, TheShippedDefaultSessionIsTheDefaultSession) {
     QByteArray shipped = ReadAll(ZOLT_BIN_DIR "/Sessions/Default.ses");
     const qsizetype from = shipped.indexOf("<Date_Saved>") + 12;
+    // Stamped with the source's date (SOURCE_DATE_EPOCH or the last commit's), never a later one.
+    const QString stamp = QString::fromUtf8(shipped.mid(from, shipped.indexOf("</Date_Saved>") - from));
+    EXPECT_EQ(stamp, ZOLT_SOURCE_STAMP);
+    const QDateTime saved = QLocale(QLocale::English).toDateTime(stamp, "dd MMMM yyyy hh:mm:ss");
+    ASSERT_TRUE(saved.isValid()) << stamp.toStdString();
+    EXPECT_LE(saved, QDateTime::currentDateTimeUtc().addDays(1)) << stamp.toStdString();
     shipped.replace(from, shipped.indexOf("</Date_Saved>") - from, FixedDate.toUtf8());
     EXPECT_EQ(shipped, ReadAll(Fixture("default-session.ses")));
 }
@@ -350,10 +359,26 @@ TEST_F(CliTest, EveryExitCodeOfTheFileCommandsWithItsMessageAndTheFilesOnDisk) {
         {{"--colour", "check", good},
          2,
          "zoltctl: unknown global option \"--colour\" (zoltctl --help lists them)\n"},
-        {{"--port", "/dev/ttyACM0", "check", good}, 2, "zoltctl: check: Unknown option 'port'.\n"},
+        {{"fecth", "-o", path("x.ses")},
+         2,
+         "zoltctl: unknown command \"fecth\": did you mean fetch? (zoltctl --help lists the commands)\n"},
+        {{"--prot", "/dev/ttyACM0", "identify"},
+         2,
+         "zoltctl: unknown global option \"--prot\": did you mean --port? (zoltctl --help lists them)\n"},
+        {{"--port", "/dev/ttyACM0", "check", good},
+         2,
+         "zoltctl: check: unknown option \"--port\" (zoltctl check --help lists the options)\n"},
         {{"--program-dir", dir.path(), "fetch", "-o", path("x.ses")},
          2,
-         "zoltctl: fetch: Unknown option 'program-dir'.\n"},
+         "zoltctl: fetch: unknown option \"--program-dir\" (zoltctl fetch --help lists the options)\n"},
+        {{"fetch", "--partal", "-o", path("x.ses")},
+         2,
+         "zoltctl: fetch: unknown option \"--partal\": did you mean --partial? (zoltctl fetch --help lists "
+         "the "
+         "options)\n"},
+        {{"check", "--jsn", good},
+         2,
+         "zoltctl: check: unknown option \"--jsn\" (zoltctl check --help lists the options)\n"},
     };
     const QStringList entries =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -464,6 +489,20 @@ TEST_F(CliTest, MessagesAreWrittenForAShell) {
             EXPECT_FALSE(shell.contains(QLatin1String(word))) << shell.toStdString();
     }
     EXPECT_EQ(cli::ForShell(windowTexts[0]), "No Serial Devices match ttyX (zoltctl ports lists the ports).");
+
+    // A window text of several lines is one line of sentences.
+    QString said;
+    {
+        QTextStream err(&said);
+        cli::Context ctx{{}, err, err};
+        ctx.error(cli::ForShell(devtexts::FailedToConnect("/dev/ttyACM3")));
+    }
+    EXPECT_EQ(
+        said.toStdString(),
+        "zoltctl: ZOLT failed to connect to /dev/ttyACM3. You might have the wrong serial port (zoltctl "
+        "ports "
+        "lists the ports). Do you have the ZOLT connected and is it powered up? This error is sometimes "
+        "caused by the ZOLT serial being locked to another process. You may need to reboot.\n");
 }
 
 // A device path is opened as it is; the system's ports are listed only to resolve a short name.

@@ -93,18 +93,19 @@ TEST_F(EditCommands, ARefusedChoiceWritesNothingAndPrintsTheEditorsMessage) {
         QString element, good, refused, message;
     } cases[] = {
         {"preset:1", "drone.1=01 -  All", "motif2.5=40",
-         "Velocity-Low has a single value for both Motifs..\n"},
+         "zoltctl: Velocity-Low has a single value for both Motifs..\n"},
         {"preset:1", "drone.1=01 -  All", "motif2.13=10%",
-         "Accent Humanize has a single value for both Motifs..\n"},
-        {"preset:1", "drone.1=01 -  All", "lfo3.3=50%", "LFO 3 Probability is always 100%.\n"},
+         "zoltctl: Accent Humanize has a single value for both Motifs..\n"},
+        {"preset:1", "drone.1=01 -  All", "lfo3.3=50%", "zoltctl: LFO 3 Probability is always 100%.\n"},
         {"preset:1", "drone.1=01 -  All", "drone.3=7",
-         "\"7\" is not in the list of \"Octave\"; it takes \"2\", \"3\", \"4\", \"5\", \"6\".\n"},
+         "zoltctl: \"7\" is not in the list of \"Octave\"; it takes \"2\", \"3\", \"4\", \"5\", \"6\".\n"},
         {"preset:1", "mod1.3=CC 120", "mod1.4=9",
-         "\"9\" is not in the list of \"Dest Val\"; it takes \"01 -  All\", \"01 - USB 1\" ... \"16 - DIN "
+         "zoltctl: \"9\" is not in the list of \"Dest Val\"; it takes \"01 -  All\", \"01 - USB 1\" ... \"16 "
+         "- DIN "
          "B\" (112 "
          "entries).\n"},
         {"sequence:1", "a1.2=C", "a2.3=Dorain",
-         "\"Dorain\" is not in the list of \"Mode\"; it takes \"Major\", \"Dorian\", "},
+         "zoltctl: \"Dorain\" is not in the list of \"Mode\"; it takes \"Major\", \"Dorian\", "},
     };
     for (const auto& c : cases) {
         const Result r = Zoltctl({"edit", in, "-o", path("out.ses"), c.element, c.good, c.refused});
@@ -136,7 +137,7 @@ TEST_F(EditCommands, UsageBadFilesAndAnExistingOutput) {
         {{"edit", in, "preset:1", "drone.2=On"}, 2, "-o FILE is required"},
         {{"edit", in, "-o", out, "preset:1"}, 2, "expected"},
         {{"edit", in, "-o", out, "preset:1", "--ctrl", "drone.2=On"}, 2, "patterns and rhythms only"},
-        {{"get", in, "sequence:1", "--seed", "3", "a1.2"}, 2, "patterns and rhythms only"},
+        {{"get", in, "sequence:1", "--seed", "3", "a1.2"}, 2, "unknown option \"--seed\""},
         {{"get", in, "preset:1", "mod9.1"}, 2, "not a preset cell"},
         {{"get", path("missing.ses"), "preset:1", "drone.1"}, 4, "does not exist"},
         {{"get", path("upper.ses"), "preset:1", "drone.1"}, 4, "is not a session file"},
@@ -156,6 +157,12 @@ TEST_F(EditCommands, UsageBadFilesAndAnExistingOutput) {
     Result r = Zoltctl({"edit", in, "-o", out, "preset:1", "drone.2=On"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains("--yes replaces it")) << r.err.toStdString();
+    EXPECT_EQ(ReadAll(out), "mine");
+    // A refused choice is the answer even when OUT exists: the choice is checked before the output.
+    r = Zoltctl({"edit", in, "-o", out, "preset:1", "drone.3=7"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith("zoltctl: \"7\" is not in the list of \"Octave\"")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("--yes")) << r.err.toStdString();
     EXPECT_EQ(ReadAll(out), "mine");
     r = Zoltctl({"edit", "--yes", in, "preset:1", "drone.2=On", "-o", out}); // options anywhere
     EXPECT_EQ(r.code, 0) << r.err.toStdString();

@@ -129,9 +129,10 @@ TEST_P(RhythmRefusals, NothingWritten) {
     EXPECT_FALSE(QFileInfo::exists(out()));
 }
 
-const QString Negative = "You cannot have a note with negative length\nand a length of 1 cannot be gated. \n"
-                         "   You will have to start again.\n";
-const QString Outside = "The gate needs to be between the start and end of the note.\n"
+const QString Negative =
+    "zoltctl: You cannot have a note with negative length\nand a length of 1 cannot be gated. \n"
+    "   You will have to start again.\n";
+const QString Outside = "zoltctl: The gate needs to be between the start and end of the note.\n"
                         "      You will have to start again.\n";
 
 INSTANTIATE_TEST_SUITE_P(

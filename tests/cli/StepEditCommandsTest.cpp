@@ -63,7 +63,7 @@ TEST_F(StepCommands, ActionsRunInOrderOnTheStateTheLastLeft) {
         {"pitch type then Ctrl inc refused",
          {"pitch-type", "chromatic", "--ctrl", "inc"},
          1,
-         "Max value\n",
+         "zoltctl: Max value\n",
          {}},
         {"roll right then reverse",
          {"roll", "right", "reverse"},
@@ -78,13 +78,18 @@ TEST_F(StepCommands, ActionsRunInOrderOnTheStateTheLastLeft) {
         {"compress warns and goes on",
          {"compress"},
          0,
-         "Min value\n",
+         "zoltctl: Min value\n",
          {2, 3, 4, 6, 8, 10, 11, 11, 13, 16, 17, 9, 11, 10, 19, 1}},
         {"bar steps and painting",
          {"step", "1=25", "step", "2+1", "--ctrl", "step", "16-1"},
          0,
          "",
          {20, 5, 3, 5, 7, 9, 10, 12, 14, 17, 18, 8, 10, 9, 20, 0}},
+        {"a value below a bar paints it at 0, one above at its top",
+         {"step", "2=-3", "step", "3=+99"},
+         0,
+         "",
+         {1, 0, 20, 5, 7, 9, 10, 12, 14, 17, 18, 8, 10, 9, 20, 0}},
         {"randomise with equal limits",
          {"--min", "4", "--max", "4", "randomise"},
          0,
@@ -150,7 +155,7 @@ TEST_F(StepCommands, RhythmsShareTheStepActions) {
     const Result refused =
         Zoltctl({"edit", in, "-o", path("r2.ses"), "rhythm:21", "--ctrl", "inc", "inc"}); // 120 + 10
     EXPECT_EQ(refused.code, 1);
-    EXPECT_EQ(refused.err, "Max value\n");
+    EXPECT_EQ(refused.err, "zoltctl: Max value\n");
     EXPECT_FALSE(QFileInfo::exists(path("r2.ses")));
 }
 

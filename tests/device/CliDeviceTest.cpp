@@ -63,12 +63,23 @@ TEST_F(CliDevice, IdentifyExitsWithADeviceErrorForABriqASilentDeviceOrAPortThatC
     EXPECT_EQ(r.err, "zoltctl: No Serial Devices match " + dir.filePath("no-such-port") +
                          " (zoltctl ports lists the ports).\n");
 
+    // A port that cannot be opened is said once, in one line of sentences.
+    const QString notAPort = dir.filePath("not-a-port");
+    QFile(notAPort).open(QIODevice::WriteOnly);
+    r = Zoltctl({"fetch", "--port", notAPort, "-o", dir.filePath("x.ses")});
+    EXPECT_EQ(r.code, cli::DeviceError);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("zoltctl: ZOLT failed to connect to " + notAPort + ". "))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("  ")) << r.err.toStdString();
+
     // A device that never answers the version request is no identified ZOLT either.
     sim.stop();
     startSim({"--identity", "silent"});
-    r = Zoltctl({"--quiet", "identify", "--port", sim.port, "--sleep-get", "300"});
+    r = Zoltctl({"identify", "--port", sim.port, "--sleep-get", "300"});
     EXPECT_EQ(r.code, cli::DeviceError);
     EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_FALSE(r.err.contains("You are connected")) << r.err.toStdString();
     EXPECT_TRUE(r.err.endsWith("zoltctl: the device on \"" + sim.port +
                                "\" did not answer the version request: no ZOLT there?\n"))
         << r.err.toStdString();

@@ -120,6 +120,8 @@ TEST_F(Identify, PortsThatCannotBeUsedAreReportedAndNothingIsOpened) {
     } cases[] = {
         {"not selected", "Please Select", DevicePort::OpenResult::Opened,
          "Serial Device is not selected.\r\nGoto the Setup page and select the ZOLT serial port."},
+        {"none chosen yet", "", DevicePort::OpenResult::Opened,
+         "Serial Device is not selected.\r\nGoto the Setup page and select the ZOLT serial port."},
         {"not present", "COM9", DevicePort::OpenResult::Opened,
          "No Serial Devices match COM9\r\nGo to Setup and select an new port."},
         {"open fails", FakePortName, DevicePort::OpenResult::Failed,
@@ -230,7 +232,7 @@ TEST_F(Identify, TheSystemsPortsAreListedOnlyToFindANameThatIsNoPath) {
     link.ComPort.clear();
     link.ConnectAndIdentify();
     EXPECT_EQ(link.PortListings(), 1);
-    EXPECT_EQ(dialogs.messages.last(), T::NoDeviceMatch(""));
+    EXPECT_EQ(dialogs.messages.last(), T::NotSelected);
 }
 #endif
 

@@ -277,7 +277,7 @@ TEST_F(SessionSim, EveryDeviceExitCodeLeavesTheUsersFilesAsTheyWere) {
          {},
          {"fetch", "-o", mine, "--break-on-error"},
          2,
-         "zoltctl: fetch: Unknown option 'break-on-error'.\n"},
+         "zoltctl: fetch: unknown option \"--break-on-error\" (zoltctl fetch --help lists the options)\n"},
         {"store of a missing file",
          {},
          {"store", dir.filePath("none.ses")},
@@ -366,6 +366,8 @@ TEST_F(SessionSim, InterruptsStopBetweenExchangesAndWriteNothing) {
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith("zoltctl: interrupted at \"")) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+        // Where it stopped is the step it was at, not the text that says it was cancelled.
+        EXPECT_FALSE(r.err.contains("cancelled", Qt::CaseInsensitive)) << r.err.toStdString();
         EXPECT_EQ(Sha(mine), before);
         EXPECT_FALSE(QFile::exists(dir.filePath("mine.bak")));
     }
@@ -396,10 +398,16 @@ TEST_F(SessionSim, SendReaddressesAndStoresUnderTheOtherNumber) {
     EXPECT_TRUE(commands[0].startsWith("<Patt25-"));
     EXPECT_EQ(commands[1], "<STRPatt25>");
 
+    // A stored preset is said to be stored, not only sent to the buffer.
+    r = Ctl({"send", file, "--element", "preset:2", "--store"}, {});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "zoltctl: Preset 2 stored in the device's flash memory\n");
+
     r = Ctl({"send", file, "--element", "sequence:2"});
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err,
-              "zoltctl: A chord sequence has no buffer: --store saves it into the device's flash memory.\n");
+              "zoltctl: send: a chord sequence has no buffer; add --store to keep it in the device's flash "
+              "memory\n");
 }
 
 // The store logic through the real link: a cancel while pattern 27's line is awaited.

@@ -299,6 +299,14 @@ int main(int argc, char** argv) {
     const QCommandLineOption logFile("log", "Log every command (\"> \") and answer line (\"< \").", "FILE");
     parser.addOptions({session, state, link, baud, latency, eol, chunk, chunkGap, identity, serial,
                        serialLine, versionLine, fault, pending, logFile});
+    // Qt names the program by the path it was started with; the help names it as one types it.
+    if (parser.parse(app.arguments()) && parser.isSet(QStringLiteral("help"))) {
+        QString text = parser.helpText();
+        const QString started = app.arguments().constFirst();
+        text.replace(text.indexOf(started), started.size(), QStringLiteral("zolt-sim"));
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
     parser.process(app);
 
     SimDevice device;
