@@ -1,8 +1,8 @@
 #include "library/Library.h"
 
+#include "files/SessionFile.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryTexts.h"
-#include "files/SessionFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -133,7 +133,7 @@ qint64 ElementValuesHash(const TElement& element, ElementKind kind) {
     return ElementValuesHash(kind, lines);
 }
 
-Library::Library(QString path) : m_path(std::move(path)) {
+Library::Library(QString path, int busyMs) : m_path(std::move(path)), m_busyMs(busyMs) {
     m_connection = NewConnectionName();
 }
 
@@ -143,7 +143,7 @@ Library::~Library() {
 
 LibraryStatus Library::open(bool rebuild) {
     close();
-    const LibraryStatus status = OpenLibraryDatabase(m_connection, m_path, rebuild);
+    const LibraryStatus status = OpenLibraryDatabase(m_connection, m_path, rebuild, m_busyMs);
     m_open = status.ok();
     if (!m_open) {
         m_error = status.message;
@@ -178,7 +178,8 @@ std::optional<QString> Library::addFolders(const QStringList& dirs, QStringList*
         const QFileInfo info(dir);
         if (!info.isDir()) {
             if (refused)
-                *refused << (info.exists() ? librarytexts::NotAFolder(dir) : librarytexts::FolderMissing(dir));
+                *refused << (info.exists() ? librarytexts::NotAFolder(dir)
+                                           : librarytexts::FolderMissing(dir));
             continue;
         }
         add << QDir::cleanPath(info.absoluteFilePath());
@@ -210,11 +211,13 @@ std::optional<QString> Library::removeFolders(const QStringList& dirs) {
     return std::nullopt;
 }
 
-ScanSummary Library::scan(const ScanHooks& hooks) {
+ScanSummary Library::scan(ScanHooks hooks) {
+    hooks.busyMs = m_busyMs;
     return ScanLibrary(m_path, hooks);
 }
 
 std::vector<LibraryElement> Library::search(const QStringList& words, std::optional<ElementKind> kind) {
+    m_error.clear();
     std::vector<LibraryElement> out;
     QStringList folded;
     for (const QString& w : words)
@@ -244,6 +247,7 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
 
 std::vector<LibraryElement> Library::same(ElementKind kind, qint64 valuesHash, const QString& exceptFile,
                                           int exceptNumber) {
+    m_error.clear();
     std::vector<LibraryElement> out;
     if (!m_open) return out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -277,6 +281,7 @@ std::vector<LibraryElement> Library::same(const QString& file, ElementKind kind,
 }
 
 std::vector<std::vector<LibraryElement>> Library::duplicates(std::optional<ElementKind> kind) {
+    m_error.clear();
     std::vector<std::vector<LibraryElement>> groups;
     if (!m_open) return groups;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));

@@ -25,6 +25,11 @@ constexpr qint64 ApplicationId = 0x5A4F4C54;
 constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteCantOpen = 14, SqliteCorrupt = 11,
               SqliteNotADb = 26, SqlitePerm = 3;
 
+// Qt binds a null QString as SQL NULL; the text columns hold "" for nothing.
+QString Text(const QString& s) {
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 int PrimaryCode(const QSqlError& error) {
     return error.nativeErrorCode().toInt() & 0xff;
 }
@@ -32,11 +37,13 @@ int PrimaryCode(const QSqlError& error) {
 const char* const Schema[] = {
     "CREATE TABLE IF NOT EXISTS folders(path TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID",
     // state: 0 indexed, 1 refused (reason says why), 2 not a session file
-    "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, size INTEGER NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, size INTEGER NOT "
+    "NULL, "
     "mtime INTEGER NOT NULL, hash BLOB, saved TEXT, state INTEGER NOT NULL, reason TEXT)",
     // name: the whole name as the file holds it; comment: the text after "//"; search: the name with
     // its case folded; hash: the element's values (ElementValuesHash)
-    "CREATE TABLE IF NOT EXISTS elements(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, kind INTEGER NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS elements(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, kind INTEGER NOT "
+    "NULL, "
     "number INTEGER NOT NULL, name TEXT NOT NULL, comment TEXT NOT NULL, search TEXT NOT NULL, "
     "hash INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS elements_file ON elements(file)",
@@ -85,11 +92,11 @@ bool RemoveDatabaseFiles(const QString& path) {
     return ok;
 }
 
-bool ConnectDatabase(const QString& connection, const QString& path) {
+bool ConnectDatabase(const QString& connection, const QString& path, int busyMs) {
     QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
                                                          : QSqlDatabase::addDatabase("QSQLITE", connection);
     db.setDatabaseName(path);
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(LibraryBusyMs));
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(busyMs));
     return db.open();
 }
 
@@ -140,7 +147,7 @@ void CloseLibraryDatabase(const QString& connection) {
     if (QSqlDatabase::contains(connection)) QSqlDatabase::removeDatabase(connection);
 }
 
-LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild) {
+LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild, int busyMs) {
     const QFileInfo info(path);
     if (info.isDir()) return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
     if (!info.exists()) {
@@ -150,7 +157,7 @@ LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path
     } else if (!info.isWritable()) {
         return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
     }
-    if (!ConnectDatabase(connection, path))
+    if (!ConnectDatabase(connection, path, busyMs))
         return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
     QSqlDatabase db = QSqlDatabase::database(connection, false);
 
@@ -173,11 +180,13 @@ LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path
     if (replace) {
         // Only on the user's word: the damaged or foreign file makes way for an empty library.
         db.close();
-        if (!RemoveDatabaseFiles(path)) return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
-        if (!ConnectDatabase(connection, path))
+        if (!RemoveDatabaseFiles(path))
+            return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
+        if (!ConnectDatabase(connection, path, busyMs))
             return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
         db = QSqlDatabase::database(connection, false);
         tables = 0;
+        status = {};
     }
 
     if (!Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), &error)) return FromError(path, error);
@@ -361,7 +370,7 @@ std::optional<QSqlError> RecordWriter::write(const FileRecord& r) {
     m_upsert.bindValue(1, r.size);
     m_upsert.bindValue(2, r.mtime);
     m_upsert.bindValue(3, r.contentHash.isEmpty() ? QVariant() : QVariant(r.contentHash));
-    m_upsert.bindValue(4, r.saved);
+    m_upsert.bindValue(4, Text(r.saved));
     m_upsert.bindValue(5, int(r.state));
     m_upsert.bindValue(6, r.reason.isEmpty() ? QVariant() : QVariant(r.reason));
     if (!m_upsert.exec() || !m_upsert.next()) return m_upsert.lastError();
@@ -373,9 +382,9 @@ std::optional<QSqlError> RecordWriter::write(const FileRecord& r) {
         m_insert.bindValue(0, id);
         m_insert.bindValue(1, int(e.kind));
         m_insert.bindValue(2, e.number);
-        m_insert.bindValue(3, e.fullName);
-        m_insert.bindValue(4, SplitElementName(e.fullName).comment);
-        m_insert.bindValue(5, LibrarySearchText(e.fullName));
+        m_insert.bindValue(3, Text(e.fullName));
+        m_insert.bindValue(4, Text(SplitElementName(e.fullName).comment));
+        m_insert.bindValue(5, Text(LibrarySearchText(e.fullName)));
         m_insert.bindValue(6, e.hash);
         if (!m_insert.exec()) return m_insert.lastError();
     }

@@ -15,7 +15,8 @@ QString NewConnectionName();
 
 // Opens the connection named connection on path and brings its schema up to date (see
 // Library::open). On failure the connection is left for CloseLibraryDatabase to remove.
-LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild);
+LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild,
+                                  int busyMs = LibraryBusyMs);
 void CloseLibraryDatabase(const QString& connection);
 
 // One write transaction, begun IMMEDIATE so that a second program waits for the lock (busy timeout)
