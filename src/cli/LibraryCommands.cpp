@@ -69,8 +69,8 @@ QString Shown(QString text) {
 }
 
 Value ElementValue(const LibraryElement& e) {
-    return Object{{"file", e.file},         {"element", e.element()}, {"kind", ElementKindName(e.kind)},
-                  {"slot", e.number},       {"name", e.fullName},     {"comment", e.comment},
+    return Object{{"file", e.file},   {"element", e.element()}, {"kind", ElementKindName(e.kind)},
+                  {"slot", e.number}, {"name", e.fullName},     {"comment", e.comment},
                   {"same", e.same}};
 }
 
@@ -90,16 +90,18 @@ void PrintElements(Context& ctx, const std::vector<LibraryElement>& found, bool 
 struct Options {
     QCommandLineOption library{"library", "The library file (default: Library.sqlite in the program folder).",
                                "FILE"};
-    QCommandLineOption programDir{"program-dir", "The program folder, where Library.sqlite is by default.", "DIR"};
+    QCommandLineOption programDir{"program-dir", "The program folder, where Library.sqlite is by default.",
+                                  "DIR"};
     QCommandLineOption port{"port", "Not used by the library.", "P"};
     QCommandLineOption kind{"kind", "Only elements of kind K: " + KindHelp + ".", "K"};
     QCommandLineOption json{"json", "Print the elements as JSON."};
-    QCommandLineOption rebuild{"rebuild", "Read every file again; replace a damaged or foreign library file."};
+    QCommandLineOption rebuild{"rebuild",
+                               "Read every file again; replace a damaged or foreign library file."};
 };
 
 // Opens the library the options name. Returns an exit code when it cannot be used.
-std::optional<int> OpenLibrary(Context& ctx, const QCommandLineParser& parser, const Options& o, Library& library,
-                               bool rebuild) {
+std::optional<int> OpenLibrary(Context& ctx, const QCommandLineParser& parser, const Options& o,
+                               Library& library, bool rebuild) {
     const LibraryStatus status = library.open(rebuild);
     if (status.ok()) {
         if (status.code == LibraryStatus::Rebuilt)
@@ -127,7 +129,8 @@ std::optional<std::optional<ElementKind>> KindOption(Context& ctx, const QComman
     if (!parser.isSet(o.kind)) return std::optional<ElementKind>();
     const auto kind = ElementKindFromName(parser.value(o.kind));
     if (!kind) {
-        ctx.error(ctx.args.value(0) + ": --kind takes " + KindHelp + ", not \"" + parser.value(o.kind) + "\"");
+        ctx.error(ctx.args.value(0) + ": --kind takes " + KindHelp + ", not \"" + parser.value(o.kind) +
+                  "\"");
         return std::nullopt;
     }
     return std::optional<ElementKind>(kind);
@@ -219,12 +222,13 @@ int LibraryCommand(Context& ctx) {
     }
     for (const QString& p : positional)
         parser.addPositionalArgument(p, QString());
-    if (auto code = ParseArguments(ctx, parser, QLatin1String(known->summary), positional, orMore)) return *code;
+    if (auto code = ParseArguments(ctx, parser, QLatin1String(known->summary), positional, orMore))
+        return *code;
     const QStringList arguments = parser.positionalArguments();
     const bool json = parser.optionNames().contains(QLatin1String("json"));
     const bool rebuild = parser.optionNames().contains(QLatin1String("rebuild"));
-    const auto kind =
-        listing ? KindOption(ctx, parser, o) : std::optional<std::optional<ElementKind>>(std::optional<ElementKind>());
+    const auto kind = listing ? KindOption(ctx, parser, o)
+                              : std::optional<std::optional<ElementKind>>(std::optional<ElementKind>());
     if (!kind) return Usage;
     std::optional<ElementRef> element;
     if (name == QLatin1String("same")) {
@@ -260,7 +264,8 @@ int LibraryCommand(Context& ctx) {
         int code = Ok;
         for (const QString& dir : arguments)
             if (!before.contains(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()))) {
-                ctx.error("\"" + dir + "\" is not a folder of the library (zoltctl library folders lists them)");
+                ctx.error("\"" + dir +
+                          "\" is not a folder of the library (zoltctl library folders lists them)");
                 code = Found;
             }
         if (auto error = library.removeFolders(arguments)) {
@@ -319,7 +324,8 @@ int LibraryCommand(Context& ctx) {
 } // namespace
 
 void AddLibraryCommands(std::vector<Command>& table) {
-    table.push_back({"library", "Index, search and compare the session files of chosen folders.", LibraryCommand});
+    table.push_back(
+        {"library", "Index, search and compare the session files of chosen folders.", LibraryCommand});
 }
 
 } // namespace zolt::cli

@@ -4,13 +4,13 @@
 #include "library/LibraryIndex.h"
 #include "library/LibraryTexts.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cstring>
 #include <map>
 
 namespace zolt {
@@ -107,23 +107,60 @@ QString LibrarySearchText(const QString& text) {
     return text.toCaseFolded();
 }
 
+quint64 LibraryHash(const char* data, size_t size) {
+    // MurmurHash64A: 8 bytes a step, well mixed; stable across runs and machines, so it can be stored.
+    constexpr quint64 m = 0xc6a4a7935bd1e995ULL;
+    constexpr int r = 47;
+    quint64 h = 0x5A4F4C54ULL ^ (size * m);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* end = p + (size / 8) * 8;
+    for (; p != end; p += 8) {
+        quint64 k;
+        std::memcpy(&k, p, 8);
+        k *= m;
+        k ^= k >> r;
+        k *= m;
+        h ^= k;
+        h *= m;
+    }
+    switch (size & 7) {
+    case 7:
+        h ^= quint64(p[6]) << 48;
+        [[fallthrough]];
+    case 6:
+        h ^= quint64(p[5]) << 40;
+        [[fallthrough]];
+    case 5:
+        h ^= quint64(p[4]) << 32;
+        [[fallthrough]];
+    case 4:
+        h ^= quint64(p[3]) << 24;
+        [[fallthrough]];
+    case 3:
+        h ^= quint64(p[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        h ^= quint64(p[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        h ^= quint64(p[0]);
+        h *= m;
+    }
+    h ^= h >> r;
+    h *= m;
+    h ^= h >> r;
+    return h;
+}
+
 qint64 ElementValuesHash(ElementKind kind, const std::vector<std::string>& lines) {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    const char k = char('0' + int(kind));
-    hash.addData(QByteArrayView(&k, 1));
+    std::string values(1, char('0' + int(kind)));
     for (const std::string& line : lines) {
         // The marker runs to the first '-' ("<Patt21-", "<PreL03-"); a line without one counts whole.
         const size_t dash = line.find('-');
-        const std::string_view values =
-            dash == std::string::npos ? std::string_view(line) : std::string_view(line).substr(dash + 1);
-        hash.addData(QByteArrayView(values.data(), qsizetype(values.size())));
-        hash.addData(QByteArrayView("\n", 1));
+        values.append(line, dash == std::string::npos ? 0 : dash + 1, std::string::npos);
+        values += '\n';
     }
-    const QByteArray digest = hash.result();
-    qint64 value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = (value << 8) | quint8(digest[i]);
-    return value;
+    return qint64(LibraryHash(values.data(), values.size()));
 }
 
 qint64 ElementValuesHash(const TElement& element, ElementKind kind) {
@@ -224,7 +261,9 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
         for (const QString& part : w.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             folded << LibrarySearchText(part);
     if (!m_open || folded.isEmpty()) return out;
-    // The statement's text depends only on how many words there are; the words themselves are bound.
+    // A plain substring test on the folded names: every character stands for itself (no pattern
+    // characters to escape, as LIKE would need). The statement's text depends only on how many words
+    // there are; the words themselves are bound.
     QString sql = "SELECT " + ElementColumns + " FROM elements e JOIN files f ON f.id = e.file WHERE ";
     for (qsizetype i = 0; i < folded.size(); ++i)
         sql += QStringLiteral("instr(e.search, ?) > 0 AND ");

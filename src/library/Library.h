@@ -54,6 +54,9 @@ NameParts SplitElementName(const QString& fullName);
 // so that the same folding of the typed words finds it with a plain substring test.
 QString LibrarySearchText(const QString& text);
 
+// A 64-bit hash of bytes that stays the same across runs and machines (it is stored).
+quint64 LibraryHash(const char* data, size_t size);
+
 // The hash of an element's values: its line texts with each line's marker (which carries the
 // element's own number) taken out, the kind included. Names and dump headers do not count, so the
 // same steps stored as pattern 21 in one file and pattern 33 in another hash the same.

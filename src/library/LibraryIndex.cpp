@@ -5,7 +5,6 @@
 #include "files/Texts.h"
 #include "library/LibraryTexts.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <optional>
 #include <sys/stat.h>
 
 namespace zolt {
@@ -37,15 +37,14 @@ int PrimaryCode(const QSqlError& error) {
 const char* const Schema[] = {
     "CREATE TABLE IF NOT EXISTS folders(path TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID",
     // state: 0 indexed, 1 refused (reason says why), 2 not a session file
-    "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, size INTEGER NOT "
-    "NULL, "
-    "mtime INTEGER NOT NULL, hash BLOB, saved TEXT, state INTEGER NOT NULL, reason TEXT)",
+    "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, "
+    "size INTEGER NOT NULL, mtime INTEGER NOT NULL, hash BLOB, saved TEXT, state INTEGER NOT NULL, reason "
+    "TEXT)",
     // name: the whole name as the file holds it; comment: the text after "//"; search: the name with
-    // its case folded; hash: the element's values (ElementValuesHash)
-    "CREATE TABLE IF NOT EXISTS elements(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, kind INTEGER NOT "
-    "NULL, "
-    "number INTEGER NOT NULL, name TEXT NOT NULL, comment TEXT NOT NULL, search TEXT NOT NULL, "
-    "hash INTEGER NOT NULL)",
+    // its case folded (LibrarySearchText); hash: the element's values (ElementValuesHash)
+    "CREATE TABLE IF NOT EXISTS elements(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, "
+    "kind INTEGER NOT NULL, number INTEGER NOT NULL, name TEXT NOT NULL, comment TEXT NOT NULL, "
+    "search TEXT NOT NULL, hash INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS elements_file ON elements(file)",
     "CREATE INDEX IF NOT EXISTS elements_values ON elements(kind, hash)",
 };
@@ -283,7 +282,7 @@ QString CheckReason(int result) {
 
 } // namespace
 
-FileRecord ReadSessionRecord(const QString& path) {
+FileRecord ReadSessionRecord(const QString& path, TSession* reuse) {
     FileRecord r;
     r.path = path;
     struct stat st;
@@ -312,9 +311,14 @@ FileRecord ReadSessionRecord(const QString& path) {
     bytes += file.read(MaxFileBytes + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError) return refuse(filetexts::CannotRead(path, file.errorString()));
     if (bytes.size() > MaxFileBytes) return refuse(filetexts::TooLarge(path, bytes.size(), MaxFileBytes));
-    r.contentHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    const quint64 content = LibraryHash(bytes.constData(), size_t(bytes.size()));
+    r.contentHash = QByteArray(reinterpret_cast<const char*>(&content), sizeof content);
 
-    TSession session;
+    // A session of the caller's is reused: only a complete load is indexed, and that sets every name,
+    // header and line, so nothing of an earlier file is left in what is kept.
+    std::optional<TSession> own;
+    if (!reuse) reuse = &own.emplace();
+    TSession& session = *reuse;
     const LoadOutcome loaded = LoadSessionBytes(bytes, path, session);
     if (!loaded.ok) return refuse(loaded.error);
     if (!loaded.complete) return refuse(librarytexts::IncompleteFile + loaded.messages.join(' '));
@@ -326,7 +330,11 @@ FileRecord ReadSessionRecord(const QString& path) {
     for (size_t i = 0; i < elements.size(); ++i) {
         const ElementKind kind = KindAt(int(i));
         const TElement& e = *elements[i];
-        r.elements.push_back({kind, e.Number(), QString::fromStdString(e.Name), ElementValuesHash(e, kind)});
+        ElementRecord element{kind, e.Number(), QString::fromStdString(e.Name),
+                              {},   {},         ElementValuesHash(e, kind)};
+        element.comment = SplitElementName(element.fullName).comment;
+        element.search = LibrarySearchText(element.fullName);
+        r.elements.push_back(std::move(element));
     }
     r.state = FileRecord::Indexed;
     r.bytes = std::move(bytes);
@@ -383,8 +391,8 @@ std::optional<QSqlError> RecordWriter::write(const FileRecord& r) {
         m_insert.bindValue(1, int(e.kind));
         m_insert.bindValue(2, e.number);
         m_insert.bindValue(3, Text(e.fullName));
-        m_insert.bindValue(4, Text(SplitElementName(e.fullName).comment));
-        m_insert.bindValue(5, Text(LibrarySearchText(e.fullName)));
+        m_insert.bindValue(4, Text(e.comment));
+        m_insert.bindValue(5, Text(e.search));
         m_insert.bindValue(6, e.hash);
         if (!m_insert.exec()) return m_insert.lastError();
     }

@@ -136,6 +136,7 @@ public:
 
 private:
     void run() {
+        TSession session;
         for (;;) {
             size_t i;
             {
@@ -145,7 +146,7 @@ private:
                 if (m_stop || m_next >= m_paths.size()) return;
                 i = m_next++;
             }
-            FileRecord r = ReadSessionRecord(m_paths[i]);
+            FileRecord r = ReadSessionRecord(m_paths[i], &session);
             r.bytes.clear();
             {
                 std::lock_guard<std::mutex> lock(m_mutex);

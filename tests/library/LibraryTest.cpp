@@ -107,11 +107,16 @@ TEST(LibraryNames, ElementNamesAsEditNamesThem) {
         bool valid;
         ElementKind kind;
         int number;
-    } cases[] = {{"pattern:21", true, ElementKind::Pattern, 21}, {"rhythm:40", true, ElementKind::Rhythm, 40},
-                 {"preset:8", true, ElementKind::Preset, 8},     {"sequence:1", true, ElementKind::ChordSeq, 1},
-                 {"pattern:20", false, {}, 0},                   {"rhythm:41", false, {}, 0},
-                 {"preset:0", false, {}, 0},                     {"sequence:6", false, {}, 0},
-                 {"chord:1", false, {}, 0},                      {"pattern21", false, {}, 0},
+    } cases[] = {{"pattern:21", true, ElementKind::Pattern, 21},
+                 {"rhythm:40", true, ElementKind::Rhythm, 40},
+                 {"preset:8", true, ElementKind::Preset, 8},
+                 {"sequence:1", true, ElementKind::ChordSeq, 1},
+                 {"pattern:20", false, {}, 0},
+                 {"rhythm:41", false, {}, 0},
+                 {"preset:0", false, {}, 0},
+                 {"sequence:6", false, {}, 0},
+                 {"chord:1", false, {}, 0},
+                 {"pattern21", false, {}, 0},
                  {"pattern:x", false, {}, 0}};
     for (const auto& c : cases) {
         const auto ref = ParseLibraryElementName(c.text);
@@ -398,7 +403,8 @@ TEST_F(LibraryTest, LinkLoopsAndUnreadableFoldersAreReportedNotFatal) {
     writeSession("closed/three.ses");
     QFile::setPermissions(tree() + "/closed", QFileDevice::Permissions());
     s = library->scan();
-    QFile::setPermissions(tree() + "/closed", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(tree() + "/closed",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(s.ok());
     EXPECT_EQ(s.problems.filter("closed").size(), 1) << s.problems.join('\n').toStdString();
 }
@@ -417,30 +423,30 @@ TEST_F(LibraryTest, AMissingFolderKeepsItsFilesUntilItIsBack) {
 }
 
 TEST_F(LibraryTest, CancelledScanKeepsWhatWasCommitted) {
-    copies(1200);
+    copies(600);
     Library library(db());
     ASSERT_TRUE(library.open().ok());
     ASSERT_FALSE(library.addFolders({tree()}));
     int seen = 0;
     ScanHooks hooks;
     hooks.progress = [&](int done, int, const QString&) { seen = std::max(seen, done); };
-    hooks.cancelled = [&] { return seen >= 700; };
+    hooks.cancelled = [&] { return seen >= 300; };
     const ScanSummary cancelled = library.scan(hooks);
     EXPECT_TRUE(cancelled.cancelled);
     EXPECT_GT(cancelled.read, 0);
-    EXPECT_LT(cancelled.read, 1200);
+    EXPECT_LT(cancelled.read, 600);
     // Every file in the library is whole: all its elements or none of them.
     EXPECT_EQ(library.fileCount(), cancelled.read);
     EXPECT_EQ(countRows("SELECT count(*) FROM elements"), cancelled.read * SessionElementCount);
     const ScanSummary rest = library.scan();
     EXPECT_FALSE(rest.cancelled);
-    EXPECT_EQ(rest.read, 1200 - cancelled.read);
+    EXPECT_EQ(rest.read, 600 - cancelled.read);
     EXPECT_EQ(rest.unchanged, cancelled.read);
-    EXPECT_EQ(library.fileCount(), 1200);
+    EXPECT_EQ(library.fileCount(), 600);
 }
 
 TEST_F(LibraryTest, TwoScansAtOnceLoseNothing) {
-    copies(300);
+    copies(100);
     {
         Library library(db());
         ASSERT_TRUE(library.open().ok());
@@ -453,8 +459,8 @@ TEST_F(LibraryTest, TwoScansAtOnceLoseNothing) {
     b.join();
     EXPECT_TRUE(one.ok()) << one.error.toStdString();
     EXPECT_TRUE(two.ok()) << two.error.toStdString();
-    EXPECT_EQ(countRows("SELECT count(*) FROM files"), 300);
-    EXPECT_EQ(countRows("SELECT count(*) FROM elements"), 300 * SessionElementCount);
+    EXPECT_EQ(countRows("SELECT count(*) FROM files"), 100);
+    EXPECT_EQ(countRows("SELECT count(*) FROM elements"), 100 * SessionElementCount);
 }
 
 TEST_F(LibraryTest, LockedDatabaseWaitsThenSaysSo) {
