@@ -152,7 +152,8 @@ QList<QCommandLineOption> OptionsInHelp(const QString& help) {
 const std::vector<GlobalOption>& GlobalOptions() {
     static const std::vector<GlobalOption> options = {
         {{"port"}, "P", "the ZOLT's serial port", true},
-        {{"program-dir"}, "DIR", "the program folder (ERROR.LOG)", true},
+        {{"program-dir"}, "DIR", "the program folder (ERROR.LOG, Library.sqlite)", true},
+        {{"library"}, "FILE", "the library file of the library command", true},
         {{"q", "quiet"}, {}, "nothing on standard error but errors", true},
         {{"v", "verbose"}, {}, "the device exchange on standard error", true},
         {{"V", "version"}, {}, "the version", false},
@@ -339,6 +340,7 @@ std::vector<Command> AllCommands() {
     AddSessionDeviceCommands(table);
     AddScalesCommands(table);
     AddEditCommands(table);
+    AddLibraryCommands(table);
     table.push_back({"help", "Show the options of a command (zoltctl help COMMAND).", HelpCommand});
     return table;
 }

@@ -1,0 +1,413 @@
+#include "library/Library.h"
+
+#include "files/SessionFile.h"
+#include "library/LibraryIndex.h"
+#include "library/LibraryTexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cstring>
+#include <map>
+
+namespace zolt {
+namespace {
+
+struct KindName {
+    const char* name;
+    ElementKind kind;
+    int first, last;
+};
+constexpr KindName KindNames[] = {{"preset", ElementKind::Preset, 1, PresetSlots},
+                                  {"pattern", ElementKind::Pattern, 21, 20 + PatternSlots},
+                                  {"rhythm", ElementKind::Rhythm, 21, 20 + RhythmSlots},
+                                  {"sequence", ElementKind::ChordSeq, 1, ChordSeqSlots}};
+
+const KindName& Of(ElementKind kind) {
+    for (const KindName& k : KindNames)
+        if (k.kind == kind) return k;
+    return KindNames[0];
+}
+
+LibraryElement ElementFromRow(const QSqlQuery& q) {
+    LibraryElement e;
+    e.file = q.value(0).toString();
+    e.kind = ElementKind(q.value(1).toInt());
+    e.number = q.value(2).toInt();
+    e.fullName = q.value(3).toString();
+    const NameParts parts = SplitElementName(e.fullName);
+    e.name = parts.name;
+    e.comment = parts.comment;
+    e.valuesHash = q.value(4).toLongLong();
+    e.same = q.value(5).toInt();
+    return e;
+}
+
+bool ElementBefore(const LibraryElement& a, const LibraryElement& b) {
+    if (a.file != b.file) return a.file.toUtf8() < b.file.toUtf8();
+    if (a.kind != b.kind) return int(a.kind) < int(b.kind);
+    return a.number < b.number;
+}
+
+// The columns ElementFromRow reads, for the element e of the file f; same counts the others.
+const QString ElementColumns =
+    QStringLiteral("f.path, e.kind, e.number, e.name, e.hash, "
+                   "(SELECT count(*) FROM elements s WHERE s.kind = e.kind AND s.hash = e.hash) - 1");
+
+} // namespace
+
+QString DefaultLibraryPath(const QString& programDir) {
+    QString dir = programDir;
+    if (!dir.isEmpty() && !dir.endsWith('/')) dir += '/';
+    return dir + LibraryFileName;
+}
+
+QString ElementKindName(ElementKind kind) {
+    return QLatin1String(Of(kind).name);
+}
+
+std::optional<ElementKind> ElementKindFromName(const QString& name) {
+    for (const KindName& k : KindNames)
+        if (name == QLatin1String(k.name)) return k.kind;
+    return std::nullopt;
+}
+
+int FirstElementNumber(ElementKind kind) {
+    return Of(kind).first;
+}
+
+QString LibraryElementName(ElementKind kind, int number) {
+    return ElementKindName(kind) + ':' + QString::number(number);
+}
+
+std::optional<ElementRef> ParseLibraryElementName(const QString& text) {
+    const QStringList parts = text.split(':');
+    if (parts.size() != 2) return std::nullopt;
+    bool ok = false;
+    const int number = parts[1].toInt(&ok);
+    for (const KindName& k : KindNames)
+        if (parts[0] == QLatin1String(k.name) && ok && number >= k.first && number <= k.last)
+            return ElementRef{k.kind, number};
+    return std::nullopt;
+}
+
+NameParts SplitElementName(const QString& fullName) {
+    const qsizetype at = fullName.indexOf(QLatin1String("//"));
+    if (at < 0) return {fullName, {}};
+    QString name = fullName.left(at);
+    while (!name.isEmpty() && name.back().isSpace())
+        name.chop(1);
+    return {name, fullName.mid(at + 2).trimmed()};
+}
+
+QString LibrarySearchText(const QString& text) {
+    return text.toCaseFolded();
+}
+
+quint64 LibraryHash(const char* data, size_t size) {
+    // MurmurHash64A: 8 bytes a step, well mixed; stable across runs and machines, so it can be stored.
+    constexpr quint64 m = 0xc6a4a7935bd1e995ULL;
+    constexpr int r = 47;
+    quint64 h = 0x5A4F4C54ULL ^ (size * m);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* end = p + (size / 8) * 8;
+    for (; p != end; p += 8) {
+        quint64 k;
+        std::memcpy(&k, p, 8);
+        k *= m;
+        k ^= k >> r;
+        k *= m;
+        h ^= k;
+        h *= m;
+    }
+    switch (size & 7) {
+    case 7:
+        h ^= quint64(p[6]) << 48;
+        [[fallthrough]];
+    case 6:
+        h ^= quint64(p[5]) << 40;
+        [[fallthrough]];
+    case 5:
+        h ^= quint64(p[4]) << 32;
+        [[fallthrough]];
+    case 4:
+        h ^= quint64(p[3]) << 24;
+        [[fallthrough]];
+    case 3:
+        h ^= quint64(p[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        h ^= quint64(p[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        h ^= quint64(p[0]);
+        h *= m;
+    }
+    h ^= h >> r;
+    h *= m;
+    h ^= h >> r;
+    return h;
+}
+
+qint64 ElementValuesHash(ElementKind kind, const std::vector<std::string>& lines) {
+    std::string values(1, char('0' + int(kind)));
+    for (const std::string& line : lines) {
+        // The marker runs to the first '-' ("<Patt21-", "<PreL03-"); a line without one counts whole.
+        const size_t dash = line.find('-');
+        values.append(line, dash == std::string::npos ? 0 : dash + 1, std::string::npos);
+        values += '\n';
+    }
+    return qint64(LibraryHash(values.data(), values.size()));
+}
+
+qint64 ElementValuesHash(const TElement& element, ElementKind kind) {
+    std::vector<std::string> lines;
+    for (const TStrLine* line : element.LineObjects())
+        lines.push_back(line->Line);
+    return ElementValuesHash(kind, lines);
+}
+
+Library::Library(QString path, int busyMs) : m_path(std::move(path)), m_busyMs(busyMs) {
+    m_connection = NewConnectionName();
+}
+
+Library::~Library() {
+    close();
+}
+
+LibraryStatus Library::open(bool rebuild) {
+    close();
+    const LibraryStatus status = OpenLibraryDatabase(m_connection, m_path, rebuild, m_busyMs);
+    m_open = status.ok();
+    if (!m_open) {
+        m_error = status.message;
+        CloseLibraryDatabase(m_connection);
+    }
+    return status;
+}
+
+bool Library::isOpen() const {
+    return m_open;
+}
+
+void Library::close() {
+    if (m_open) CloseLibraryDatabase(m_connection);
+    m_open = false;
+}
+
+QStringList Library::folders() {
+    QStringList out;
+    if (!m_open) return out;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SELECT path FROM folders ORDER BY path"))) return out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+std::optional<QString> Library::addFolders(const QStringList& dirs, QStringList* refused) {
+    if (!m_open) return m_error;
+    QStringList add;
+    for (const QString& dir : dirs) {
+        const QFileInfo info(dir);
+        if (!info.isDir()) {
+            if (refused)
+                *refused << (info.exists() ? librarytexts::NotAFolder(dir)
+                                           : librarytexts::FolderMissing(dir));
+            continue;
+        }
+        add << QDir::cleanPath(info.absoluteFilePath());
+    }
+    Transaction t(m_connection, m_path);
+    if (!t.begin()) return m_error = t.error();
+    QSqlQuery q(t.db());
+    q.prepare(QStringLiteral("INSERT OR IGNORE INTO folders(path) VALUES(?)"));
+    for (const QString& dir : add) {
+        q.addBindValue(dir);
+        if (!q.exec()) return m_error = t.fail(q.lastError());
+    }
+    if (!t.commit()) return m_error = t.error();
+    return std::nullopt;
+}
+
+std::optional<QString> Library::removeFolders(const QStringList& dirs) {
+    if (!m_open) return m_error;
+    Transaction t(m_connection, m_path);
+    if (!t.begin()) return m_error = t.error();
+    QSqlQuery q(t.db());
+    q.prepare(QStringLiteral("DELETE FROM folders WHERE path = ?"));
+    for (const QString& dir : dirs) {
+        q.addBindValue(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()));
+        if (!q.exec()) return m_error = t.fail(q.lastError());
+    }
+    if (auto error = RemoveFilesOutsideFolders(t)) return m_error = *error;
+    if (!t.commit()) return m_error = t.error();
+    return std::nullopt;
+}
+
+ScanSummary Library::scan(ScanHooks hooks) {
+    hooks.busyMs = m_busyMs;
+    return ScanLibrary(m_path, hooks);
+}
+
+std::vector<LibraryElement> Library::search(const QStringList& words, std::optional<ElementKind> kind) {
+    m_error.clear();
+    std::vector<LibraryElement> out;
+    QStringList folded;
+    for (const QString& w : words)
+        for (const QString& part : w.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            folded << LibrarySearchText(part);
+    if (!m_open || folded.isEmpty()) return out;
+    // A plain substring test on the folded names: every character stands for itself (no pattern
+    // characters to escape, as LIKE would need). The statement's text depends only on how many words
+    // there are; the words themselves are bound.
+    QString sql = "SELECT " + ElementColumns + " FROM elements e JOIN files f ON f.id = e.file WHERE ";
+    for (qsizetype i = 0; i < folded.size(); ++i)
+        sql += QStringLiteral("instr(e.search, ?) > 0 AND ");
+    sql += kind ? QStringLiteral("e.kind = ?") : QStringLiteral("1");
+    sql += QStringLiteral(" ORDER BY f.path, e.kind, e.number");
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QString& w : folded)
+        q.addBindValue(w);
+    if (kind) q.addBindValue(int(*kind));
+    if (!q.exec()) {
+        m_error = librarytexts::DatabaseError(m_path, q.lastError().text());
+        return out;
+    }
+    while (q.next())
+        out.push_back(ElementFromRow(q));
+    return out;
+}
+
+std::vector<LibraryElement> Library::same(ElementKind kind, qint64 valuesHash, const QString& exceptFile,
+                                          int exceptNumber) {
+    m_error.clear();
+    std::vector<LibraryElement> out;
+    if (!m_open) return out;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare("SELECT " + ElementColumns +
+              " FROM elements e JOIN files f ON f.id = e.file WHERE e.kind = ? AND e.hash = ?"
+              " AND NOT (f.path = ? AND e.number = ?) ORDER BY f.path, e.kind, e.number");
+    q.addBindValue(int(kind));
+    q.addBindValue(valuesHash);
+    q.addBindValue(exceptFile);
+    q.addBindValue(exceptNumber);
+    if (!q.exec()) {
+        m_error = librarytexts::DatabaseError(m_path, q.lastError().text());
+        return out;
+    }
+    while (q.next())
+        out.push_back(ElementFromRow(q));
+    return out;
+}
+
+std::vector<LibraryElement> Library::same(const QString& file, ElementKind kind, int number, QString* error) {
+    const FileRecord record = ReadSessionRecord(file);
+    if (record.state != FileRecord::Indexed) {
+        if (error) *error = record.reason;
+        return {};
+    }
+    for (const ElementRecord& e : record.elements)
+        if (e.kind == kind && e.number == number)
+            return same(kind, e.hash, QDir::cleanPath(QFileInfo(file).absoluteFilePath()), number);
+    return {};
+}
+
+std::vector<std::vector<LibraryElement>> Library::duplicates(std::optional<ElementKind> kind) {
+    m_error.clear();
+    std::vector<std::vector<LibraryElement>> groups;
+    if (!m_open) return groups;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral(
+        "SELECT f.path, e.kind, e.number, e.name, e.hash, g.n - 1 FROM "
+        "(SELECT kind, hash, count(*) AS n FROM elements WHERE ? < 0 OR kind = ? GROUP BY kind, hash "
+        "HAVING count(*) > 1) g JOIN elements e ON e.kind = g.kind AND e.hash = g.hash "
+        "JOIN files f ON f.id = e.file"));
+    const int k = kind ? int(*kind) : -1;
+    q.addBindValue(k);
+    q.addBindValue(k);
+    if (!q.exec()) {
+        m_error = librarytexts::DatabaseError(m_path, q.lastError().text());
+        return groups;
+    }
+    std::map<std::pair<int, qint64>, std::vector<LibraryElement>> byValues;
+    while (q.next()) {
+        LibraryElement e = ElementFromRow(q);
+        byValues[{int(e.kind), e.valuesHash}].push_back(std::move(e));
+    }
+    for (auto& [key, group] : byValues) {
+        std::sort(group.begin(), group.end(), ElementBefore);
+        groups.push_back(std::move(group));
+    }
+    std::sort(groups.begin(), groups.end(),
+              [](const auto& a, const auto& b) { return ElementBefore(a.front(), b.front()); });
+    return groups;
+}
+
+FreshElement Library::readElement(const LibraryElement& element) {
+    FreshElement out;
+    const QFileInfo info(element.file);
+    FileRecord record;
+    if (!info.exists()) {
+        record.path = element.file;
+        record.state = FileRecord::Gone;
+    } else {
+        record = ReadSessionRecord(element.file);
+    }
+    TSession session;
+    if (record.state == FileRecord::Indexed) {
+        // Read again for the texts; the record was made from the same bytes.
+        LoadSessionBytes(record.bytes, element.file, session);
+    }
+    std::optional<QString> stale;
+    if (m_open) stale = StoredContentHash(m_connection, element.file);
+    if (record.state == FileRecord::Gone || record.state != FileRecord::Indexed) {
+        if (m_open) StoreRecords(m_connection, m_path, {record});
+        out.status = FreshElement::Gone;
+        out.message = record.state == FileRecord::Gone ? librarytexts::FileGone : record.reason;
+        return out;
+    }
+    const bool changed = !stale || *stale != QString::fromLatin1(record.contentHash.toHex());
+    if (changed && m_open) StoreRecords(m_connection, m_path, {record});
+    const ElementRecord* now = nullptr;
+    for (const ElementRecord& e : record.elements)
+        if (e.kind == element.kind && e.number == element.number) now = &e;
+    TElement* e = session.Elements()[size_t(SessionIndex(element.kind, element.number))];
+    out.fullName = QString::fromStdString(e->Name);
+    out.dumpHeader = QString::fromStdString(e->DumpHeader);
+    for (const TStrLine* line : e->LineObjects())
+        out.lines << QString::fromStdString(line->Line);
+    if (!now || now->hash != element.valuesHash) {
+        out.status = FreshElement::Changed;
+        out.message = librarytexts::FileChanged(element.element());
+    } else {
+        out.status = changed ? FreshElement::Reread : FreshElement::Fresh;
+    }
+    return out;
+}
+
+int Library::fileCount() {
+    if (!m_open) return 0;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM files WHERE state = 0")) || !q.next()) return 0;
+    return q.value(0).toInt();
+}
+
+std::vector<RefusedFile> Library::refusedFiles() {
+    std::vector<RefusedFile> out;
+    if (!m_open) return out;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("SELECT path, reason FROM files WHERE state = 1 ORDER BY path"))) return out;
+    while (q.next())
+        out.push_back({q.value(0).toString(), q.value(1).toString()});
+    return out;
+}
+
+} // namespace zolt

@@ -1,0 +1,104 @@
+#pragma once
+// Inside the library: the database connection and its schema, one session file read into what the
+// index keeps, and the writing of those records. Library.cpp and the scan share it.
+
+#include "library/Library.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace zolt {
+
+// A unique Qt SQL connection name ("zolt-library-N").
+QString NewConnectionName();
+
+// Opens the connection named connection on path and brings its schema up to date (see
+// Library::open). On failure the connection is left for CloseLibraryDatabase to remove.
+LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild,
+                                  int busyMs = LibraryBusyMs);
+void CloseLibraryDatabase(const QString& connection);
+
+// One write transaction, begun IMMEDIATE so that a second program waits for the lock (busy timeout)
+// instead of failing halfway; rolled back when not committed.
+class Transaction {
+public:
+    Transaction(const QString& connection, const QString& path);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool begin();
+    bool commit();
+    // Rolls back and returns the message for error.
+    QString fail(const QSqlError& error);
+    QSqlDatabase db() const { return m_db; }
+    const QString& error() const { return m_error; }
+
+private:
+    QSqlDatabase m_db;
+    QString m_path, m_error;
+    bool m_open = false;
+};
+
+// The message for a database error on path: locked, unwritable or other.
+QString DatabaseMessage(const QString& path, const QSqlError& error);
+
+struct ElementRecord {
+    ElementKind kind;
+    int number;
+    QString fullName;
+    QString comment; // the text after "//"
+    QString search;  // fullName with its case folded
+    qint64 hash;
+};
+
+struct FileRecord {
+    enum State {
+        Indexed = 0, // a session file; its elements are in the library
+        Refused = 1, // a session file (or named like one) that could not be indexed: reason says why
+        Other = 2,   // not a session file: kept only so that the next scan skips it unread
+        Gone = 3,    // not on disk any more: leaves the library (never stored)
+    };
+    QString path;
+    qint64 size = 0, mtime = 0; // mtime in milliseconds since 1970
+    QByteArray contentHash;     // LibraryHash of the file's bytes (8 bytes)
+    QString saved;              // the session's "Date_Saved"
+    State state = Gone;
+    QString reason;
+    std::vector<ElementRecord> elements;
+    QByteArray bytes; // the file's bytes (an indexed file only)
+};
+
+// Reads one file into a record: the session check, the size limit, the load and the parse of every
+// element. Never throws. reuse: a session to load into (a reader's own, to spare making one a file).
+FileRecord ReadSessionRecord(const QString& path, TSession* reuse = nullptr);
+
+// Writes records with statements prepared once; the caller holds the transaction.
+class RecordWriter {
+public:
+    explicit RecordWriter(QSqlDatabase db);
+    // Replaces what the library holds for r.path with r (a Gone record removes it).
+    std::optional<QSqlError> write(const FileRecord& r);
+
+private:
+    QSqlQuery m_upsert, m_clear, m_insert, m_forget, m_forgetElements;
+};
+
+// file lies inside one of folders (paths without a trailing '/').
+bool UnderAnyFolder(const QString& file, const QStringList& folders);
+
+// Writes records (replacing what the library held for their paths; Gone ones are removed) in one
+// transaction. An error text when it failed; nothing of the batch is then kept.
+std::optional<QString> StoreRecords(const QString& connection, const QString& path,
+                                    const std::vector<FileRecord>& records);
+
+// Inside t: removes every indexed file under no folder of the library.
+std::optional<QString> RemoveFilesOutsideFolders(Transaction& t);
+
+// The content hash (hex) the library holds for file; nothing when it does not hold the file.
+std::optional<QString> StoredContentHash(const QString& connection, const QString& file);
+
+// Where element number of kind lies in TSession::Elements().
+int SessionIndex(ElementKind kind, int number);
+
+} // namespace zolt
