@@ -102,7 +102,7 @@ hostile_rows() {
   "$BIN/zoltctl" new -o "$WORK/hostile.ses" > /dev/null
   local cmds=("identify" "request b" "fetch -o $WORK/flooded.ses --yes" "store $WORK/hostile.ses"
     "verify $WORK/hostile.ses" "send $WORK/hostile.ses --element pattern:23 --store")
-  local usual=() i j r wall peak=0 worst=-1e9 worstName="" runs=0 t0 best
+  local usual=() i j r wall peak=0 worst=-1000000000 worstName="" runs=0 t0 best
   # The usual waits: each command against a device that answers nothing (the best of three).
   start_sim --fault 'silent:.'
   for i in "${!cmds[@]}"; do

@@ -166,16 +166,17 @@ int FetchCommand(Context& ctx) {
     const bool nothing = (fetch.SilentDumps().size() == 4 && fetch.WrongDumps().isEmpty()) ||
                          d.link.Exchange().BytesReceived == 0;
     if (!complete && (nothing || !parser.isSet(partial))) {
-        QString why = !nothing                ? "the fetch is incomplete (missing " + MissingText(fetch) + ")"
-                      : fetch.NoiseBytes() > 0 ? "the device sent nothing but noise (" +
-                                                    QString::number(fetch.NoiseBytes()) + " bytes that make no line)"
-                                              : QString("the device sent nothing");
+        QString why = !nothing ? "the fetch is incomplete (missing " + MissingText(fetch) + ")"
+                      : fetch.NoiseBytes() > 0
+                          ? "the device sent nothing but noise (" + QString::number(fetch.NoiseBytes()) +
+                                " bytes that make no line)"
+                          : QString("the device sent nothing");
         QStringList wrong;
         for (const auto& [asked, sent] : fetch.WrongDumps())
             wrong << T::WrongDump(asked, sent);
         if (!wrong.isEmpty()) why += " (" + wrong.join("; ") + ")";
-        ctx.error(why + (!d.link.Connected() ? ": the connection was lost" : QString()) + "; nothing was written" +
-                  (nothing ? QString() : QString(" (--partial writes what came)")));
+        ctx.error(why + (!d.link.Connected() ? ": the connection was lost" : QString()) +
+                  "; nothing was written" + (nothing ? QString() : QString(" (--partial writes what came)")));
         return DeviceError;
     }
     session.BuildAll();

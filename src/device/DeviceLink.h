@@ -42,7 +42,7 @@ public:
     // ms without a byte that ends a dump still known to be incomplete: on a slow line its bytes keep
     // coming, only further apart.
     int IncompleteGapMs = 1000;
-    bool ShowErrors = false;      // "Notify if there are errors sending data to ZOLT"
+    bool ShowErrors = false; // "Notify if there are errors sending data to ZOLT"
     // A lost device is noted on the console and the status, but its message box is left to the
     // running command (which says it once, with what it got done).
     bool HoldLossMessage = false;

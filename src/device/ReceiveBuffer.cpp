@@ -43,7 +43,8 @@ bool ReceiveBuffer::append(const QByteArray& bytes, qint64 now) {
         }
         if (m_tail.isEmpty()) m_tailSince = now;
         const bool tooSlow = now >= 0 && m_tailSince >= 0 && now - m_tailSince > MaxLineMs;
-        if (m_tail.size() >= MaxLineBytes || tooSlow) {
+        // A line that cannot be held (too long, too slow, or the buffer is full) is noise from here on.
+        if (m_tail.size() >= MaxLineBytes || tooSlow || m_lines.size() >= MaxHeldLines) {
             dropTail();
             ++m_noiseBytes;
             continue;

@@ -57,7 +57,7 @@ private:
 
     QStringList m_lines;
     QString m_tail;
-    bool m_afterCR = false; // the last byte was a CR: an LF that follows belongs to it
+    bool m_afterCR = false;  // the last byte was a CR: an LF that follows belongs to it
     bool m_dropping = false; // inside a line that is noise: everything up to its end goes
     qint64 m_tailSince = -1; // when the tail's first byte came (-1: unknown or no tail)
     qint64 m_bytes = 0;

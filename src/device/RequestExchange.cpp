@@ -319,7 +319,8 @@ int RequestExchange::tryOnce(Tries& tries) {
     const QStringList lines = m_link.MemoBuf.lines();
     answeredNow(tries, int(lines.size()));
     if (lines.isEmpty()) {
-        if (m_link.ShowErrors && m_link.Connected() && !Cancelled()) m_link.dialogs().message(T::FailedToAnswer);
+        if (m_link.ShowErrors && m_link.Connected() && !Cancelled())
+            m_link.dialogs().message(T::FailedToAnswer);
         return Silent;
     }
     for (const QString& l : lines) {

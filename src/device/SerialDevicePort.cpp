@@ -51,15 +51,21 @@ QString SerialDevicePort::HolderOf(const QString& path) {
         bool ok = false;
         if (pid.toLongLong(&ok) > 0 && ok && QFileInfo::exists("/proc/" + pid)) return named(pid);
     }
-    // A program's open files show as links under /proc (those of other users only to root).
+    // A program's open files show as links under /proc (those of other users only to root). Every
+    // program that has the port open is named: which of them holds it cannot be told from here.
     const QString self = QString::number(QCoreApplication::applicationPid());
     const QStringList pids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList holders;
     for (const QString& pid : pids) {
         if (pid == self || !pid.front().isDigit()) continue;
         const QDir fds("/proc/" + pid + "/fd");
         for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-            if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target) return named(pid);
+            if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target) {
+                holders << named(pid);
+                break;
+            }
     }
+    return holders.join(", ");
 #else
     Q_UNUSED(path);
 #endif

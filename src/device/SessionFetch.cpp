@@ -204,15 +204,17 @@ void SessionFetch::FetchKind(DumpKind kind, const QString& command) {
                                                                 {DumpKind::ChordSeqs, "<CS"}};
         for (const auto& [other, tag] : tags) {
             if (other == kind) continue;
-            const bool found = std::any_of(lines.begin(), lines.end(),
-                                           [t = QLatin1String(tag)](const QString& l) { return l.contains(t); });
+            const bool found =
+                std::any_of(lines.begin(), lines.end(),
+                            [t = QLatin1String(tag)](const QString& l) { return l.contains(t); });
             if (!found) continue;
             m_wrong.append({kind, other});
             if (m_link.Connected() && !Cancelled()) m_dialogs.message(T::WrongDump(kind, other));
             return;
         }
         if (silent && lines.isEmpty() && m_link.Connected() && !Cancelled())
-            m_dialogs.message(devtexts::DumpError(T::KindPlural(kind)) + devtexts::NoiseNote(m_link.LastNoiseBytes()));
+            m_dialogs.message(devtexts::DumpError(T::KindPlural(kind)) +
+                              devtexts::NoiseNote(m_link.LastNoiseBytes()));
     }
 }
 

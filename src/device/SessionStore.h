@@ -102,7 +102,7 @@ private:
     Dialogs& m_dialogs;
     StoreReport m_report;
     bool m_cancel = false;
-    bool m_answered = false;   // a request of this command got an answer
+    bool m_answered = false; // a request of this command got an answer
     bool m_wasConnected = false;
     int m_depth = 0;
     int m_done = 0, m_total = 0;

@@ -138,7 +138,8 @@ QString NoAnswerEntry(const QString& element, qint64 noiseBytes) {
 QString StoreLost(const QString& port, const QString& stored, const QString& notStored) {
     return "The connection to the ZOLT on " + port + " was lost." + CRLF +
            (stored.isEmpty() ? QString("Nothing was stored.") : "Stored: " + stored) + CRLF +
-           "Not stored: " + notStored + CRLF + "Check the cable and the power, then connect again from Setup.";
+           "Not stored: " + notStored + CRLF +
+           "Check the cable and the power, then connect again from Setup.";
 }
 
 QString FetchLost(const QString& port) {

@@ -14,12 +14,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "app/Application.h"
 
@@ -390,6 +392,39 @@ TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
     EXPECT_TRUE(bar->isHidden());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
     EXPECT_FALSE(w->DeviceSessionUnsaved());
+}
+
+// A device that floods the line once identified: the dumps get only noise. The window goes on
+// answering clicks meanwhile, and Cancel ends the fetch in the middle of a long wait.
+TEST_F(DeviceTest, DuringAFetchFromAFloodingDeviceTheTabsWorkAndCancelStopsAtOnce) {
+    StartSim({}, {"--fault", "flood-after:2"});
+    StartWindow(5000); // a dump waits 5 s for its first line
+    ASSERT_TRUE(w->Connected());
+    const QStringList before = AllLines(w->DeviceSession());
+    dialogs.messages.clear();
+    auto* tabs = Find<QTabWidget>("pcMain");
+    auto* cancel = Find<QAbstractButton>("bCancelProgress");
+    const int page = tabs->currentIndex();
+    int pageDuring = page;
+    bool cancelShown = false;
+    QTimer::singleShot(1000, w.get(), [&] {
+        tabs->setCurrentIndex(page == 0 ? 1 : 0);
+        pageDuring = tabs->currentIndex();
+        cancelShown = !cancel->isHidden() && cancel->isEnabled();
+        cancel->click();
+    });
+    QElapsedTimer took;
+    took.start();
+    w->bFetchSessionClick();
+    EXPECT_LT(took.elapsed(), 3000) << "stopped in the middle of the patterns' 5 s wait";
+    EXPECT_TRUE(cancelShown);
+    EXPECT_NE(pageDuring, page) << "the tabs answered during the fetch";
+    EXPECT_EQ(AllLines(w->DeviceSession()), before);
+    // The presets' short wait ended as a silence ends, with the noise said; the cancelled patterns
+    // dump says nothing.
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join("|").toStdString();
+    EXPECT_TRUE(dialogs.messages[0].startsWith(
+        "There has been an error trying to get the Presets\r\nThe ZOLT sent noise instead: "));
 }
 
 // ---- Data safety on the device line, seen in the window

@@ -1,4 +1,6 @@
 #include "cli/Cli.h"
+#include "device/DeviceTexts.h"
+#include "device/SessionTexts.h"
 #include "cli/DeviceCommands.h"
 #include "device/DeviceTexts.h"
 
@@ -482,6 +484,9 @@ TEST_F(CliTest, MessagesAreWrittenForAShell) {
         "There is no buffer for the Chord Seq. SHIFT + Right Mouse button will save to Flash",
         "The connection to the ZOLT on P was lost.\r\nCheck the cable and the power, then connect again from "
         "Setup.",
+        zolt::devtexts::PortBusy("P", "minicom (process 1)"),
+        zolt::sessiontexts::StoreLost("P", "Presets 1", "Presets 2-8"),
+        zolt::sessiontexts::StoreDeviceAbsent("P", 0),
     };
     for (const QString& t : windowTexts) {
         const QString shell = cli::ForShell(t);

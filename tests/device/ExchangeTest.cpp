@@ -485,7 +485,8 @@ TEST_F(Exchange, ADumpAnsweredByAFloodEndsAsASilenceEndsAndSaysTheDeviceSentNois
     EXPECT_EQ(link.MemoBuf.tail().size(), 0);
 
     // The next request does not wait for the flood to end either: it counts as no answer.
-    port.expect(LineBytes, {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent()});
+    port.expect(LineBytes,
+                {Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent(), Reply::silent()});
     const qint64 before = clock.now();
     EXPECT_EQ(ex.SendRequest(Line), RequestExchange::RetryCount);
     EXPECT_LT(clock.now() - before, 5 * link.SleepTimeGSend + ex.OwedAnswerMs() + link.IdleGapMs + 50);

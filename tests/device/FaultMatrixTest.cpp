@@ -525,7 +525,8 @@ const Row Rows[] = {
      {"--fault", "silent:."},
      {"store", "$FILE"},
      3,
-     "zoltctl: The ZOLT on $PORT does not answer: nothing was stored. Check the cable and the power, then run "
+     "zoltctl: The ZOLT on $PORT does not answer: nothing was stored. Check the cable and the power, then "
+     "run "
      "the command again.\n",
      "",
      "ERROR: Preset 1 got no answer; the ZOLT answered nothing, nothing was stored\r\n" + Summary("Preset"),
@@ -538,7 +539,8 @@ const Row Rows[] = {
      {"store", "$FILE"},
      3,
      "zoltctl: The ZOLT on $PORT does not answer: nothing was stored. The ZOLT sent noise instead: N bytes "
-     "that make no line of an answer (another device, a wrong line speed or a bad cable?) Check the cable and "
+     "that make no line of an answer (another device, a wrong line speed or a bad cable?) Check the cable "
+     "and "
      "the power, then run the command again.\n",
      "",
      "ERROR: Preset 1 got no answer; the ZOLT answered nothing, nothing was stored (it sent N bytes of "
@@ -722,7 +724,8 @@ const Row Rows[] = {
      {"--fault", "flood-after:0"},
      {"request", "b"},
      3,
-     "zoltctl: no answer to b within 300 ms The ZOLT sent noise instead: N bytes that make no line of an answer "
+     "zoltctl: no answer to b within 300 ms The ZOLT sent noise instead: N bytes that make no line of an "
+     "answer "
      "(another device, a wrong line speed or a bad cable?)\n",
      "",
      "",

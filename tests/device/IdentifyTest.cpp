@@ -201,10 +201,11 @@ TEST_F(Identify, ABareNameIsTheDeviceUnderDevAndAFileOfThatNameHereIsNamedInTheM
     QDir::setCurrent(here);
     EXPECT_FALSE(link.Connected());
     EXPECT_TRUE(port.openedName.isEmpty()) << "nothing was opened";
-    EXPECT_EQ(dialogs.messages,
-              QStringList{T::NoDeviceMatch("no-such-zolt-port") +
-                          "\r\nA port name without a folder means /dev/no-such-zolt-port, which does not exist; "
-                          "for the no-such-zolt-port in the current folder give ./no-such-zolt-port."});
+    EXPECT_EQ(
+        dialogs.messages,
+        QStringList{T::NoDeviceMatch("no-such-zolt-port") +
+                    "\r\nA port name without a folder means /dev/no-such-zolt-port, which does not exist; "
+                    "for the no-such-zolt-port in the current folder give ./no-such-zolt-port."});
     // "null" is /dev/null: found and opened under that name.
     link.ComPort = "null";
     port.openResult = DevicePort::OpenResult::NotASerialPort;

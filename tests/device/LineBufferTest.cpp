@@ -113,7 +113,8 @@ TEST(ReceiveBuffer, HoldsAFewDumpsAtMostAndCountsTheRestAsNoise) {
 TEST(Console, ControlCharactersFromTheDeviceAreShownEscaped) {
     Console c;
     c.append(QString::fromLatin1("ZOLT ver \x1b[41m1.0\x07"));
-    c.replace({QString::fromLatin1("\x9b" "31m\x7f ok \xe9")});
+    c.replace({QString::fromLatin1("\x9b"
+                                   "31m\x7f ok \xe9")});
     c.append("tab\there");
     EXPECT_EQ(c.lines(), QStringList({"\\x9b31m\\x7f ok \u00e9", "tab\\x09here"}));
     EXPECT_EQ(zolt::devtexts::Printable(QString::fromLatin1("\x1b[41mZ")), "\\x1b[41mZ");

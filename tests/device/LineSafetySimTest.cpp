@@ -222,7 +222,11 @@ TEST_F(LineSafety, TheDeviceLostMidStoreReportsExactlyWhatWasStored) {
     const QString file = SessionFile("s.ses");
     const CtlResult r = Ctl({"store", file});
     EXPECT_EQ(r.code, cli::DeviceError);
-    EXPECT_TRUE(r.err.contains("was lost; stored before that: Presets 1-8; Patterns 21, 22"))
+    // One message: the loss, what is stored and what is not.
+    EXPECT_EQ(ErrLines(r), QStringList{"zoltctl: The connection to the ZOLT on " + sim.port +
+                                       " was lost. Stored: Presets 1-8; Patterns 21, 22 Not stored: Patterns "
+                                       "23-40; Rhythms 21-40; Chord Sequences 1-5 Check the cable and the power, "
+                                       "then run the command again."})
         << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("All data sent to ZOLT"));
     EXPECT_EQ(SimCommands().last(), "<STRPatt23>");
@@ -289,7 +293,7 @@ TEST_F(LineSafety, NoDeviceASilentOneOrALostOneIsExit3WithTheFilesAsTheyWere) {
         {"store, silent device",
          {"--fault", "silent:."},
          {"store", file, "--only", "sequences"},
-         "never answered"},
+         "does not answer: nothing was stored"},
         {"send, silent device",
          {"--fault", "silent:."},
          {"send", file, "--element", "pattern:22"},
@@ -302,7 +306,7 @@ TEST_F(LineSafety, NoDeviceASilentOneOrALostOneIsExit3WithTheFilesAsTheyWere) {
         {"store, device lost",
          {"--fault", "hangup-after:3"},
          {"store", file},
-         "was lost; nothing was stored"},
+         "was lost. Nothing was stored."},
         {"send --store, device lost",
          {"--fault", "hangup-after:1"},
          {"send", file, "--element", "rhythm:25", "--store"},

@@ -118,11 +118,13 @@ TEST_F(FetchFixture, ALineCutByALostPortCountsItsElementAsMissingAndTheLossIsSai
     const TSession before;
     fetch.FetchSession();
     EXPECT_EQ(session.Patterns[8]->StrLine.Line, device.Patterns[8]->StrLine.Line);
-    EXPECT_EQ(session.Patterns[9]->StrLine.Line, before.Patterns[9]->StrLine.Line) << "the cut line is not filed";
-    EXPECT_EQ(dialogs.messages, QStringList{"The connection to the ZOLT on /dev/zolt was lost during the fetch.\r\n"
-                                            "The ZOLT did not send its whole session.\r\n"
-                                            "These elements got no data and keep their previous contents:\r\n"
-                                            "Patterns: 30-40\r\nRhythms: 21-40\r\nChord Sequences: 1-5"});
+    EXPECT_EQ(session.Patterns[9]->StrLine.Line, before.Patterns[9]->StrLine.Line)
+        << "the cut line is not filed";
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"The connection to the ZOLT on /dev/zolt was lost during the fetch.\r\n"
+                          "The ZOLT did not send its whole session.\r\n"
+                          "These elements got no data and keep their previous contents:\r\n"
+                          "Patterns: 30-40\r\nRhythms: 21-40\r\nChord Sequences: 1-5"});
     EXPECT_TRUE(fetch.Lost());
     EXPECT_TRUE(link.console.contains("Cut off, its end never came: " + patterns.last()));
 }
@@ -131,7 +133,8 @@ TEST_F(FetchFixture, AnotherKindsDumpIsTheWrongDumpNotSilence) {
     link.dumpAnswers["<b>"] = link.dumpAnswers["<c>"];
     const TSession before;
     fetch.FetchSession();
-    EXPECT_EQ(fetch.WrongDumps(), (QList<QPair<DumpKind, DumpKind>>{{DumpKind::Patterns, DumpKind::Rhythms}}));
+    EXPECT_EQ(fetch.WrongDumps(),
+              (QList<QPair<DumpKind, DumpKind>>{{DumpKind::Patterns, DumpKind::Rhythms}}));
     ASSERT_EQ(dialogs.messages.size(), 2);
     EXPECT_EQ(dialogs.messages[0], "The ZOLT sent the wrong dump: Rhythms when asked for the Patterns");
     EXPECT_TRUE(dialogs.messages[1].endsWith("\r\nPatterns: 21-40"));

@@ -257,14 +257,14 @@ TEST_F(StoreFixture, NoAnswerEverStopsAfterTheFirstElementWithOneMessageAndOneLo
     link.answer = [](const QString&) { return 5; };
     store.bSendZOLTSessionClick(false, 0);
     EXPECT_EQ(link.sent, QStringList{QString::fromStdString(session.Presets[0]->Layers[0].Line)});
-    EXPECT_EQ(dialogs.messages,
-              QStringList{"The ZOLT on /dev/zolt does not answer: nothing was stored.\r\n"
-                          "Check the cable and the power, then connect again from Setup."});
-    EXPECT_EQ(LogText(), "ERROR: Preset 1 got no answer; the ZOLT answered nothing, nothing was stored\r\n" + Rule +
-                             "\r\nPreset Error List above. Time : " + Stamp +
+    EXPECT_EQ(dialogs.messages, QStringList{"The ZOLT on /dev/zolt does not answer: nothing was stored.\r\n"
+                                            "Check the cable and the power, then connect again from Setup."});
+    EXPECT_EQ(LogText(), "ERROR: Preset 1 got no answer; the ZOLT answered nothing, nothing was stored\r\n" +
+                             Rule + "\r\nPreset Error List above. Time : " + Stamp +
                              "\r\nIn File : /home/me/Sessions/Live.ses\r\n" + Rule + "\r\n");
     EXPECT_TRUE(store.Report().DeviceAbsent);
-    EXPECT_EQ(store.Report().NotConfirmedText(), "Presets 1-8; Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5");
+    EXPECT_EQ(store.Report().NotConfirmedText(),
+              "Presets 1-8; Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5");
     EXPECT_EQ(labels.last(), " ZOLT Session sent, but NOT all of it was saved. ");
 
     // The patterns alone: stopped at pattern 21, which is logged once.
@@ -312,8 +312,8 @@ TEST_F(StoreFixture, ADeviceLostMidStoreIsSaidOnceWithWhatIsStoredAndWhatIsNot) 
     };
     store.bStoreClick(DumpKind::Patterns, false);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].startsWith(
-        "The connection to the ZOLT on /dev/zolt was lost.\r\nStored: Patterns 21-24\r\nNot stored: Patterns 25-40"));
+    EXPECT_TRUE(dialogs.messages[0].startsWith("The connection to the ZOLT on /dev/zolt was lost.\r\nStored: "
+                                               "Patterns 21-24\r\nNot stored: Patterns 25-40"));
 }
 
 TEST_F(StoreFixture, UnwritableErrorLogStopsTheRunWithTheFileError) {

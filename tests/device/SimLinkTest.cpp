@@ -49,6 +49,31 @@ protected:
     }
 };
 
+// A port another program holds is busy, and the programs that have it open are named; a file or a
+// device that is no serial port is said to be none. Neither gets the advice to reboot.
+TEST_F(SimLink, APortInUseIsBusyWithItsHoldersAndAFileIsNoSerialPort) {
+    startSim({});
+    SerialDevicePort holder;
+    ASSERT_EQ(holder.open(sim.port), DevicePort::OpenResult::Opened);
+    link.ConnectPort();
+    EXPECT_FALSE(link.Connected());
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    // zolt-sim keeps its own end open; this test's process is never named.
+    EXPECT_TRUE(dialogs.messages[0].startsWith("ZOLT failed to connect to " + sim.port +
+                                               "\r\nThe port is in use by another program: zolt-sim (process "))
+        << dialogs.messages[0].toStdString();
+    holder.close();
+
+    QTemporaryDir dir;
+    for (const QString& path : {dir.path(), QStringLiteral("/dev/null")}) {
+        dialogs.messages.clear();
+        link.ComPort = path;
+        link.ConnectPort();
+        EXPECT_FALSE(link.Connected());
+        EXPECT_EQ(dialogs.messages, QStringList{T::NotASerialPort(path)});
+    }
+}
+
 TEST_F(SimLink, AZoltIsIdentifiedWithItsVersionAndSerialTextsOverTheRealPort) {
     startSim({"--serial", "ZS-TEST-00007", "--version-line", "ZOLT ver 3.1.4 test"});
     link.ConnectAndIdentify();

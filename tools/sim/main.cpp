@@ -162,7 +162,8 @@ private:
         const ssize_t w = write(m_fd, NoiseBlock.data() + (m_noiseAt % NoiseBlock.size()),
                                 std::min(n, NoiseBlock.size() - m_noiseAt % NoiseBlock.size()));
         if (w > 0) m_noiseAt += size_t(w);
-        const int64_t per = m_o.floodGapUs > 0 ? m_o.floodGapUs : int64_t(std::max<ssize_t>(w, 0)) * m_o.usPerByte;
+        const int64_t per =
+            m_o.floodGapUs > 0 ? m_o.floodGapUs : int64_t(std::max<ssize_t>(w, 0)) * m_o.usPerByte;
         m_nextNoise = NowUs() + per;
         return w < 0 || (m_o.floodGapUs == 0 && m_o.usPerByte == 0);
     }

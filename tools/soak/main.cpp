@@ -253,7 +253,8 @@ public:
                 claimed.erase(i);
             ExpectElements("store said it stored all but " + m.captured(1), device, wanted, claimed);
         } else if (r.code == 3) {
-            const auto m = QRegularExpression("stored before that: ([^\n]*)").match(r.err);
+            // "... was lost. Stored: Presets 1-8; Patterns 21 Not stored: ..." (or "Nothing was stored.")
+            const auto m = QRegularExpression("Stored: ([^\n]*?) Not stored:").match(r.err);
             std::set<int> claimed;
             if (m.hasMatch() && !ParseElementList(m.captured(1), claimed))
                 Mismatch("store's list of what it stored does not read", r);
