@@ -106,9 +106,10 @@ std::optional<int> LoadForEdit(Context& ctx, const QString& path, TSession& sess
 }
 
 // Writes the session as the window saves it: every line rebuilt, an existing file kept as its backup.
-int WriteEdited(Context& ctx, TSession& session, const LoadOutcome& loaded, const QString& path) {
+// A file that appeared after CheckOutput is not replaced unless yes.
+int WriteEdited(Context& ctx, TSession& session, const LoadOutcome& loaded, const QString& path, bool yes) {
     session.BuildAll();
-    ConsoleDialogs dialogs(ctx, true); // replacing was settled by CheckOutput before any work
+    ConsoleDialogs dialogs(ctx, yes);
     return WriteOutput(ctx, path, session, {loaded.Version, loaded.Serial}, dialogs, TimeStampText());
 }
 
@@ -283,7 +284,7 @@ int EditCommand(Context& ctx) {
     const int done = IsStepKind(element->kind) ? RunStepEdit(ctx, target, args.mid(2))
                                                : GridEdit(ctx, target, args.mid(2));
     if (done != Ok) return done;
-    return WriteEdited(ctx, session, loaded, out);
+    return WriteEdited(ctx, session, loaded, out, parser.isSet(yes));
 }
 
 } // namespace
