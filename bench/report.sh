@@ -2,8 +2,9 @@
 # The performance table: every measure beside its bound or baseline, run on this machine.
 #   bench/report.sh BIN_DIR [OUT.md]    (BIN_DIR: a release build's bin folder)
 # Prints the table and, when OUT.md is given, writes it there with the machine it ran on.
-# BENCH_ROWS=hostile runs only the rows of a hostile device (a flooding line, a silent one) and
-# prints them (nothing is written).
+# SECTIONS="files editor" runs only those of the sections transfer, startup, files, editor and hostile
+# (a device that floods the line, one that answers nothing); its rows then replace (or join) the rows
+# of the same measure in OUT.md, which notes the partial run.
 #
 # Whole-process measures run paired: the program and its baseline in turn (A B A B ...), so that
 # both see the same machine; the figures are medians over the pairs, the ratio the median of the
@@ -35,6 +36,9 @@ fi
 
 ROWS=$WORK/rows
 : > "$ROWS"
+ALL_SECTIONS="transfer startup files editor hostile"
+SECTIONS=${SECTIONS:-$ALL_SECTIONS}
+wants() { [[ " $SECTIONS " == *" $1 "* ]]; }
 row() { printf '%s|%s|%s|%s|%s\n' "$@" >> "$ROWS"; echo "  $1: $2 vs $3, ratio $4" >&2; }
 
 # One run: "<wall µs> <cpu µs> <peak KiB>"; a command that fails stops the script.
@@ -176,18 +180,7 @@ hostile_rows() {
     "$(awk -v a="$wall" -v b="${r%% *}" 'BEGIN { printf "%.3f", a / b }')" "none set"
 }
 
-table() {
-  echo "| measure | this program | bound or baseline | ratio | goal |"
-  echo "|---|---|---|---|---|"
-  awk -F'|' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }' "$ROWS"
-}
-
-if [ "${BENCH_ROWS:-all}" = hostile ]; then
-  hostile_rows
-  table
-  exit 0
-fi
-
+if wants transfer; then
 # ---- the session transfer ------------------------------------------------------------------------
 echo "session transfer against zolt-sim ($BAUD baud, $LATENCY_MS ms latency)" >&2
 "$BIN/zolt-sim" --baud "$BAUD" --latency-ms "$LATENCY_MS" --log "$WORK/sim.log" > "$WORK/sim.out" 2>&1 &
@@ -233,6 +226,9 @@ kill "$SIM_PID"
 wait "$SIM_PID" 2>/dev/null || true
 SIM_PID=
 
+fi
+
+if wants startup; then
 # ---- start-up and peak memory of the librarian ---------------------------------------------------
 echo "start-up" >&2
 mkdir -p "$WORK/program"
@@ -249,6 +245,9 @@ row "start-up, wall (window up, start-up run, painted once)" "$(secs "$wa")" "$(
 row "start-up, CPU (user + system)" "$(secs "$ca")" "$(secs "$cb") $base" "$rc" "≤ 1.3"
 row "start-up, peak memory" "$(mib "$pa")" "$(mib "$pb") $base" "$rp" "≤ 1.3"
 
+fi
+
+if wants files; then
 # ---- zoltctl per process, file check -------------------------------------------------------------
 echo "zoltctl and the file check" >&2
 "$BIN/zoltctl" new -o "$WORK/small.ses" --saved-at "01 January 2026 10:00:00" > /dev/null
@@ -277,6 +276,25 @@ read -r _ _ _ _ _ _ psmall _ _ < <(pair "$PAIRS" -- "$BIN/zoltctl" check "$WORK/
 row "file check, $((big / 1000000)) MB, memory above a 15 KB check" "$(mib $((pbig - psmall)))" \
   "$(mib $((big / 1024))) the file's size" "$(awk -v p=$((pbig - psmall)) -v b="$big" 'BEGIN { printf "%.3f", p * 1024 / b }')" "≤ 2"
 
+# The default session with every one of its 53 names 250,000 characters long: long values, which
+# the reader holds once, as UTF-8.
+awk '
+  BEGIN { tail = "x"; while (length(tail) < 250000) tail = tail tail; tail = substr(tail, 1, 249998) }
+  match($0, /<Name>[^<]*<\/Name>/) {
+    n++
+    $0 = substr($0, 1, RSTART - 1) "<Name>" sprintf("%02d", n) tail "</Name>" substr($0, RSTART + RLENGTH)
+  }
+  { print }' "$WORK/small.ses" > "$WORK/long.ses"
+long=$(wc -c < "$WORK/long.ses")
+read -r wa wb rw _ _ _ plong _ _ < <(pair "$PAIRS" -- "$BIN/zoltctl" check "$WORK/long.ses" -- "$BIN/xml_pass" "$WORK/long.ses")
+row "file check, $((long / 1000000)) MB of long names (53 of 250,000 characters)" "$(secs "$wa")" \
+  "$(secs "$wb") one pass of Qt's XML reader" "$rw" "≤ 2"
+row "file check, $((long / 1000000)) MB of long names, memory above a 15 KB check" "$(mib $((plong - psmall)))" \
+  "$(mib $((long / 1024))) the file's size" "$(awk -v p=$((plong - psmall)) -v b="$long" 'BEGIN { printf "%.3f", p * 1024 / b }')" "≤ 2"
+
+fi
+
+if wants editor; then
 # ---- an editor operation (Google Benchmark, in-process) ------------------------------------------
 echo "editor operation" >&2
 us=$("$BIN/editor_bench" --benchmark_filter='^BM_AcceptedPresetEdit$' --benchmark_min_time=0.5 \
@@ -284,11 +302,37 @@ us=$("$BIN/editor_bench" --benchmark_filter='^BM_AcceptedPresetEdit$' --benchmar
 row "editor operation (a MOD destination chosen in the preset editor)" "$(awk -v u="$us" 'BEGIN { printf "%.0f µs", u }')" \
   "16.7 ms one frame at 60 Hz" "$(awk -v u="$us" 'BEGIN { printf "%.4f", u / 16667 }')" "≤ 1"
 
+fi
+
+if wants hostile; then
 hostile_rows
+fi
 
 # ---- the table -----------------------------------------------------------------------------------
+table() {
+  echo "| measure | this program | bound or baseline | ratio | goal |"
+  echo "|---|---|---|---|---|"
+  awk -F'|' '{ printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }' "$ROWS"
+}
 table
-if [ -n "$OUT" ]; then
+if [ -n "$OUT" ] && [ "$SECTIONS" != "$ALL_SECTIONS" ] && [ -f "$OUT" ]; then
+  # A partial run: its rows take the place of the same measures' rows; the others stay as they were.
+  commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
+  git diff --quiet HEAD 2>/dev/null || commit="$commit (with uncommitted changes)"
+  awk -F'|' -v rows="$ROWS" -v note="- rerun: $SECTIONS on $(date -u '+%Y-%m-%d %H:%M UTC'); commit $commit" '
+    BEGIN { while ((getline line < rows) > 0) { split(line, f, "|"); n++; name[n] = f[1]; text[f[1]] = line } }
+    function cell(s) { gsub(/^ +| +$/, "", s); return s }
+    /^- runs:/ { print; print note; next }
+    /^\| / && !/^\| measure \|/ {
+      m = cell($2)
+      if (m in text) { split(text[m], f, "|"); printf "| %s | %s | %s | %s | %s |\n", f[1], f[2], f[3], f[4], f[5]; done[m] = 1; next }
+    }
+    { print }
+    END { for (i = 1; i <= n; i++) if (!(name[i] in done)) { split(text[name[i]], f, "|"); printf "| %s | %s | %s | %s | %s |\n", f[1], f[2], f[3], f[4], f[5] } }
+  ' "$OUT" > "$OUT.new"
+  mv "$OUT.new" "$OUT"
+  echo "rows written into $OUT" >&2
+elif [ -n "$OUT" ]; then
   cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
   mem=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
   os=$(. /etc/os-release && echo "$PRETTY_NAME")

@@ -338,6 +338,22 @@ void TfMain::RedoClick() {
 void TfMain::ShowUndone(const std::vector<int>& positions) {
     FillDeviceBoxes();
     if (positions.empty()) return;
+    // The texts given back are shown as they were recorded: a range check switched on since then does
+    // not correct them on the way (the next time the user shows the element it is checked as usual).
+    const std::vector<TElement*> elements = m_deviceSession->Elements();
+    std::vector<std::pair<TElement*, bool>> checks;
+    for (int p : positions) {
+        TElement* e = elements.at(size_t(p));
+        checks.emplace_back(e, e->RangeCheck);
+        e->RangeCheck = false;
+    }
+    struct Restore {
+        std::vector<std::pair<TElement*, bool>>& checks;
+        ~Restore() {
+            for (auto& [e, on] : checks)
+                e->RangeCheck = on;
+        }
+    } restore{checks};
     EditSessionPage* page = EditPage();
     bool currentChanged[4] = {};
     for (int position : positions) {

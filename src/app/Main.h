@@ -8,6 +8,7 @@
 #include "files/SessionFile.h"
 #include "model/Session.h"
 
+#include <QLockFile>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -274,6 +275,10 @@ private:
     QWidget *m_sharePage = nullptr, *m_setupPage = nullptr;
     // The settings of the Setup page's options, the session folder and the mouse-wheel divisor.
     Settings m_settings;
+    // The settings as this window last read them from the file or wrote them: a write carries only
+    // what changed since, so that another librarian's changes on the same folder stay.
+    Settings m_settingsOnFile;
+    std::shared_ptr<QLockFile> m_folderLock; // held while the window runs in its program folder
     QString m_portText;                          // what the port field shows
     std::optional<QStringList> m_fileLabelTexts; // the last loaded file's name, type, version, serial, date
     bool m_chainLevelShown[3] = {true, true, true}; // the chain's levels 1 to 3 as last run (all until then)

@@ -48,8 +48,11 @@ void TfMain::ApplySettings(const Settings& s) {
 void TfMain::WriteConfig() {
     if (ProgramDir.isEmpty())
         return; // before start-up has chosen the program folder there is nowhere to write
-    if (std::optional<QString> error = zolt::WriteConfig(ProgramDir, CollectSettings(), Identity()))
-        m_dialogs.message(*error);
+    const Settings now = CollectSettings();
+    if (std::optional<QString> error = WriteConfigChanges(ProgramDir, m_settingsOnFile, now, Identity()))
+        m_dialogs.message(*error); // unchanged on file: the next write tries again
+    else
+        m_settingsOnFile = now;
 }
 
 void TfMain::ReadConfig() {
@@ -75,6 +78,7 @@ void TfMain::ReadConfig() {
     // file names none.
     if ((portRead || !m_options.portOverride.isEmpty()) && connectAndIdentify) connectAndIdentify();
     ConfigLoading = false;
+    m_settingsOnFile = s;
 }
 
 void TfMain::RunStartUp() {
@@ -101,6 +105,12 @@ void TfMain::RunStartUp() {
     // 5: the default session (this also fixes the program folder)
     step([this] { bEditClearZOLTSessionClick(this); });
     if (ProgramDir.isEmpty()) ProgramDir = zolt::ProgramDir(m_options.programDir);
+    // The program folder is this window's while it runs; a second librarian on it is told so
+    step([this] {
+        ProgramDirLock folder = LockProgramDir(ProgramDir);
+        m_folderLock = folder.lock;
+        if (!folder.message.isEmpty()) m_dialogs.message(folder.message);
+    });
     // 7: the configuration, connecting to the device as soon as the port is known
     step([this] {
         if (!QFileInfo::exists(ConfigPath(ProgramDir))) WriteConfig();

@@ -155,12 +155,17 @@ void SessionHistory::Apply(const std::vector<ElementChange>& changes, bool after
         const std::vector<TStrLine*> lines = e.LineObjects();
         for (size_t i = 0; i < lines.size() && i < t.Lines.size(); ++i)
             lines[i]->Line = t.Lines[i];
+        // The values follow the recorded texts exactly, as they were when recorded: a range check
+        // switched on since then must not clamp them here (a later rebuild of the lines from the
+        // values would write the clamped values back).
+        const bool rangeCheck = e.RangeCheck;
+        e.RangeCheck = false;
         try {
             e.ParseLine(true);
         } catch (const ConvertError&) {
             // A text that was recorded unparsable goes back as it was; the typed fields keep their values.
         }
-        // The parse may rebuild lines it clamped; the texts themselves are what was recorded.
+        e.RangeCheck = rangeCheck;
         for (size_t i = 0; i < lines.size() && i < t.Lines.size(); ++i)
             lines[i]->Line = t.Lines[i];
         positions.push_back(c.Position);

@@ -106,9 +106,10 @@ std::optional<int> LoadForEdit(Context& ctx, const QString& path, TSession& sess
 }
 
 // Writes the session as the window saves it: every line rebuilt, an existing file kept as its backup.
-int WriteEdited(Context& ctx, TSession& session, const LoadOutcome& loaded, const QString& path) {
+// A file that appeared after CheckOutput is not replaced unless yes.
+int WriteEdited(Context& ctx, TSession& session, const LoadOutcome& loaded, const QString& path, bool yes) {
     session.BuildAll();
-    ConsoleDialogs dialogs(ctx, true); // replacing was settled by CheckOutput before any work
+    ConsoleDialogs dialogs(ctx, yes);
     return WriteOutput(ctx, path, session, {loaded.Version, loaded.Serial}, dialogs, TimeStampText());
 }
 
@@ -282,7 +283,7 @@ int EditCommand(Context& ctx) {
                                                : GridEdit(ctx, target, args.mid(2));
     if (done != Ok) return done;
     if (auto code = CheckOutput(ctx, out, parser.isSet(yes))) return *code;
-    return WriteEdited(ctx, session, loaded, out);
+    return WriteEdited(ctx, session, loaded, out, parser.isSet(yes));
 }
 
 } // namespace

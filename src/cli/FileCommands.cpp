@@ -51,7 +51,8 @@ int NewCommand(Context& ctx) {
     if (auto code = CheckOutput(ctx, path, parser.isSet(yes))) return *code;
     TSession session;
     session.BuildAll();
-    ConsoleDialogs dialogs(ctx, true);
+    // A file that appeared after the check is not replaced unless --yes said so.
+    ConsoleDialogs dialogs(ctx, parser.isSet(yes));
     return WriteOutput(ctx, path, session, {}, dialogs,
                        parser.isSet(savedAt) ? parser.value(savedAt) : TimeStampText());
 }

@@ -27,42 +27,64 @@ QString CheckReason(int result) {
 
 std::optional<int> LoadInput(Context& ctx, const QString& path, TSession& session, Dialogs* dialogs,
                              LoadOutcome* outcome) {
-    QByteArray bytes;
-    QString name = path;
+    auto notASession = [&](const QString& name, int check) {
+        ctx.error((name == StandardInput ? name : "\"" + name + "\"") +
+                  " is not a session file: " + CheckReason(check));
+        return BadFile;
+    };
+    LoadOutcome loaded;
     if (path == QLatin1String("-")) {
-        name = StandardInput;
         QFile standardInput;
         QIODevice* in = ctx.in;
         if (!in) {
             standardInput.open(stdin, QIODevice::ReadOnly);
             in = &standardInput;
         }
-        bytes = in->read(MaxFileBytes + 1);
+        const QByteArray bytes = in->read(MaxFileBytes + 1);
         if (bytes.size() > MaxFileBytes) {
             ctx.error(QStringLiteral("standard input is too large to be read: more than %1 MiB")
                           .arg(MaxFileBytes >> 20));
             return BadFile;
         }
+        if (const int check = CheckXMLBytes(bytes)) return notASession(StandardInput, check);
+        loaded = LoadSessionBytes(bytes, StandardInput, session, dialogs, LoadLog::None);
     } else {
         const QFileInfo info(path);
         if (!info.exists()) {
             ctx.error("\"" + path + "\" does not exist");
             return BadFile;
         }
-        if (auto error = ReadWholeFile(path, bytes, Streams::HandedOver)) {
+        QFile file;
+        if (auto why = OpenInput(file, path, Streams::HandedOver)) {
             // A pipe given by name would keep the command waiting for a writer; a stream comes in
             // as "-" or as the shell's /dev/fd/N.
             const bool stream = !info.isFile() && !info.isDir();
-            ctx.error(*error + (stream ? QStringLiteral(" (a stream is read from \"-\" or /dev/fd/N)") : QString()));
+            ctx.error(filetexts::CannotRead(path, *why) +
+                      (stream ? QStringLiteral(" (a stream is read from \"-\" or /dev/fd/N)") : QString()));
             return BadFile;
         }
+        if (file.isSequential()) {
+            QByteArray bytes;
+            if (auto error = ReadWholeFile(file, path, bytes)) {
+                ctx.error(*error);
+                return BadFile;
+            }
+            if (const int check = CheckXMLBytes(bytes)) return notASession(path, check);
+            loaded = LoadSessionBytes(bytes, path, session, dialogs, LoadLog::None);
+        } else {
+            // A file is read as it goes: only its first lines are looked at before the load.
+            if (file.size() > MaxFileBytes) {
+                ctx.error(filetexts::TooLarge(path, file.size(), MaxFileBytes));
+                return BadFile;
+            }
+            if (const int check = CheckXMLBytes(ReadHead(file))) return notASession(path, check);
+            if (!file.seek(0)) {
+                ctx.error(filetexts::CannotRead(path, file.errorString()));
+                return BadFile;
+            }
+            loaded = LoadSessionDevice(file, path, session, dialogs, LoadLog::None);
+        }
     }
-    if (const int check = CheckXMLBytes(bytes)) {
-        ctx.error((name == StandardInput ? name : "\"" + name + "\"") +
-                  " is not a session file: " + CheckReason(check));
-        return BadFile;
-    }
-    LoadOutcome loaded = LoadSessionBytes(bytes, name, session, dialogs);
     if (!loaded.ok) {
         ctx.error(loaded.error);
         return BadFile;

@@ -179,6 +179,23 @@ std::optional<QString> WriteConfig(const QString& programDir, const Settings& se
     return WriteFileAtomically(path, bytes);
 }
 
+Settings WithChanges(Settings onFile, const Settings& known, const Settings& now) {
+    for (const Flag& f : Flags)
+        if (now.*f.field != known.*f.field) onFile.*f.field = now.*f.field;
+    for (const Number& n : Numbers)
+        if (now.*n.field != known.*n.field) onFile.*n.field = now.*n.field;
+    for (QString Settings::*text : {&Settings::ComPort, &Settings::SessionDir, &Settings::LastResourceFile})
+        if (now.*text != known.*text) onFile.*text = now.*text;
+    return onFile;
+}
+
+std::optional<QString> WriteConfigChanges(const QString& programDir, const Settings& known, const Settings& now,
+                                          const DeviceIdentity& device, const QDateTime& time) {
+    Settings onFile = now;
+    ReadConfig(programDir, onFile); // no hooks: nothing is told, nothing else changes
+    return WriteConfig(programDir, WithChanges(onFile, known, now), device, time);
+}
+
 ConfigReadOutcome ReadConfigBytes(const QByteArray& bytes, const QString& programDir, Settings& settings,
                                   const ConfigReadHooks& hooks) {
     LoadingFlag loading(hooks.ConfigLoading);

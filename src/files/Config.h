@@ -53,6 +53,18 @@ std::optional<QString> WriteConfig(const QString& programDir, const Settings& se
                                    const DeviceIdentity& device,
                                    const QDateTime& now = QDateTime::currentDateTime());
 
+// Writes the settings this writer changed (those where now differs from known, what it last read from
+// the file or wrote) onto what programDir's Config.xml holds at this moment, so that a setting another
+// librarian on the same folder changed meanwhile is not written back to its old value. What the file
+// lacks, or a file that cannot be read, takes this writer's settings. Returns the reason when it could
+// not be written.
+std::optional<QString> WriteConfigChanges(const QString& programDir, const Settings& known, const Settings& now,
+                                          const DeviceIdentity& device,
+                                          const QDateTime& time = QDateTime::currentDateTime());
+
+// The settings in onFile with every setting that differs between known and now set to now's value.
+Settings WithChanges(Settings onFile, const Settings& known, const Settings& now);
+
 struct ConfigReadHooks {
     bool* ConfigLoading = nullptr; // true while reading, false afterwards whatever happens
     // Called as soon as ComPort was read, before the rest (the window connects to the device there).

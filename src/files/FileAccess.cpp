@@ -101,6 +101,10 @@ QString WriteThrough(const QString& path) {
 std::optional<QString> ReadWholeFile(const QString& path, QByteArray& bytes, Streams streams) {
     QFile file;
     if (auto why = OpenInput(file, path, streams)) return filetexts::CannotRead(path, *why);
+    return ReadWholeFile(file, path, bytes);
+}
+
+std::optional<QString> ReadWholeFile(QFile& file, const QString& path, QByteArray& bytes) {
     if (!file.isSequential() && file.size() > MaxFileBytes)
         return filetexts::TooLarge(path, file.size(), MaxFileBytes);
     // Something that is not a regular file has no size to ask: read one byte past the limit.

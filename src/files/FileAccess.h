@@ -40,6 +40,8 @@ std::optional<QString> OpenInput(QFile& file, const QString& path, Streams strea
 // refused from its size alone, a file that is not a regular one unread as OpenInput says).
 std::optional<QString> ReadWholeFile(const QString& path, QByteArray& bytes,
                                      Streams streams = Streams::Refused);
+// The same for a file OpenInput opened; path names it in the reason.
+std::optional<QString> ReadWholeFile(QFile& file, const QString& path, QByteArray& bytes);
 
 struct ReplaceOutcome {
     enum Status {
@@ -76,6 +78,7 @@ ReplaceOutcome ReplaceFile(const QString& path, const QByteArray& bytes, const Q
 struct FileSeams {
     std::function<void(ReplaceStep)> replaceStep;       // after each step of ReplaceFile
     std::function<void(const QString& path)> inputLooked; // OpenInput: after the look, before the open
+    std::function<void(const QString& path)> saveStarting; // SaveSessionFile: before it looks at path
 };
 FileSeams& Seams();
 

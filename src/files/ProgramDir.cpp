@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -107,6 +108,23 @@ bool InstallDefaultSession(const QString& programDir, const QString& shippedDir,
     QFile::setPermissions(target,
                           QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     return true;
+}
+
+ProgramDirLock LockProgramDir(const QString& programDir) {
+    ProgramDirLock out;
+    const QString path = QDir(programDir).filePath(filetexts::LockFileName);
+    auto lock = std::make_shared<QLockFile>(path);
+    lock->setStaleLockTime(0); // held for a whole run: only a lock whose process is gone is stale
+    if (lock->tryLock(0)) {
+        out.lock = lock;
+        return out;
+    }
+    if (lock->error() != QLockFile::LockFailedError) return out; // the folder cannot hold one
+    qint64 pid = 0;
+    QString host, application;
+    lock->getLockInfo(&pid, &host, &application);
+    out.message = filetexts::ProgramDirInUse(QDir::toNativeSeparators(programDir), path, pid, host);
+    return out;
 }
 
 } // namespace zolt

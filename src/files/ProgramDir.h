@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QLockFile;
+
 namespace zolt {
 
 // Chooses the program folder, with a trailing '/': overrideDir when given (--program-dir), otherwise
@@ -42,5 +46,17 @@ QString DefaultSessionPath(const QString& programDir);
 // existing file is never replaced. Returns false with a reason when the folder or the copy failed;
 // a missing shipped file is not an error (the window then reports the missing default itself).
 bool InstallDefaultSession(const QString& programDir, const QString& shippedDir, QString* error = nullptr);
+
+// What a librarian's run holds in its program folder so that a second one on the same folder learns of
+// the first: the lock (empty when another running librarian holds it) and, then, the text saying so.
+struct ProgramDirLock {
+    std::shared_ptr<QLockFile> lock;
+    QString message;
+};
+
+// Takes programDir's lock file ("zolt-librarian.lock") for as long as the result's lock lives. A lock
+// left by a librarian that is no longer running is taken over. When the folder cannot hold a lock file
+// at all there is no lock and no message: nothing else may use the folder either.
+ProgramDirLock LockProgramDir(const QString& programDir);
 
 } // namespace zolt

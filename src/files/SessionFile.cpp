@@ -93,17 +93,18 @@ XmlFilter SessionFileFilter() {
             *read = ChildrenRead(*parent, name);
             return *read > 0 ? XmlKeep::Tree : XmlKeep::Skip;
         }
-        return int(parent->children.size()) < *read ? XmlKeep::Value : XmlKeep::Skip;
+        return int(parent->children.size()) < *read ? XmlKeep::Utf8Value : XmlKeep::Skip;
     };
 }
 
-// Walks a loaded tree into a session, keeping the log and telling the user what is missing.
+// Walks a loaded tree into a session, keeping the log and telling the user what is missing. The texts
+// move from the tree into the session: a file of long names is held once, not twice.
 class Loader {
 public:
-    Loader(const QString& path, TSession& session, Dialogs* dialogs, LoadOutcome& out)
-        : m_path(path), m_session(session), m_dialogs(dialogs), m_out(out) {}
+    Loader(const QString& path, TSession& session, Dialogs* dialogs, LoadLog log, LoadOutcome& out)
+        : m_path(path), m_session(session), m_dialogs(dialogs), m_log(log == LoadLog::Kept), m_out(out) {}
 
-    void run(const XmlElement& root) {
+    void run(XmlElement& root) {
         m_out.labels.FileType = filetexts::LabelFileType(root.name);
         const XmlElement* info = root.child(0);
         m_out.Version = textAt(info, 0);
@@ -112,8 +113,9 @@ public:
         m_out.labels.Version = filetexts::LabelVersion(m_out.Version);
         m_out.labels.Serial = filetexts::LabelSerial(m_out.Serial);
         m_out.labels.Date = filetexts::LabelDate(m_out.DateSaved);
-        m_out.log << "File Name: " + m_path << root.name << " " << m_out.Version << m_out.Serial
-                  << "Saved on " + m_out.DateSaved << " ";
+        if (m_log)
+            m_out.log << "File Name: " + m_path << root.name << " " << m_out.Version << m_out.Serial
+                      << "Saved on " + m_out.DateSaved << " ";
 
         for (int n = 1; n <= PresetSlots; ++n)
             if (!preset(root, n)) return;
@@ -127,7 +129,23 @@ public:
 private:
     static QString textAt(const XmlElement* parent, size_t pos) {
         const XmlElement* c = parent ? parent->child(pos) : nullptr;
-        return c ? c->text : QString();
+        return c ? QString::fromStdString(c->utf8) : QString();
+    }
+
+    XmlElement* named(XmlElement& root, const QString& name) {
+        for (XmlElement& c : root.children)
+            if (c.name == name) return &c;
+        return nullptr;
+    }
+
+    // Moves a value into the session, logged first (with prefix) when the log is kept.
+    void take(XmlElement& value, std::string& into, const char* prefix = nullptr) {
+        if (m_log) m_out.log << (prefix ? QLatin1String(prefix) : QLatin1String()) + QString::fromStdString(value.utf8);
+        into = std::move(value.utf8);
+        value.utf8 = std::string();
+    }
+    void blank() {
+        if (m_log) m_out.log << " ";
     }
 
     void tell(const QString& text) {
@@ -143,37 +161,29 @@ private:
         return false;
     }
 
-    bool preset(const XmlElement& root, int n) {
-        const XmlElement* p = root.firstNamed("Preset_" + QString::number(n));
+    bool preset(XmlElement& root, int n) {
+        XmlElement* p = named(root, "Preset_" + QString::number(n));
         if (!p) {
             tell(filetexts::MissingPreset(n));
             return false;
         }
         TPreset& preset = *m_session.Presets[n - 1];
         const size_t have = p->children.size();
-        if (have > 0) {
-            preset.Name = p->children[0].text.toStdString();
-            m_out.log << "Name = " + p->children[0].text;
-        }
-        if (have > 1) {
-            preset.DumpHeader = p->children[1].text.toStdString();
-            m_out.log << p->children[1].text;
-        }
+        if (have > 0) take(p->children[0], preset.Name, "Name = ");
+        if (have > 1) take(p->children[1], preset.DumpHeader);
         for (size_t l = 0; l < PresetLayerCount && l + 2 < have; ++l) {
-            const QString& line = p->children[l + 2].text;
-            preset.Layers[l].Line = line.toStdString();
-            m_out.log << line;
-            if (l == 7 || l == 9) m_out.log << " ";
+            take(p->children[l + 2], preset.Layers[l].Line);
+            if (l == 7 || l == 9) blank();
         }
         if (!whole(*p, PresetChildren)) return false;
-        m_out.log << " ";
+        blank();
         return true;
     }
 
     template <class Element, size_t N>
-    bool group(const XmlElement& root, const QString& name, const QString& missing,
+    bool group(XmlElement& root, const QString& name, const QString& missing,
                std::array<std::unique_ptr<Element>, N>& elements, bool closingBlank) {
-        const XmlElement* g = root.firstNamed(name);
+        XmlElement* g = named(root, name);
         if (!g) {
             tell(missing);
             return false;
@@ -181,31 +191,26 @@ private:
         const size_t have = g->children.size();
         if (have > 0) {
             for (auto& e : elements)
-                e->DumpHeader = g->children[0].text.toStdString();
-            m_out.log << g->children[0].text;
+                e->DumpHeader = g->children[0].utf8;
+            if (m_log) m_out.log << QString::fromStdString(g->children[0].utf8);
         }
         for (size_t k = 0; k < N; ++k) {
-            if (2 * k + 1 < have) {
-                elements[k]->Name = g->children[2 * k + 1].text.toStdString();
-                m_out.log << "Name = " + g->children[2 * k + 1].text;
-            }
-            if (2 * k + 2 < have) {
-                elements[k]->StrLine.Line = g->children[2 * k + 2].text.toStdString();
-                m_out.log << g->children[2 * k + 2].text;
-            }
+            if (2 * k + 1 < have) take(g->children[2 * k + 1], elements[k]->Name, "Name = ");
+            if (2 * k + 2 < have) take(g->children[2 * k + 2], elements[k]->StrLine.Line);
         }
         if (!whole(*g, int(1 + 2 * N))) return false;
-        if (closingBlank) m_out.log << " ";
+        if (closingBlank) blank();
         return true;
     }
 
     const QString& m_path;
     TSession& m_session;
     Dialogs* m_dialogs;
+    const bool m_log;
     LoadOutcome& m_out;
 };
 
-LoadOutcome Load(const XmlReadResult& read, const QString& path, TSession& session, Dialogs* dialogs) {
+LoadOutcome Load(XmlReadResult read, const QString& path, TSession& session, Dialogs* dialogs, LoadLog log) {
     LoadOutcome out;
     out.labels.FileName = filetexts::LabelFileName(path);
     if (!read.root) {
@@ -213,7 +218,7 @@ LoadOutcome Load(const XmlReadResult& read, const QString& path, TSession& sessi
         return out;
     }
     out.ok = true;
-    Loader(path, session, dialogs, out).run(*read.root);
+    Loader(path, session, dialogs, log, out).run(*read.root);
     return out;
 }
 
@@ -261,6 +266,7 @@ QString BackupPath(const QString& path) {
 SaveOutcome SaveSessionFile(const QString& path, TSession& session, const DeviceIdentity& device,
                             Dialogs& dialogs, const QString& dateSaved) {
     SaveOutcome out;
+    if (Seams().saveStarting) Seams().saveStarting(path);
     if (auto problem = OutputProblem(path)) {
         out.status = SaveOutcome::Refused;
         out.error = *problem;
@@ -314,6 +320,18 @@ int CheckXMLBytes(const QByteArray& head) {
     return 0;
 }
 
+QByteArray ReadHead(QIODevice& device) {
+    QByteArray head;
+    // Three whole lines are enough; stop reading as soon as they are in. A CR LF is one line end,
+    // so counting CR and LF apart would stop a line early and cut the third line short.
+    while (LineEnds(head) < 3 && head.size() < CheckReadLimit) {
+        const QByteArray chunk = device.read(64 * 1024);
+        if (chunk.isEmpty()) break;
+        head += chunk;
+    }
+    return head;
+}
+
 int CheckXMLFile(const QString& path, QString* readError) {
     const QFileInfo info(path);
     if (!info.exists()) return -2;
@@ -323,13 +341,7 @@ int CheckXMLFile(const QString& path, QString* readError) {
         if (readError) *readError = filetexts::CheckHandlingError(*why);
         return 0;
     }
-    // Three whole lines are enough; stop reading as soon as they are in. A CR LF is one line end,
-    // so counting CR and LF apart would stop a line early and cut the third line short.
-    while (LineEnds(head) < 3 && head.size() < CheckReadLimit) {
-        const QByteArray chunk = file.read(64 * 1024);
-        if (chunk.isEmpty()) break;
-        head += chunk;
-    }
+    head = ReadHead(file);
     if (file.error() != QFileDevice::NoError) {
         if (readError) *readError = filetexts::CheckHandlingError(file.errorString());
         return 0;
@@ -349,12 +361,17 @@ QStringList ParseEachElement(const std::vector<TElement*>& elements, bool quiet)
     return errors;
 }
 
-LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session,
-                             Dialogs* dialogs) {
-    return Load(ReadXml(bytes, SessionFileFilter()), path, session, dialogs);
+LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session, Dialogs* dialogs,
+                             LoadLog log) {
+    return Load(ReadXml(bytes, SessionFileFilter()), path, session, dialogs, log);
 }
 
-LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dialogs) {
+LoadOutcome LoadSessionDevice(QIODevice& device, const QString& path, TSession& session, Dialogs* dialogs,
+                              LoadLog log) {
+    return Load(ReadXml(device, SessionFileFilter()), path, session, dialogs, log);
+}
+
+LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dialogs, LoadLog log) {
     QByteArray bytes;
     if (auto error = ReadWholeFile(path, bytes)) {
         LoadOutcome out;
@@ -362,7 +379,7 @@ LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dia
         out.error = *error;
         return out;
     }
-    return Load(ReadXml(bytes, SessionFileFilter()), path, session, dialogs);
+    return Load(ReadXml(bytes, SessionFileFilter()), path, session, dialogs, log);
 }
 
 } // namespace zolt

@@ -7,6 +7,7 @@
 #include "files/TimeStamp.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,9 @@ SaveOutcome SaveSessionFile(const QString& path, TSession& session, const Device
 int CheckXMLFile(const QString& path, QString* readError = nullptr);
 // The same test on the first bytes of a file (at least its first three lines).
 int CheckXMLBytes(const QByteArray& head);
+// The first bytes of device, as many as CheckXMLBytes needs: up to the end of its third line (read
+// in 64 KiB pieces, at most 4 MiB).
+QByteArray ReadHead(QIODevice& device);
 
 // Texts for the labels of the last loaded file.
 struct SessionFileLabels {
@@ -87,10 +91,17 @@ struct LoadOutcome {
 // a preset or group are taken by position, the groups are found by name. A missing or incomplete
 // element stops the load there: what was read before stays, the user is told once (through dialogs
 // when given, always in the outcome's messages).
-LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dialogs = nullptr);
+// With LoadLog::None the outcome's log stays empty (a reader that shows no receive buffer saves a copy
+// of every text).
+enum class LoadLog { Kept, None };
+LoadOutcome LoadSessionFile(const QString& path, TSession& session, Dialogs* dialogs = nullptr,
+                            LoadLog log = LoadLog::Kept);
 // The same from bytes already in memory; path only names the file in the labels, log and messages.
 LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session,
-                             Dialogs* dialogs = nullptr);
+                             Dialogs* dialogs = nullptr, LoadLog log = LoadLog::Kept);
+// The same read from device as it goes (an open regular file: nothing of it is held whole).
+LoadOutcome LoadSessionDevice(QIODevice& device, const QString& path, TSession& session,
+                              Dialogs* dialogs = nullptr, LoadLog log = LoadLog::Kept);
 
 // Parses the elements' lines into values one element at a time. An element whose line does not convert
 // keeps its line text and its previous values, and the others are still parsed. Returns one text per

@@ -67,6 +67,9 @@ inline const QString DefaultSessionFile = QStringLiteral("Default.ses");
 // cannot be written (the librarian's application name, so its files stay where they always were).
 inline const QString UserFolderName = QStringLiteral("ZOLT Library");
 QString ConfigProblems(const QString& path, const QStringList& problems);
+// The lock file of a program folder in use, and what a second librarian on the folder is told.
+inline const QString LockFileName = QStringLiteral("zolt-librarian.lock");
+QString ProgramDirInUse(const QString& programDir, const QString& lockFile, qint64 pid, const QString& host);
 QString ConfigNotXml(const QString& reason);
 QString ConfigWrongRoot(const QString& root);
 QString ConfigTooLarge(qint64 size, qint64 limit);

@@ -65,18 +65,25 @@ bool IsXmlWhitespace(QStringView s) {
     return true;
 }
 
-// An element open inside the value being read (the value's own element first).
+// An element open inside the value being read (the value's own element first). Texts are kept as
+// UTF-8 while they are read: a long value then costs about its size in the file, not twice that.
 struct ValueLevel {
-    QString direct;         // its own text so far, while it has no child element
-    QString directNonBlank; // the same without whitespace-only pieces
+    std::string direct;         // its own text so far, while it has no child element
+    std::string directNonBlank; // the same without whitespace-only pieces
     bool hasChild = false;
 };
+
+void AppendUtf8(std::string& to, QStringView text) {
+    const QByteArray utf8 = text.toUtf8();
+    to.append(utf8.constData(), size_t(utf8.size()));
+}
 
 XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
     XmlReadResult result;
     std::vector<XmlElement> tree;   // the elements kept with their children that are open now, root first
     XmlElement value;               // the value being read, while levels is not empty
-    QString valueText;              // its text content so far
+    bool valueUtf8 = false;         // it is kept as UTF-8
+    std::string valueText;          // its text content so far
     std::vector<ValueLevel> levels; // the elements open inside it
     int skipping = 0;               // the depth inside a skipped element
     auto fail = [&](const QString& why) {
@@ -117,8 +124,9 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
                        : XmlKeep::Tree;
             if (how == XmlKeep::Skip) {
                 skipping = 1;
-            } else if (how == XmlKeep::Value) {
+            } else if (how == XmlKeep::Value || how == XmlKeep::Utf8Value) {
                 value = XmlElement(reader.name().toString());
+                valueUtf8 = how == XmlKeep::Utf8Value;
                 valueText.clear();
                 levels.emplace_back();
             } else {
@@ -132,10 +140,10 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
                 const bool blank = !reader.isCDATA() && IsXmlWhitespace(text);
                 ValueLevel& l = levels.back();
                 if (!l.hasChild) {
-                    l.direct += text;
-                    if (!blank) l.directNonBlank += text;
+                    AppendUtf8(l.direct, text);
+                    if (!blank) AppendUtf8(l.directNonBlank, text);
                 } else if (!blank) {
-                    valueText += text;
+                    AppendUtf8(valueText, text);
                 }
             }
             break;
@@ -150,15 +158,18 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
             } else if (!levels.empty()) {
                 ValueLevel& l = levels.back();
                 if (!l.hasChild) {
-                    if (valueText.isEmpty())
+                    if (valueText.empty())
                         valueText = std::move(l.direct);
                     else
                         valueText += l.direct;
                 }
                 levels.pop_back();
                 if (levels.empty()) {
-                    value.text = std::move(valueText);
-                    valueText = QString();
+                    if (valueUtf8)
+                        value.utf8 = std::move(valueText);
+                    else
+                        value.text = QString::fromStdString(valueText);
+                    valueText = std::string();
                     keep(std::move(value));
                 }
             } else if (!tree.empty()) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QIODevice;
@@ -21,6 +22,8 @@ struct XmlElement {
     // order; whitespace-only text between child elements is dropped, the text of a leaf is kept as it
     // stands. An element kept with its children has no text.
     QString text;
+    // Reading, for an element kept as a Utf8Value: the same text content, as UTF-8 (in place of text).
+    std::string utf8;
     std::vector<XmlElement> children;
 
     XmlElement() = default;
@@ -59,6 +62,7 @@ constexpr int MaxXmlDepth = 64;
 enum class XmlKeep {
     Skip,  // nothing: the element and all inside it are read past (still checked to be well-formed)
     Value, // the element with its text content; the elements inside it are not kept
+    Utf8Value, // the same, its text content kept as UTF-8 (half the memory of most long texts)
     Tree,  // the element with the children the filter keeps; its own text is not kept
 };
 // Decides for each element as its start tag is read. parent is the kept element it would become a

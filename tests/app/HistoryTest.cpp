@@ -582,6 +582,31 @@ TEST_F(HistoryTest, AFetchCountsAsUnsavedUntilItIsUndone) {
     EXPECT_TRUE(w->DeviceSessionUnsaved());
 }
 
+// A value the range check would correct, loaded while the check was off, comes back by undo exactly
+// as it was recorded after the check was switched on.
+TEST_F(HistoryTest, AnUndoAfterTheRangeCheckWasSwitchedOnPutsBackTheRecordedLines) {
+    Control<QCheckBox>("cbSessionErrorCheck")->setChecked(false);
+    const QString unchecked = programDir.filePath("Unchecked.ses");
+    WriteSession(unchecked, [](TSession& s) { s.Presets[1]->Pad.PolyChannels = 99; }); // at most 4
+    w->OpenDeviceSessionFile(unchecked);
+    ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+    const std::string layer2 = w->DeviceSession().Presets[1]->Layers[1].Line;
+    ASSERT_NE(layer2.find(",0,99,0,"), std::string::npos) << layer2;
+    const auto before = Texts(w->DeviceSession());
+
+    Select("lePre02");
+    QTest::keyClicks(Box("lePre02"), " lead");
+    const auto after = Texts(w->DeviceSession());
+    ASSERT_NE(after, before);
+    Control<QCheckBox>("cbSessionErrorCheck")->setChecked(true);
+
+    w->UndoClick();
+    EXPECT_EQ(Texts(w->DeviceSession()), before);
+    EXPECT_EQ(w->DeviceSession().Presets[1]->Layers[1].Line, layer2);
+    w->RedoClick();
+    EXPECT_EQ(Texts(w->DeviceSession()), after);
+}
+
 // The session the window starts with, the default file, as it is before the user has done anything.
 class StartHistoryTest : public HistoryTest {
 protected:

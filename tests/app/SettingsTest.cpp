@@ -42,6 +42,37 @@ TEST_F(SettingsTest, TickingAnOptionRewritesTheConfigurationAtOnce) {
     EXPECT_FALSE(ReadBack().AutoSave);
 }
 
+// Two librarians on one program folder: the second is told at start, and neither writes back an old
+// value of a setting the other changed.
+TEST_F(SettingsTest, ASecondLibrarianOnTheFolderIsToldAndNeitherUndoesTheOthersSettings) {
+    WriteSession(DefaultSes());
+    std::unique_ptr<TfMain> second = NewWindow(programDir.path());
+    second->FormActivate();
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join('|').toStdString();
+    EXPECT_TRUE(dialogs.messages[0].startsWith("Another ZOLT librarian (process "))
+        << dialogs.messages[0].toStdString();
+    EXPECT_TRUE(dialogs.messages[0].contains(
+        "\", as its lock file \"" + QDir(w->ProgramDir).filePath("zolt-librarian.lock") + "\" shows."))
+        << dialogs.messages[0].toStdString();
+    dialogs.messages.clear();
+
+    Box("cbShowErrors")->setChecked(true);
+    second->BuildAllPages();
+    second->findChild<QCheckBox*>("cbSessionAutoSave")->setChecked(false);
+    Box("cbBreakOnSendError")->setChecked(true);
+    const Settings s = ReadBack();
+    EXPECT_TRUE(s.ErrNote);
+    EXPECT_FALSE(s.AutoSave) << "the first window's write kept the second's change";
+    EXPECT_TRUE(s.BreakOnSendError);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+
+    // Once both are closed the folder is free again.
+    second.reset();
+    MakeWindow();
+    w->FormActivate();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+}
+
 TEST_F(SettingsTest, TheChainShowsEachLevelOnlyWhenTheOneBeforeIsTicked) {
     auto* setup = Find<QTabWidget>("pcSetup");
     EXPECT_TRUE(Box("cbRandom")->isHidden());

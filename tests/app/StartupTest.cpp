@@ -18,7 +18,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace zolt::test {
 namespace {
@@ -131,6 +138,39 @@ TEST_F(StartupTest, TheLastResourceFileIsReopenedOnlyWhenTheOptionIsOn) {
         EXPECT_EQ(!Find<QLabel>("lShareResourceFileName")->isHidden(), on);
         EXPECT_EQ(w->LastResourceFile, library);
     }
+}
+
+// A pipe where the last resource file was would keep every start waiting for a writer.
+TEST_F(StartupTest, ALastResourceFileThatIsAPipeIsReportedAndTheStartUpGoesOn) {
+    WriteSession(DefaultSes());
+    const QString pipe = programDir.filePath("Library.ses");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    Settings s;
+    s.LastResourceFile = pipe;
+    ASSERT_FALSE(WriteConfig(programDir.path(), s, {}).has_value());
+    // Should the start-up wait all the same, writers come after five seconds so that the test ends.
+    std::atomic<bool> started{false};
+    std::thread unblock([&] {
+        for (int waited = 0; waited < 100 && !started; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!started) {
+            const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    MakeWindow();
+    w->FormActivate();
+    const auto took = std::chrono::steady_clock::now() - begin;
+    started = true;
+    unblock.join();
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_TRUE(w->StartUpDone);
+    EXPECT_EQ(dialogs.messages, QStringList{"Cannot read the file \"" + pipe +
+                                            "\": it is a pipe (FIFO), not a regular file, and is not read"});
+    EXPECT_FALSE(w->State().ResourceFileLoaded);
+    EXPECT_EQ(w->DeviceSession().Patterns[0]->Name, "Pattern 21") << "the default session is loaded";
 }
 
 TEST_F(StartupTest, SettingsReadAtStartUpReachTheControlsWithoutRewritingTheFile) {

@@ -4,6 +4,7 @@
 #include "cli/DeviceCommands.h"
 #include "device/DeviceTexts.h"
 
+#include "files/FileAccess.h"
 #include "files/FileTestSupport.h"
 #include "files/SessionFile.h"
 #include "model/Session.h"
@@ -409,6 +410,37 @@ TEST_F(CliTest, EveryExitCodeOfTheFileCommandsWithItsMessageAndTheFilesOnDisk) {
     EXPECT_EQ(replaced.err, "");
     EXPECT_EQ(ReadAll(path("mine.bak")), "mine");
     EXPECT_EQ(ReadAll(path("mine.ses")), ReadAll(good));
+}
+
+// The output is checked before any work and written after it; a file that appears at its name in
+// between is someone else's and is not replaced unless --yes said so.
+TEST_F(CliTest, AnOutputThatAppearsAfterItsCheckIsReplacedOnlyWithYes) {
+    const QString in = Fixture("default-session.ses");
+    const QStringList commands[] = {
+        {"new", "-o", path("late.ses")},
+        {"edit", in, "-o", path("late.ses"), "preset:1", "drone.2=On"},
+    };
+    for (const QStringList& args : commands) {
+        for (bool yes : {false, true}) {
+            SCOPED_TRACE(args.join(' ').toStdString() + (yes ? " --yes" : ""));
+            QFile::remove(path("late.ses"));
+            QFile::remove(path("late.bak"));
+            Seams().saveStarting = [](const QString& output) { WriteAll(output, "appeared"); };
+            const Result r = Zoltctl(yes ? args + QStringList{"--yes"} : args);
+            Seams() = {};
+            if (yes) {
+                EXPECT_EQ(r.code, 0) << r.err.toStdString();
+                EXPECT_EQ(ReadAll(path("late.bak")), "appeared");
+                EXPECT_EQ(CheckXMLFile(path("late.ses")), 0);
+            } else {
+                EXPECT_EQ(r.code, 1);
+                EXPECT_EQ(r.err, "zoltctl: Warning: file exists... The File \"late.ses\" exists.  I will make a "
+                                 "backup of the file. OK? (answered No; --yes answers Yes)\n");
+                EXPECT_EQ(ReadAll(path("late.ses")), "appeared");
+                EXPECT_FALSE(QFileInfo::exists(path("late.bak")));
+            }
+        }
+    }
 }
 
 TEST_F(CliTest, ALinkToASessionFileIsWrittenThroughAndDashIsStandardOutput) {

@@ -328,3 +328,41 @@ TEST_F(ConfigTest, AConfigurationOverSixteenMiBIsRefusedUnread) {
                   "could not read.");
     EXPECT_EQ(dialogs.messages, QStringList{out.message});
 }
+
+// Two librarians on one program folder: each writes the settings it changed onto what the file holds,
+// so neither puts back an old value of a setting the other changed.
+TEST_F(ConfigTest, AWriteCarriesOnlyTheWritersOwnChanges) {
+    ASSERT_FALSE(WriteConfig(programDir(), Settings{}, {}, Morning));
+    Settings first, second;
+    ReadConfig(programDir(), first);
+    ReadConfig(programDir(), second);
+    Settings firstOnFile = first, secondOnFile = second;
+    auto write = [&](Settings& onFile, const Settings& now) {
+        ASSERT_FALSE(WriteConfigChanges(programDir(), onFile, now, {}, Morning));
+        onFile = now;
+    };
+    first.AutoSave = false;
+    write(firstOnFile, first);
+    second.MouseWheelDivisor = 60;
+    second.LastResourceFile = "/music/library.ses";
+    write(secondOnFile, second);
+    first.ErrNote = true;
+    write(firstOnFile, first);
+
+    Settings back;
+    ReadConfig(programDir(), back);
+    EXPECT_FALSE(back.AutoSave);
+    EXPECT_EQ(back.MouseWheelDivisor, 60);
+    EXPECT_EQ(back.LastResourceFile, "/music/library.ses");
+    EXPECT_TRUE(back.ErrNote);
+
+    // A setting both changed holds the last writer's value; a missing file takes the writer's all.
+    first.MouseWheelDivisor = 90;
+    write(firstOnFile, first);
+    ReadConfig(programDir(), back);
+    EXPECT_EQ(back.MouseWheelDivisor, 90);
+    EXPECT_EQ(back.LastResourceFile, "/music/library.ses");
+    QFile::remove(ConfigPath(programDir()));
+    write(firstOnFile, first);
+    EXPECT_EQ(ReadAll(ConfigPath(programDir())), ConfigBytes(first, {}, "05 March 2021 14:07:09"));
+}
