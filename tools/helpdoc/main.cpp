@@ -11,7 +11,9 @@
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextFragment>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -89,6 +91,32 @@ void Style(QTextDocument& doc) {
     }
 }
 
+// The page (0, 1, ...) on which the first line of block b ends.
+int FirstLinePage(QTextDocument& doc, const QTextBlock& b, qreal pageHeight) {
+    const QRectF rect = doc.documentLayout()->blockBoundingRect(b);
+    const QTextLayout* layout = b.layout();
+    qreal bottom = rect.top() + 1;
+    if (layout && layout->lineCount() > 0) bottom = rect.top() + layout->lineAt(0).rect().bottom();
+    return int((bottom - 0.5) / pageHeight);
+}
+
+// A heading stays with what follows it: a heading whose next block starts on a later page starts a
+// new page itself. Each such break moves what follows, so the layout is checked again after it.
+void KeepHeadingsWithText(QTextDocument& doc, qreal pageHeight) {
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (QTextBlock b = doc.begin(); b.isValid() && !moved; b = b.next()) {
+            if (b.blockFormat().headingLevel() == 0 || !b.next().isValid()) continue;
+            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
+            if (FirstLinePage(doc, b.next(), pageHeight) <= FirstLinePage(doc, b, pageHeight)) continue;
+            QTextBlockFormat f;
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(b).mergeBlockFormat(f);
+            moved = true;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +148,7 @@ int main(int argc, char** argv) {
     if (!missing.isEmpty())
         return Fail(QStringLiteral("cannot read the pictures ") + missing.join(QStringLiteral(", ")));
     doc.setPageSize(page);
+    KeepHeadingsWithText(doc, page.height());
 
     QPainter p;
     if (!p.begin(&writer)) return Fail(pdfPath + QStringLiteral(": cannot be written"));
