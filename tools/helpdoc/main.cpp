@@ -3,6 +3,7 @@
 // Pictures are looked up relative to the guide's folder. Runs without a display
 // (QT_QPA_PLATFORM=offscreen); the build runs it so that the document always matches the guide.
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,11 +12,10 @@
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <cstdio>
