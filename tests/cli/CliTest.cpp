@@ -12,12 +12,12 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QLocale>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 

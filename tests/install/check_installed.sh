@@ -15,27 +15,35 @@ done
 has "share/applications/zolt-librarian.desktop"
 has "share/icons/hicolor/scalable/apps/zolt-librarian.svg"
 has "share/doc/zolt-librarian/ZOLT LIbrary.pdf"
-has "share/doc/zolt-librarian/user-guide.md"
+has "share/doc/zolt-librarian/user-guide.md.gz"
+has "share/doc/zolt-librarian/README.md.gz"
+has "share/doc/zolt-librarian/CHANGELOG.md.gz"
+has "share/doc/zolt-librarian/changelog.gz"
+has "share/doc/zolt-librarian/copyright"
 has "share/doc/zolt-librarian/LICENSE"
-has "share/man/man1/zolt-librarian.1"
-has "share/man/man1/zoltctl.1"
+for page in zolt-librarian zoltctl zolt-sim; do
+  has "share/man/man1/$page.1.gz"
+  gzip -t "$root/share/man/man1/$page.1.gz" 2>/dev/null || fault "share/man/man1/$page.1.gz is not compressed"
+done
 has "share/bash-completion/completions/zoltctl"
 has "share/zolt-librarian/Sessions/Default.ses"
 
 # Every picture the installed guide shows is installed beside it.
-if [ -s "$root/share/doc/zolt-librarian/user-guide.md" ]; then
+if [ -s "$root/share/doc/zolt-librarian/user-guide.md.gz" ]; then
   while read -r pic; do
     has "share/doc/zolt-librarian/$pic"
-  done < <(grep -o '](images/[^)]*)' "$root/share/doc/zolt-librarian/user-guide.md" | sed 's/^](//; s/)$//')
+  done < <(zcat "$root/share/doc/zolt-librarian/user-guide.md.gz" | grep -o '](images/[^)]*)' | sed 's/^](//; s/)$//')
 fi
 
 desktop-file-validate "$root/share/applications/zolt-librarian.desktop" || fault "the desktop entry is not valid"
 grep -q '^Icon=zolt-librarian$' "$root/share/applications/zolt-librarian.desktop" || fault "the desktop entry names another icon"
 grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/zolt-librarian.svg" || fault "the icon is not an SVG picture"
 bash -n "$root/share/bash-completion/completions/zoltctl" || fault "the bash completion does not parse"
+for page in zolt-librarian zoltctl zolt-sim; do
+  zcat "$root/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1" || fault "$page.1 has no man page heading"
+done
 for page in zolt-librarian zoltctl; do
-  grep -q "^\.TH ${page^^} 1" "$root/share/man/man1/$page.1" || fault "$page.1 has no man page heading"
-  grep -q -- "--program-dir" "$root/share/man/man1/$page.1" || fault "$page.1 does not list the options"
+  zcat "$root/share/man/man1/$page.1.gz" | grep -q -- '\\-\\-program\\-dir' || fault "$page.1 does not list the options"
 done
 
 # The bash completion completes the commands.
