@@ -182,28 +182,38 @@ public:
     }
 
 protected:
-    // Enter in the edit line chooses the typed text, Escape cancels. The edit line is only a
-    // part of the editor: the delegate's own handling (Tab, focus loss) belongs to the editor
-    // itself, and run for the edit line it would close an editor the grid does not know.
+    // Enter in the editor chooses the typed text, Escape cancels; both close the editor at once.
+    // The delegate's own handling of those keys would close it once more later (queued), when
+    // the grid no longer knows it. The edit line is only a part of the editor: the rest of the
+    // delegate's handling (Tab, focus loss) belongs to the editor itself. An editor this delegate
+    // has finished is closing: the focus it loses on the way must not commit and close it again.
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* own = qobject_cast<PickCombo*>(watched)) {
+            if (own->property("finished").toBool()) return false;
+            return finishKey(own, event) || QStyledItemDelegate::eventFilter(watched, event);
+        }
         auto* line = qobject_cast<QLineEdit*>(watched);
         auto* combo = line ? qobject_cast<PickCombo*>(line->parentWidget()) : nullptr;
         if (!combo) return QStyledItemDelegate::eventFilter(watched, event);
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                finish(combo, true);
-                return true;
-            }
-            if (key == Qt::Key_Escape) {
-                finish(combo, false);
-                return true;
-            }
+        return finishKey(combo, event);
+    }
+
+private:
+    // True when event is Enter or Escape, which finished the combo's edit.
+    bool finishKey(PickCombo* combo, QEvent* event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            finish(combo, true);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            finish(combo, false);
+            return true;
         }
         return false;
     }
 
-private:
     void finish(PickCombo* combo, bool commit) {
         if (combo->property("finished").toBool()) return;
         combo->setProperty("finished", true);

@@ -147,8 +147,9 @@ TEST_F(GridEditors, TheReleaseEndingTheOpeningDoubleClickChoosesNothing) {
     pad->openCurrentCell();
     QAbstractItemView* list = openList(pad);
     ASSERT_TRUE(list);
-    const QModelIndex current = list->currentIndex();
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->visualRect(current).center());
+    // The list drops down below the cell: the pointer is above it, where the pop-up gets the release.
+    QWidget* popup = list->window();
+    QTest::mouseRelease(popup, Qt::LeftButton, {}, popup->mapFromGlobal(pad->viewport()->mapToGlobal(cell)));
     QApplication::processEvents();
     EXPECT_TRUE(list->isVisible()) << "the release closed the list";
     EXPECT_TRUE(changes.isEmpty());
@@ -174,6 +175,8 @@ TEST_F(GridEditors, TheOpenEditorShowsTheWholeTextAndClosesCleanly) {
         int row, column;
         const char* text;
     } cells[] = {{Grid::PreLFO, 3, 2, "16 Beats"}, {Grid::PrePad, 1, 6, "Rt+Open+Clo"}};
+    presets->activateWindow(); // the editor's edit line gets and loses the focus
+    QApplication::setActiveWindow(presets.get());
     for (const auto& c : cells) {
         PickGrid* grid = presets->grid(c.grid);
         ASSERT_EQ(grid->cell(c.row, c.column), c.text);
@@ -191,6 +194,14 @@ TEST_F(GridEditors, TheOpenEditorShowsTheWholeTextAndClosesCleanly) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !openEditor(grid); }, 5000));
         QApplication::processEvents();
     }
+    // A typed entry taken with Enter.
+    drone()->setFocus();
+    drone()->setCurrentCell(1, 3);
+    QTest::keyClick(drone(), Qt::Key_5);
+    ASSERT_TRUE(openEditor(drone()));
+    QTest::keyClick(openEditor(drone()), Qt::Key_Return); // the editor first, then its edit line
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drone()->cell(1, 3) == QString("5"); }, 5000));
+    QApplication::processEvents();
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }

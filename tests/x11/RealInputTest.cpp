@@ -308,6 +308,25 @@ INSTANTIATE_TEST_SUITE_P(RealInput, GridDoubleClick,
                              return QString(i.param.name).remove('-').toStdString();
                          });
 
+// A text typed into a cell and taken with Enter closes the one editor the grid opened: the toolkit
+// has no editor left over to complain about.
+TEST_F(RealInput, ATypedEntryClosesOnlyTheEditorTheGridOpened) {
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowTab("pcMain", 1);
+    auto* grid = TwinControl<PickGrid>("sgPreDrone");
+    ASSERT_TRUE(grid);
+    Click(At(grid->viewport(), grid->visualRect(grid->model()->index(1, 3)).center()));
+    Type("5");
+    Keys({"Return"});
+    QThread::msleep(800);
+    const QString saved = programDir.filePath("Sessions/saved.ses");
+    SaveTo(saved);
+    EXPECT_EQ(Get(saved, "preset:1", "drone.3"), "5");
+    const QString err = QString::fromLocal8Bit(app.readAllStandardError());
+    EXPECT_FALSE(err.contains("does not belong to this view")) << err.toStdString();
+}
+
 // Every F1 press shows the chart, each release hides it: a short tap, then F1 held, twice.
 TEST_F(RealInput, EveryF1PressShowsTheChartAndTheReleaseHidesIt) {
     Launch();
