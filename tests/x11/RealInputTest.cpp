@@ -165,6 +165,22 @@ protected:
                 out.push_back(w);
         return out;
     }
+    // The vertical centre of the marked (current) entry in an open list's window; -1 when none.
+    int MarkedEntry(const XSession::Window& popup, const QColor& mark) const {
+        const QImage shown = x.windowImage(popup.id);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < shown.height(); ++y) {
+            const QColor px = shown.pixelColor(shown.width() / 2, y);
+            if (std::abs(px.red() - mark.red()) + std::abs(px.green() - mark.green()) +
+                    std::abs(px.blue() - mark.blue()) <
+                30) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        }
+        return top < 0 ? -1 : (top + bottom) / 2;
+    }
+
     bool DialogShown(const QString& title) const { return !x.visibleWindows("^" + title + "$").isEmpty(); }
 
     // Saves the device session through the real save dialog into path.
@@ -325,6 +341,67 @@ TEST_F(RealInput, ATypedEntryClosesOnlyTheEditorTheGridOpened) {
     EXPECT_EQ(Get(saved, "preset:1", "drone.3"), "5");
     const QString err = QString::fromLocal8Bit(app.readAllStandardError());
     EXPECT_FALSE(err.contains("does not belong to this view")) << err.toStdString();
+}
+
+// A MOD row's destination chosen again as it stands (a double-click on the cell, then a click on
+// the marked entry) changes nothing: the row's "Dest Val" stays.
+TEST_F(RealInput, ChoosingTheSameModDestinationKeepsItsTargetValue) {
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowTab("pcMain", 1);
+    auto* grid = TwinControl<PickGrid>("sgPreMod");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->cell(1, 3), "PadPosi");
+    ASSERT_EQ(grid->cell(1, 4), "50");
+    DoubleClick(At(grid->viewport(), grid->visualRect(grid->model()->index(1, 3)).center()));
+    QThread::msleep(800);
+    const std::vector<XSession::Window> lists = Others();
+    ASSERT_EQ(lists.size(), 1u) << "the list did not stay open";
+    const int marked = MarkedEntry(lists.front(), grid->palette().color(QPalette::Highlight));
+    ASSERT_GE(marked, 0) << "no marked entry in the open list";
+    Click(lists.front().geometry.topLeft() + QPoint(lists.front().geometry.width() / 2, marked));
+    ASSERT_TRUE(XSession::waitFor([&] { return Others().empty(); })) << "the list did not close on the click";
+    const QString saved = programDir.filePath("Sessions/saved.ses");
+    SaveTo(saved);
+    EXPECT_EQ(Get(saved, "preset:1", "mod1.3"), "PadPosi");
+    EXPECT_EQ(Get(saved, "preset:1", "mod1.4"), "50");
+}
+
+// Open File on the ZOLT side is one step of the history: after an edit and an open, Ctrl+Z gives
+// back the session as it was, the edit included.
+TEST_F(RealInput, CtrlZAfterOpenFileGivesBackTheSessionWithItsEdits) {
+    // The file to open differs from the session at start: its drone octave is 6.
+    QProcess edit;
+    edit.start(QStringLiteral(ZOLTCTL), {"-q", "edit", programDir.filePath("Sessions/Test.ses"), "preset:1",
+                                         "drone.3=6", "-o", programDir.filePath("Sessions/Other.ses")});
+    ASSERT_TRUE(edit.waitForFinished(20000) && edit.exitCode() == 0)
+        << edit.readAllStandardError().toStdString();
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowTab("pcMain", 1);
+    auto* grid = TwinControl<PickGrid>("sgPreDrone");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->cell(1, 3), "4");
+    // The edit: octave 5, typed into its cell.
+    Click(At(grid->viewport(), grid->visualRect(grid->model()->index(1, 3)).center()));
+    Type("5");
+    Keys({"Return"});
+    QThread::msleep(500);
+    Click(Centre(TwinControl<QWidget>("bEditOpenZOLTFile")));
+    ASSERT_TRUE(XSession::waitFor([&] { return !Others().empty(); })) << "no open dialog";
+    QThread::msleep(500);
+    Type("Other.ses");
+    Keys({"Return"});
+    ASSERT_TRUE(XSession::waitFor([&] { return Others().empty(); })) << "the open dialog stayed";
+    QThread::msleep(500);
+    const QString opened = programDir.filePath("Sessions/opened.ses");
+    SaveTo(opened);
+    EXPECT_EQ(Get(opened, "preset:1", "drone.3"), "6") << "the file was opened";
+    Keys({"ctrl+z"});
+    QThread::msleep(500);
+    const QString undone = programDir.filePath("Sessions/undone.ses");
+    SaveTo(undone);
+    EXPECT_EQ(Get(undone, "preset:1", "drone.3"), "5") << "the session before the open, its edit included";
 }
 
 // Every F1 press shows the chart, each release hides it: a short tap, then F1 held, twice.
