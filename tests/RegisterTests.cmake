@@ -7,7 +7,7 @@
 # its own, labelled "sim" with a 60 s timeout, so that `ctest -LE sim` runs the fast part alone.
 #
 # Input variables: TEST_EXECUTABLE, CTEST_FILE, WORKING_DIR, SIM (a regular expression, empty for
-# none), ENVIRONMENT (a list of NAME=VALUE).
+# none), LABEL and TIMEOUT of those cases (sim, 60 s), ENVIRONMENT (a list of NAME=VALUE).
 
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -64,7 +64,7 @@ foreach(suite IN LISTS suites)
   set(quick "")
   foreach(case IN LISTS "cases_${suite}")
     if(NOT SIM STREQUAL "" AND "${suite}.${case}" MATCHES "${SIM}")
-      register("${suite}.${case}" "${suite}.${case}" sim 60)
+      register("${suite}.${case}" "${suite}.${case}" "${LABEL}" "${TIMEOUT}")
     else()
       list(APPEND quick "${case}")
     endif()

@@ -201,4 +201,11 @@ void TfHelp::keyReleaseEvent(QKeyEvent* e) {
     QWidget::keyReleaseEvent(e);
 }
 
+void TfHelp::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    // The keyboard goes back to the main window, so that the next F1 reaches it (without a window
+    // manager nobody else would give it back).
+    if (QWidget* main = parentWidget(); main && main->isVisible()) main->activateWindow();
+}
+
 } // namespace zolt

@@ -1,6 +1,6 @@
 #pragma once
 // The mouse-and-key chart: a window that shows a picture the program draws from the table of actions
-// below. F1 in the main window shows it; releasing F1 inside it hides it again.
+// below. Every F1 press in the main window shows it; releasing F1 hides it again.
 
 #include <QImage>
 #include <QString>
@@ -39,6 +39,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     QLabel* m_picture;

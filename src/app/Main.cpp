@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -40,9 +41,30 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
     setWindowTitle(at::MainCaption);
     BaseCaption = at::MainCaption;
     m_portText = at::SerialPortForm;
-    setFixedSize(989, 608);
-    if (QScreen* s = QGuiApplication::primaryScreen())
+    // Everything the window shows lies on one panel of the window's fixed size. On a screen too
+    // small for it the window takes what the screen has and scrolls the panel.
+    constexpr QSize Full(989, 608);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("pnlMain"));
+    m_content->setFixedSize(Full);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("sbMain"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(m_content);
+    std::optional<QRect> area = m_options.screenArea;
+    // The offscreen platform has no screen of its own (it draws pictures): the window keeps its size.
+    if (!area && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+    const QSize size = area ? Full.boundedTo(area->size()) : Full;
+    setFixedSize(size);
+    m_scroll->setGeometry(rect());
+    if (area) {
+        // Centred, and never with its top-left corner (the page tabs) off the screen.
+        const QPoint centred = area->center() - rect().center();
+        move(std::max(centred.x(), area->left()), std::max(centred.y(), area->top()));
+    } else if (QScreen* s = QGuiApplication::primaryScreen()) {
         move(s->availableGeometry().center() - rect().center());
+    }
 
     auto sink = [this](const std::string& text) { m_dialogs.message(QString::fromStdString(text)); };
     m_deviceSession = std::make_unique<TSession>(sink);
@@ -57,6 +79,7 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
     m_history->Applied = [this](const std::vector<int>& positions) { ShowUndone(positions); };
     m_state.ElementChanged = [this](ElementKind, int, const QString& what) { RecordChange(what); };
 
+    heldModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
     openDocument = [](const QString& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     };
@@ -87,7 +110,29 @@ QCheckBox* TfMain::box(const char* name) const {
 // Status, caption, modifier keys
 
 void TfMain::ShowStatus(const QString& text) {
-    m_stInfo->setText(text);
+    m_historyShown = false;
+    // A text longer than the strip wraps onto a second line below it (over the top of the page);
+    // the tool tip always holds the whole text.
+    const QFontMetrics fm(m_stInfo->font());
+    const int room = StatusWidth - 2 * m_stInfo->indent() - 4;
+    const bool wraps = fm.horizontalAdvance(text) > room;
+    QString shown = text;
+    if (wraps) {
+        // Two lines at most: whatever a third line would hold ends the second with an ellipsis.
+        const QRect two = fm.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, text);
+        if (two.height() > 2 * fm.lineSpacing()) {
+            QString head = text;
+            while (!head.isEmpty() &&
+                   fm.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, head + QChar(0x2026)).height() >
+                       2 * fm.lineSpacing())
+                head.chop(1);
+            shown = head + QChar(0x2026);
+        }
+    }
+    m_stInfo->setWordWrap(wraps);
+    m_stInfo->setFixedHeight(wraps ? 2 * fm.lineSpacing() + 6 : StatusHeight);
+    m_stInfo->setText(shown);
+    m_stInfo->setToolTip(text);
     m_lInfo2->setText(text);
 }
 
@@ -108,6 +153,34 @@ void TfMain::SetStoreCaptions(const QStringList& captions) {
 void TfMain::ResetModifierKeys() {
     m_state.ShiftDown = m_state.CtrlDown = m_state.AltDown = false;
     SetStoreCaptions(at::StoreNormalCaptions);
+    UpdateCaption();
+}
+
+namespace {
+bool IsMouseEvent(QEvent::Type t) {
+    return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseMove ||
+           t == QEvent::MouseButtonDblClick || t == QEvent::Wheel;
+}
+} // namespace
+
+bool TfMain::OwnWindow(QWidget* window) const {
+    // The windows of another main window (the tests make two) keep their keys to themselves.
+    for (QWidget* w = window; w; w = w->parentWidget())
+        if (auto* main = qobject_cast<const TfMain*>(w)) return main == this;
+    return true;
+}
+
+void TfMain::SyncModifierKeys() {
+    if (!m_state.ShiftDown && !m_state.CtrlDown && !m_state.AltDown) return;
+    const Qt::KeyboardModifiers held = heldModifiers ? heldModifiers() : Qt::KeyboardModifiers();
+    const bool shift = m_state.ShiftDown && held.testFlag(Qt::ShiftModifier);
+    const bool ctrl = m_state.CtrlDown && held.testFlag(Qt::ControlModifier);
+    const bool alt = m_state.AltDown && held.testFlag(Qt::AltModifier);
+    if (shift == m_state.ShiftDown && ctrl == m_state.CtrlDown && alt == m_state.AltDown) return;
+    m_state.ShiftDown = shift;
+    m_state.CtrlDown = ctrl;
+    m_state.AltDown = alt;
+    if (!shift) SetStoreCaptions(at::StoreNormalCaptions);
     UpdateCaption();
 }
 
@@ -148,19 +221,20 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
-        // Keys of this window and of the dialogs it opens: a modifier released while a message box
-        // has the focus must not stay set here.
-        if (w->window() == this || w->window()->parentWidget() != nullptr || w->window() == m_help) {
+        // Keys of this window and of every window it opens (dialogs, the chart, pop-up lists such
+        // as a file name's completions): a modifier released there must not stay set here.
+        if (OwnWindow(w->window())) {
             auto* ke = static_cast<QKeyEvent*>(event);
+            const bool help = w->window() == this || w->window() == m_help;
             if (t == QEvent::KeyPress) {
                 KeyDown(ke);
+                if (help && !ke->isAutoRepeat() && ke->key() == Qt::Key_F1) {
+                    ShowHelp();
+                    return true; // handled: not passed on to the parents as well
+                }
                 if (w->window() == this && !ke->isAutoRepeat()) {
                     if (ke->key() == Qt::Key_F2) {
                         OpenHelpPdf();
-                        return true; // handled: not passed on to the parents as well
-                    }
-                    if (ke->key() == Qt::Key_F1) {
-                        ShowHelp();
                         return true;
                     }
                     const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
@@ -176,8 +250,23 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
                 }
             } else {
                 KeyUp(ke);
+                // The release hides the chart wherever it arrives: a short press ends before the
+                // chart has the keyboard.
+                if (help && !ke->isAutoRepeat() && ke->key() == Qt::Key_F1 && m_help) {
+                    m_help->hide();
+                    return true;
+                }
             }
         }
+    } else if (IsMouseEvent(t) && watched->isWidgetType() &&
+               static_cast<QWidget*>(watched)->window() == this) {
+        // A key released where this program never saw it (another program, a window that closed
+        // before the release) leaves a flag set: the mouse asks the keyboard as it stands.
+        SyncModifierKeys();
+    } else if ((t == QEvent::WindowActivate || t == QEvent::WindowDeactivate) && watched == this) {
+        // Focus going away or coming back (a dialog opened or closed, another program used in
+        // between): no key is known to be held any more.
+        if (m_state.ShiftDown || m_state.CtrlDown || m_state.AltDown) ResetModifierKeys();
     } else if (t == QEvent::ApplicationStateChange && watched == qApp) {
         // Keys released while another program has the focus never reach us.
         if (QGuiApplication::applicationState() != Qt::ApplicationActive &&
@@ -308,6 +397,8 @@ void TfMain::MarkDeviceSessionFetched() {
 // Undo history
 
 void TfMain::RecordChange(const QString& what) {
+    // What the last undo or redo said is stale once the session changes again.
+    if (m_historyShown) ShowStatus(QString());
     // A step after an undo below the fetch drops the fetch from the history.
     if (m_fetchedAt && m_history->Stack().index() < *m_fetchedAt) m_fetchedAt.reset();
     m_history->Record(what);
@@ -322,6 +413,7 @@ void TfMain::UndoClick() {
     if (m_editors) m_editors->FinishEdits(); // a paint stroke still running becomes its step first
     const QString text = m_history->Undo();
     ShowStatus(text.isEmpty() ? QString::fromLatin1(at::NothingToUndo) : text);
+    m_historyShown = true;
 }
 
 void TfMain::RedoClick() {
@@ -329,6 +421,7 @@ void TfMain::RedoClick() {
     if (m_editors) m_editors->FinishEdits(); // a new step: what was undone is no longer redone
     const QString text = m_history->Redo();
     ShowStatus(text.isEmpty() ? QString::fromLatin1(at::NothingToRedo) : text);
+    m_historyShown = true;
 }
 
 // After an undo or redo: the boxes show the names, every editor whose current element changed shows

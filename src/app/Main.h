@@ -10,6 +10,7 @@
 
 #include <QLockFile>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -24,6 +25,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QToolButton;
 
@@ -60,6 +62,8 @@ struct StartOptions {
     QString portOverride; // connect here for this run instead of the configured port
     QString shippedDir;   // where "Sessions/Default.ses" ships; empty: ShippedDir(appDir)
     QString appDir;       // the program's own folder; empty: the folder of the running program
+    // The screen area the window must fit in; unset: the primary screen's available area.
+    std::optional<QRect> screenArea;
 };
 
 class TfMain : public QWidget {
@@ -86,6 +90,10 @@ public:
     void ShowStatus(const QString& text);
     void UpdateCaption();
     void ResetModifierKeys();
+    // Clears the flags of the modifier keys that heldModifiers says are no longer held.
+    void SyncModifierKeys();
+    // The modifier keys held on the keyboard as it stands; tests replace it.
+    std::function<Qt::KeyboardModifiers()> heldModifiers;
 
     // ---- start-up ----
     // The activation handler: runs the start-up sequence the first time, nothing afterwards.
@@ -240,6 +248,7 @@ private:
     QWidget* BuildSettingsPage();
     QWidget* BuildDataReceivedPage();
     void RunStartUp();
+    bool OwnWindow(QWidget* window) const; // a window of this one (itself, its dialogs, pop-ups)
     void KeyDown(QKeyEvent* e);
     void KeyUp(QKeyEvent* e);
     void SetStoreCaptions(const QStringList& captions);
@@ -298,10 +307,14 @@ private:
     std::unique_ptr<ElementEditors> m_editors;
     RandomSource m_random{RandomSource::ClockSeed()}; // seeded once per run; every "Randomise" draws on
     int m_mainPage = 0;                               // the main page shown before the latest page change
+    QWidget* m_content = nullptr;                     // every control, at the window's full size
+    QScrollArea* m_scroll = nullptr;                  // shows m_content; scrolls it on a small screen
     QTabWidget* m_pcMain = nullptr;
     QTabWidget* m_pcEdit = nullptr;
     QTabWidget* m_pcSetup = nullptr;
     QLabel* m_stInfo = nullptr;
+    static constexpr int StatusWidth = 515, StatusHeight = 20; // the status strip's one-line size
+    bool m_historyShown = false; // the strip shows what the last undo or redo did
     QLabel* m_lInfo2 = nullptr;
     QPlainTextEdit* m_memoBuf = nullptr;
     QPlainTextEdit* m_comIn = nullptr;

@@ -222,8 +222,8 @@ QIcon ShareIcon(int which) {
 } // namespace
 
 void TfMain::BuildPages() {
-    m_pcMain = named(new QTabWidget(this), QStringLiteral("pcMain"));
-    m_pcMain->setGeometry(0, 0, width(), height());
+    m_pcMain = named(new QTabWidget(m_content), QStringLiteral("pcMain"));
+    m_pcMain->setGeometry(0, 0, m_content->width(), m_content->height());
     m_pcMain->addTab(named(BuildBackupPage(), QStringLiteral("tsBackup")), at::PageBackup);
     m_editHolder = holder(QStringLiteral("tsEdit"));
     m_pcMain->addTab(m_editHolder, at::PageEdit);
@@ -234,7 +234,8 @@ void TfMain::BuildPages() {
     connect(m_pcMain, &QTabWidget::currentChanged, this, &TfMain::pcMainChange);
 
     // The status strip sits on the tab row, right of the tabs.
-    m_stInfo = label(this, QStringLiteral("stInfo"), QString(), QRect(470, 2, 515, 20));
+    m_stInfo =
+        label(m_content, QStringLiteral("stInfo"), QString(), QRect(470, 2, StatusWidth, StatusHeight));
     colours(m_stInfo, QStringLiteral("#FFFF00"), QStringLiteral("#000080"));
     m_stInfo->setIndent(4);
     m_stInfo->raise();

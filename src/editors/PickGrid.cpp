@@ -2,14 +2,18 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 namespace zolt {
@@ -24,7 +28,33 @@ public:
     using QComboBox::QComboBox;
     bool chosen = false;
 
+    // Watches the list and its pop-up frame for the release of the click that opened it: over
+    // the list the release goes to the list, elsewhere to the frame (which closes on it).
+    void listenToList() {
+        view()->viewport()->installEventFilter(this);
+        view()->window()->installEventFilter(this);
+    }
+
+    void showPopup() override {
+        // A list opened by a double-click drops down under the pointer while the button is still
+        // down: the release that ends the double-click would choose the entry it lands on (the
+        // current one) and close the list at once.
+        m_swallowRelease = QGuiApplication::mouseButtons() != Qt::NoButton;
+        QComboBox::showPopup();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            m_swallowRelease = false;
+        } else if (event->type() == QEvent::MouseButtonRelease && m_swallowRelease) {
+            m_swallowRelease = false;
+            return true;
+        }
+        return QComboBox::eventFilter(watched, event);
+    }
+
     void hidePopup() override {
+        m_swallowRelease = false;
         QComboBox::hidePopup();
         // A choice is reported after the list hides; look on the next pass.
         QTimer::singleShot(0, this, [this] {
@@ -34,6 +64,9 @@ public:
 
 signals:
     void listCancelled();
+
+private:
+    bool m_swallowRelease = false;
 };
 
 // The width of a text in a font, measured once: the same pick lists fill the columns of many grids,
@@ -74,6 +107,7 @@ public:
         combo->setMaxVisibleItems(16);
         combo->addItems(m_grid->pickList(index.row(), index.column()));
         combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 24);
+        combo->listenToList();
         combo->lineEdit()->installEventFilter(const_cast<PickDelegate*>(this));
         auto* self = const_cast<PickDelegate*>(this);
         QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), self, [self, combo](int) {
@@ -118,33 +152,68 @@ public:
         });
     }
 
+    // The cell's rectangle, widened where the cell's text would not show whole beside the
+    // drop-down button (the edit line would scroll its start out of sight).
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex&) const override {
-        editor->setGeometry(option.rect);
+                              const QModelIndex& index) const override {
+        auto* combo = static_cast<PickCombo*>(editor);
+        QRect r = option.rect;
+        r.setWidth(std::max(r.width(), EditorWidthFor(combo, index.data().toString(), r.height())));
+        // Kept inside the grid: a widened editor of the last column grows to the left.
+        const int right = combo->parentWidget() ? combo->parentWidget()->width() : r.right() + 1;
+        if (r.right() >= right) r.moveRight(std::max(right - 1, r.width() - 1));
+        editor->setGeometry(r);
+    }
+
+    // The width an editor needs to show text whole in its edit line.
+    static int EditorWidthFor(QComboBox* combo, const QString& text, int height) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = true;
+        opt.frame = combo->hasFrame();
+        constexpr int Probe = 1000; // any width wider than the button and the frame
+        opt.rect = QRect(0, 0, Probe, height);
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        // What the edit line takes beside its text: the button, the frames, the edit line's
+        // margins and its cursor.
+        const int chrome = Probe - field.width() + 6;
+        return combo->lineEdit()->fontMetrics().horizontalAdvance(text) + chrome;
     }
 
 protected:
-    // Enter in the edit line chooses the typed text, Escape cancels.
+    // Enter in the editor chooses the typed text, Escape cancels; both close the editor at once.
+    // The delegate's own handling of those keys would close it once more later (queued), when
+    // the grid no longer knows it. The edit line is only a part of the editor: the rest of the
+    // delegate's handling (Tab, focus loss) belongs to the editor itself. An editor this delegate
+    // has finished is closing: the focus it loses on the way must not commit and close it again.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress) {
-            auto* line = qobject_cast<QLineEdit*>(watched);
-            auto* combo = line ? qobject_cast<PickCombo*>(line->parentWidget()) : nullptr;
-            if (combo) {
-                const int key = static_cast<QKeyEvent*>(event)->key();
-                if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                    finish(combo, true);
-                    return true;
-                }
-                if (key == Qt::Key_Escape) {
-                    finish(combo, false);
-                    return true;
-                }
-            }
+        if (auto* own = qobject_cast<PickCombo*>(watched)) {
+            if (own->property("finished").toBool()) return false;
+            return finishKey(own, event) || QStyledItemDelegate::eventFilter(watched, event);
         }
-        return QStyledItemDelegate::eventFilter(watched, event);
+        auto* line = qobject_cast<QLineEdit*>(watched);
+        auto* combo = line ? qobject_cast<PickCombo*>(line->parentWidget()) : nullptr;
+        if (!combo) return QStyledItemDelegate::eventFilter(watched, event);
+        return finishKey(combo, event);
     }
 
 private:
+    // True when event is Enter or Escape, which finished the combo's edit.
+    bool finishKey(PickCombo* combo, QEvent* event) {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            finish(combo, true);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            finish(combo, false);
+            return true;
+        }
+        return false;
+    }
+
     void finish(PickCombo* combo, bool commit) {
         if (combo->property("finished").toBool()) return;
         combo->setProperty("finished", true);

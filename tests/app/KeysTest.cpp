@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -90,6 +91,57 @@ TEST_F(KeysTest, ResetModifierKeysClearsFlagsAndRestoresCaptions) {
     EXPECT_FALSE(w->State().ShiftDown || w->State().CtrlDown || w->State().AltDown);
     EXPECT_EQ(w->windowTitle(), w->BaseCaption);
     EXPECT_EQ(StoreCaption("bStorePresets"), "Store All Presets");
+}
+
+// A modifier released where the window never saw it stays "held" no longer than the next mouse event
+// of the window: the mouse asks the keyboard as it stands. Focus going or coming clears every flag.
+TEST_F(KeysTest, TheMouseAndTheFocusClearAModifierNoLongerHeld) {
+    Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier;
+    w->heldModifiers = [&] { return held; };
+    Press(target, Qt::Key_Shift, Qt::ControlModifier); // Ctrl then Shift went down here
+    auto move = [&] {
+        QMouseEvent e(QEvent::MouseMove, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+    };
+    move();
+    EXPECT_TRUE(w->State().ShiftDown && w->State().CtrlDown) << "still held: nothing changes";
+    held = Qt::ControlModifier; // Shift went up in a window that has closed since
+    move();
+    EXPECT_FALSE(w->State().ShiftDown);
+    EXPECT_TRUE(w->State().CtrlDown);
+    EXPECT_EQ(w->windowTitle(), w->BaseCaption + " - Control");
+    EXPECT_EQ(StoreCaption("bStorePresets"), "Store All Presets");
+    held = Qt::ShiftModifier;
+    move();
+    EXPECT_FALSE(w->State().ShiftDown || w->State().CtrlDown) << "a key is set by its key-down only";
+
+    Press(target, Qt::Key_Shift);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(w.get(), &deactivate);
+    EXPECT_FALSE(w->State().ShiftDown);
+    EXPECT_EQ(w->windowTitle(), w->BaseCaption);
+}
+
+// The keys of a pop-up list the window opened (a file name's completions in a dialog) are its keys.
+TEST_F(KeysTest, AModifierReleasedInAPopUpOfTheWindowIsReleasedHere) {
+    Press(target, Qt::Key_Shift);
+    QWidget popup(nullptr, Qt::Popup); // parentless, as a completer's list
+    Release(&popup, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_FALSE(w->State().ShiftDown);
+    EXPECT_EQ(w->windowTitle(), w->BaseCaption);
+}
+
+// Every F1 press shows the chart and the release hides it, wherever the release arrives (a short
+// press ends before the chart has the keyboard), as often as F1 is pressed.
+TEST_F(KeysTest, EveryF1PressShowsTheChartAndItsReleaseHidesIt) {
+    TfHelp* help = w->Help();
+    for (int round = 0; round < 3; ++round) {
+        Press(target, Qt::Key_F1);
+        EXPECT_TRUE(help->isVisible()) << round;
+        Release(round == 1 ? static_cast<QWidget*>(help) : target, Qt::Key_F1);
+        EXPECT_FALSE(help->isVisible()) << round;
+    }
 }
 
 TEST_F(KeysTest, F1ShowsTheHelpChartOnceAndF1ReleasedInsideItHidesIt) {

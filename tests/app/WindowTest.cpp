@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -105,6 +107,77 @@ TEST_F(WindowTest, ShowStatusWritesTheStripAndItsTwin) {
     w->ShowStatus("Getting Presets");
     EXPECT_EQ(Find<QLabel>("stInfo")->text(), "Getting Presets");
     EXPECT_EQ(Find<QLabel>("lInfo2")->text(), "Getting Presets");
+}
+
+// A text longer than the strip is readable whole: wrapped onto a second line, and whole in the tool
+// tip; beyond two lines the second ends with an ellipsis. A short text keeps the one-line strip.
+TEST_F(WindowTest, AStatusTextLongerThanTheStripWrapsAndItsToolTipHoldsItWhole) {
+    MakeWindow();
+    auto* strip = Find<QLabel>("stInfo");
+    const QString clipboard =
+        "The file name is in the clipboard. No forum address was set when this program was "
+        "built: paste the name where you share the session.";
+    const QString huge = QString("A very long message. ").repeated(20);
+    const struct {
+        QString text;
+        bool wraps, whole;
+    } cases[] = {{"Getting Presets", false, true}, {clipboard, true, true}, {huge, true, false}};
+    for (const auto& c : cases) {
+        w->ShowStatus(c.text);
+        EXPECT_EQ(strip->toolTip(), c.text);
+        EXPECT_EQ(strip->wordWrap(), c.wraps) << c.text.toStdString();
+        EXPECT_EQ(strip->text() == c.text, c.whole) << strip->text().toStdString();
+        const QFontMetrics fm(strip->font());
+        // What the strip shows fits in it.
+        const QRect needed =
+            fm.boundingRect(strip->contentsRect().adjusted(strip->indent(), 0, -strip->indent(), 0),
+                            c.wraps ? Qt::TextWordWrap : Qt::TextSingleLine, strip->text());
+        EXPECT_LE(needed.height(), strip->height()) << c.text.toStdString();
+        EXPECT_LE(needed.width(), strip->width()) << c.text.toStdString();
+        EXPECT_EQ(Find<QLabel>("lInfo2")->text(), c.text);
+    }
+    EXPECT_TRUE(strip->text().endsWith(QChar(0x2026)));
+    w->ShowStatus("Getting Presets");
+    EXPECT_EQ(strip->height(), 20) << "a short text takes the strip back to one line";
+}
+
+// On a screen smaller than the window the window fits the screen's available area with its
+// top-left corner on it, and scrolls to every control; on a large screen nothing scrolls.
+TEST_F(WindowTest, OnASmallScreenTheWindowFitsTheScreenAndScrollsToEveryControl) {
+    const struct {
+        QRect area;
+        QSize size;
+    } cases[] = {{QRect(0, 0, 800, 600), QSize(800, 600)},
+                 {QRect(0, 24, 1024, 576), QSize(989, 576)},
+                 {QRect(0, 0, 1920, 1080), QSize(989, 608)}};
+    for (const auto& c : cases) {
+        StartOptions o;
+        o.programDir = programDir.path();
+        o.shippedDir = shippedDir.path();
+        o.screenArea = c.area;
+        TfMain window(dialogs, o);
+        window.connectAndIdentify = [] {};
+        EXPECT_EQ(window.size(), c.size);
+        EXPECT_TRUE(c.area.contains(window.geometry().topLeft()))
+            << window.geometry().x() << "," << window.geometry().y();
+        window.show();
+        QApplication::processEvents();
+        auto* scroll = window.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        const bool scrolls = c.size != QSize(989, 608);
+        EXPECT_EQ(scroll->horizontalScrollBar()->isVisible() || scroll->verticalScrollBar()->isVisible(),
+                  scrolls);
+        // The farthest control, the status strip's right end and the bottom of the pages, comes
+        // into view.
+        auto* strip = window.findChild<QLabel*>("stInfo");
+        scroll->ensureWidgetVisible(strip);
+        const QPoint stripEnd = strip->mapTo(&window, QPoint(strip->width() - 1, 0));
+        EXPECT_TRUE(window.rect().contains(stripEnd)) << stripEnd.x();
+        auto* pages = window.findChild<QTabWidget*>("pcMain");
+        scroll->ensureVisible(pages->width() - 1, pages->height() - 1, 0, 0);
+        EXPECT_TRUE(
+            window.rect().contains(pages->mapTo(&window, QPoint(pages->width() - 1, pages->height() - 1))));
+    }
 }
 
 // An object whose event handler throws, as a handler does when a device line holds a bad number.

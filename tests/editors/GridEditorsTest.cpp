@@ -137,6 +137,75 @@ TEST_F(GridEditors, TheMouseOpensWithADoubleClickAndChoosesWithAClick) {
     EXPECT_EQ(changes, QStringList{"0 1 PAD Strum"});
 }
 
+// A list that drops down while the button of the double-click that opened it is still held stays
+// open when that button comes up over it: only a later click chooses.
+TEST_F(GridEditors, TheReleaseEndingTheOpeningDoubleClickChoosesNothing) {
+    PickGrid* pad = presets->grid(Grid::PrePad);
+    const QPoint cell = pad->visualRect(pad->model()->index(1, 4)).center();
+    QTest::mousePress(pad->viewport(), Qt::LeftButton, {}, cell); // held while the list drops down
+    pad->setCurrentCell(1, 4);
+    pad->openCurrentCell();
+    QAbstractItemView* list = openList(pad);
+    ASSERT_TRUE(list);
+    // The list drops down below the cell: the pointer is above it, where the pop-up gets the release.
+    QWidget* popup = list->window();
+    QTest::mouseRelease(popup, Qt::LeftButton, {}, popup->mapFromGlobal(pad->viewport()->mapToGlobal(cell)));
+    QApplication::processEvents();
+    EXPECT_TRUE(list->isVisible()) << "the release closed the list";
+    EXPECT_TRUE(changes.isEmpty());
+    const QModelIndex entry = list->model()->index(3, 0); // "1/8T"
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pad->cell(1, 4) == QString("1/8T"); }, 5000))
+        << "pad->cell(1, 4)";
+    EXPECT_EQ(changes, QStringList{"0 1 PAD Strum"});
+}
+
+// The open editor shows the cell's whole text beside its drop-down button, and a commit closes
+// only the editor the grid opened (no warning about an editor it does not know).
+TEST_F(GridEditors, TheOpenEditorShowsTheWholeTextAndClosesCleanly) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            // (The offscreen platform's notes about what it cannot do are not the grid's.)
+            if (type == QtWarningMsg && text.contains("Editor")) warnings << text;
+        });
+    const struct {
+        Grid grid;
+        int row, column;
+        const char* text;
+    } cells[] = {{Grid::PreLFO, 3, 2, "16 Beats"}, {Grid::PrePad, 1, 6, "Rt+Open+Clo"}};
+    presets->activateWindow(); // the editor's edit line gets and loses the focus
+    QApplication::setActiveWindow(presets.get());
+    for (const auto& c : cells) {
+        PickGrid* grid = presets->grid(c.grid);
+        ASSERT_EQ(grid->cell(c.row, c.column), c.text);
+        grid->setFocus();
+        grid->setCurrentCell(c.row, c.column);
+        QTest::keyClick(grid, Qt::Key_Return);
+        ASSERT_TRUE(openList(grid));
+        QLineEdit* line = openEditor(grid)->lineEdit();
+        EXPECT_EQ(line->text(), c.text);
+        // The edit line's margins (2 each side) and its cursor beside the text.
+        EXPECT_GE(line->contentsRect().width() - line->textMargins().left() - line->textMargins().right(),
+                  line->fontMetrics().horizontalAdvance(c.text) + 5)
+            << c.text;
+        QTest::keyClick(openEditor(grid)->view(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !openEditor(grid); }, 5000));
+        QApplication::processEvents();
+    }
+    // A typed entry taken with Enter.
+    drone()->setFocus();
+    drone()->setCurrentCell(1, 3);
+    QTest::keyClick(drone(), Qt::Key_5);
+    ASSERT_TRUE(openEditor(drone()));
+    QTest::keyClick(openEditor(drone()), Qt::Key_Return); // the editor first, then its edit line
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drone()->cell(1, 3) == QString("5"); }, 5000));
+    QApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
 TEST_F(GridEditors, ATypedTextNotInTheListIsRefusedOnTheStatusStrip) {
     drone()->setFocus();
     drone()->setCurrentCell(1, 3);

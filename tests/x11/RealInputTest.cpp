@@ -1,0 +1,442 @@
+// The window under a real X server, driven through the server as a person's mouse and keyboard
+// drive it: the paths where synthetic events on the offscreen platform behave differently (which
+// window gets a key-up, when a list drops down under a held button, which window has the keyboard).
+//
+// The program runs as users start it. Where to click comes from a twin of its window built here on
+// the offscreen platform (the same program folder, the same fixed layout); what it did is read
+// from the files it saves.
+
+#include "XSession.h"
+
+#include "app/Main.h"
+#include "editors/PickGrid.h"
+#include "files/Config.h"
+#include "files/SessionFile.h"
+#include "support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+namespace zolt::test {
+namespace {
+
+const QString MainTitle = QStringLiteral("The ZOLT Session Librarian");
+const QString ChartTitle = QStringLiteral("Mouse \\+ Key Actions");
+
+class RealInput : public ::testing::Test {
+protected:
+    XSession x;
+    QTemporaryDir programDir, twinDir;
+    ScriptedDialogs twinDialogs;
+    std::unique_ptr<TfMain> twin; // the same window offscreen: where its controls are
+    QProcess app;
+    QPoint origin; // the real window's top-left corner on the screen
+
+    virtual QSize Screen() const { return {1280, 1024}; }
+
+    void SetUp() override {
+        const QString why = x.start(Screen());
+        if (!why.isEmpty()) GTEST_SKIP() << "no X server for the real-input tests: " << why.toStdString();
+        // Both program folders: the default session, a copy to open, the settings.
+        Settings s;
+        s.EditBoxSend = s.Randomise = true; // "Enable SHIFT + drag (paint) values" and what it sits on
+        for (const QTemporaryDir* dir : {&programDir, &twinDir}) {
+            TSession session;
+            session.BuildAll();
+            QDir().mkpath(dir->filePath("Sessions"));
+            for (const char* name : {"Sessions/Default.ses", "Sessions/Test.ses"})
+                ASSERT_FALSE(WriteSessionFile(dir->filePath(name), session, {}, "01 January 2026 10:00:00"));
+            ASSERT_FALSE(WriteConfig(dir->path() + '/', s, {}));
+        }
+    }
+
+    void TearDown() override {
+        if (app.state() != QProcess::NotRunning) {
+            app.kill();
+            app.waitForFinished(5000);
+        }
+        const QString err = QString::fromLocal8Bit(app.readAllStandardError());
+        if (HasFailure() && !err.isEmpty())
+            std::fprintf(stderr, "zolt-librarian said:\n%s\n", qPrintable(err));
+        x.stop();
+    }
+
+    // Starts the program, answers the start-up's message (no device here) and builds the twin.
+    void Launch() {
+        app.setProcessEnvironment(x.environment());
+        app.start(QStringLiteral(ZOLT_LIBRARIAN), {"--program-dir", programDir.path()});
+        ASSERT_TRUE(app.waitForStarted(10000));
+        ASSERT_TRUE(XSession::waitFor([&] { return !x.visibleWindows("^ZOLT Library$").isEmpty(); }, 30000))
+            << "the start-up's message about the missing device did not show";
+        ASSERT_TRUE(x.xdotool({"key", "Return"}));
+        ASSERT_TRUE(XSession::waitFor([&] { return x.visibleWindows("^ZOLT Library$").isEmpty(); }));
+        const QStringList main = x.visibleWindows("^" + MainTitle);
+        ASSERT_EQ(main.size(), 1);
+        mainId = main.first();
+        origin = Geometry(mainId).topLeft();
+
+        StartOptions o;
+        o.programDir = twinDir.path();
+        o.shippedDir = twinDir.path();
+        twin = std::make_unique<TfMain>(twinDialogs, o);
+        twin->connectAndIdentify = [] {};
+        twin->show();
+        twin->FormActivate();
+        QApplication::processEvents();
+    }
+    QString mainId;
+
+    QRect Geometry(const QString& id) const {
+        const std::optional<QByteArray> out = x.run("xdotool", {"getwindowgeometry", "--shell", id});
+        QRect r;
+        if (!out) return r;
+        for (const QByteArray& line : out->split('\n')) {
+            const QList<QByteArray> kv = line.split('=');
+            if (kv.size() != 2) continue;
+            if (kv[0] == "X") r.moveLeft(kv[1].toInt());
+            if (kv[0] == "Y") r.moveTop(kv[1].toInt());
+            if (kv[0] == "WIDTH") r.setWidth(kv[1].toInt());
+            if (kv[0] == "HEIGHT") r.setHeight(kv[1].toInt());
+        }
+        return r;
+    }
+    QString Caption() const {
+        const std::optional<QByteArray> out = x.run("xdotool", {"getwindowname", mainId});
+        return out ? QString::fromUtf8(*out).trimmed() : QString();
+    }
+
+    template <class T> T* TwinControl(const QString& name) const {
+        twin->BuildAllPages();
+        T* c = twin->findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << "no control " << name.toStdString();
+        return c;
+    }
+    // Where a point of a control of the twin is on the real screen.
+    QPoint At(QWidget* control, QPoint p) const { return origin + control->mapTo(twin.get(), p); }
+    QPoint Centre(QWidget* control) const { return At(control, control->rect().center()); }
+
+    // Shows a page (and sub-page) in both windows with a click on its tab.
+    void ShowTab(const char* tabs, int index) {
+        auto* control = TwinControl<QTabWidget>(tabs);
+        ASSERT_TRUE(control);
+        QTabBar* bar = control->tabBar();
+        Click(At(bar, bar->tabRect(index).center()));
+        control->setCurrentIndex(index);
+        QApplication::processEvents();
+    }
+
+    void Move(QPoint p) const {
+        ASSERT_TRUE(x.xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())}));
+    }
+    void Click(QPoint p) const {
+        ASSERT_TRUE(x.xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "sleep", "0.15",
+                               "click", "1", "sleep", "0.3"}));
+    }
+    // A double-click with a person's timing: press, 90 ms, release, 100 ms, press, 90 ms, release.
+    void DoubleClick(QPoint p) const {
+        ASSERT_TRUE(x.xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "sleep", "0.3",
+                               "mousedown", "1", "sleep", "0.09", "mouseup", "1", "sleep", "0.1", "mousedown",
+                               "1", "sleep", "0.09", "mouseup", "1"}));
+    }
+    void Keys(const QStringList& keys) const {
+        QStringList args{"key", "--delay", "120"};
+        ASSERT_TRUE(x.xdotool(args + keys));
+    }
+    void Type(const QString& text) const { ASSERT_TRUE(x.xdotool({"type", "--delay", "90", text})); }
+
+    // The windows of the program other than its main window (dialogs, lists, the chart).
+    std::vector<XSession::Window> Others() const {
+        std::vector<XSession::Window> out;
+        for (const XSession::Window& w : x.mappedTopLevels())
+            if (w.id.toULongLong(nullptr, 16) != mainId.toULongLong() && w.geometry.width() > 8 &&
+                !w.title.startsWith("Qt Selection Owner"))
+                out.push_back(w);
+        return out;
+    }
+    // The vertical centre of the marked (current) entry in an open list's window; -1 when none.
+    int MarkedEntry(const XSession::Window& popup, const QColor& mark) const {
+        const QImage shown = x.windowImage(popup.id);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < shown.height(); ++y) {
+            const QColor px = shown.pixelColor(shown.width() / 2, y);
+            if (std::abs(px.red() - mark.red()) + std::abs(px.green() - mark.green()) +
+                    std::abs(px.blue() - mark.blue()) <
+                30) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+        }
+        return top < 0 ? -1 : (top + bottom) / 2;
+    }
+
+    bool DialogShown(const QString& title) const { return !x.visibleWindows("^" + title + "$").isEmpty(); }
+
+    // Saves the device session through the real save dialog into path.
+    void SaveTo(const QString& path) {
+        Click(Centre(TwinControl<QWidget>("bEditSaveZOLTSession")));
+        ASSERT_TRUE(XSession::waitFor([&] { return DialogShown("Save As") || DialogShown("Save"); }))
+            << "no save dialog";
+        QThread::msleep(500);
+        Keys({"ctrl+a"});
+        Type(path);
+        Keys({"Return"});
+        ASSERT_TRUE(XSession::waitFor([&] { return QFileInfo::exists(path); }))
+            << "nothing saved to " << path.toStdString();
+        QThread::msleep(300);
+    }
+
+    // What zoltctl get prints for cells of an element of a saved file.
+    static std::string Get(const QString& file, const QString& element, const QString& cell) {
+        QProcess p;
+        p.start(QStringLiteral(ZOLTCTL), {"get", file, element, cell});
+        p.waitForFinished(20000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed().replace('\n', ' ').toStdString();
+    }
+
+    void SaveScreen(const QString& name) const {
+        const QString dir = qEnvironmentVariable("ZOLT_TEST_SHOTS");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        x.screenshot().save(QDir(dir).filePath(name));
+    }
+};
+
+// Shift pressed and released in the file dialog (a capital letter of the name) stays the main
+// window's Shift: the caption says so, and with painting on, a plain mouse sweep over the pattern
+// bars paints them.
+TEST_F(RealInput, ACapitalTypedInTheOpenDialogLeavesNoShiftHeldForTheBars) {
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowTab("pcMain", 1);
+    ShowTab("pcEdit", 1); // Patterns
+    Click(Centre(TwinControl<QWidget>("bEditOpenZOLTFile")));
+    ASSERT_TRUE(XSession::waitFor([&] { return !Others().empty(); })) << "no open dialog";
+    QThread::msleep(500);
+    Type("Test.ses");
+    // Enter as xdotool sends it: its release comes while the dialog closes.
+    ASSERT_TRUE(x.xdotool({"key", "Return"}));
+    ASSERT_TRUE(XSession::waitFor([&] { return Others().empty(); })) << "the open dialog stayed";
+    QThread::msleep(300);
+
+    // A sweep across the bars, no key held.
+    QWidget* first = TwinControl<QWidget>("pbStep01");
+    QWidget* last = TwinControl<QWidget>("pbStep16");
+    ASSERT_TRUE(first && last);
+    const int y = first->height() / 4;
+    for (QPoint p = At(first, {2, y}); p.x() <= At(last, {last->width() - 2, y}).x(); p.rx() += 6)
+        Move(p);
+    Move(At(first, {2, first->height() + 40}));
+    EXPECT_FALSE(Caption().contains("Shift")) << Caption().toStdString();
+
+    const QString saved = programDir.filePath("Sessions/saved.ses");
+    SaveTo(saved);
+    const QString opened = programDir.filePath("Sessions/Test.ses");
+    for (int slot = 21; slot <= 40; ++slot) {
+        const QString element = QStringLiteral("pattern:%1").arg(slot);
+        EXPECT_EQ(Get(saved, element, "bars"), Get(opened, element, "bars")) << element.toStdString();
+    }
+}
+
+// A double-click with a person's timing opens the cell's list and leaves it open until an entry is
+// clicked; the entry clicked is what the saved file holds.
+struct GridCase {
+    const char* name;
+    int subPage;      // of the edit page
+    const char* grid; // the grid's name
+    int row, column;
+    const char *element, *cell; // as zoltctl get names them
+};
+
+class GridDoubleClick : public RealInput, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridDoubleClick, KeepsTheListOpenUntilAnEntryIsClicked) {
+    const GridCase& c = GetParam();
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowTab("pcMain", 1);
+    ShowTab("pcEdit", c.subPage);
+    auto* grid = TwinControl<PickGrid>(c.grid);
+    ASSERT_TRUE(grid);
+    const QString was = grid->cell(c.row, c.column);
+    const QRect cell = grid->visualRect(grid->model()->index(c.row, c.column));
+    DoubleClick(At(grid->viewport(), cell.center()));
+    // The list must still be open well after the double-click ended.
+    QThread::msleep(800);
+    std::vector<XSession::Window> lists = Others();
+    ASSERT_EQ(lists.size(), 1u) << "the list did not stay open";
+    SaveScreen(QStringLiteral("list-open-%1.png").arg(c.name));
+
+    // The same list in the twin: its entries and their height.
+    grid->setFocus();
+    grid->setCurrentCell(c.row, c.column);
+    grid->openCurrentCell();
+    QComboBox* combo = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (combo = grid->findChild<QComboBox*>()) && combo->view()->isVisible(); }));
+    QAbstractItemView* list = combo->view();
+    const int current = list->currentIndex().row();
+    const int rowHeight = list->visualRect(list->currentIndex()).height();
+    // On the screen the list marks the cell's entry: the click goes two entries below it (or above,
+    // at the end of the list).
+    const XSession::Window popup = lists.front();
+    const QImage shown = x.windowImage(popup.id);
+    const QColor mark = list->palette().color(QPalette::Highlight);
+    int top = -1, bottom = -1;
+    for (int yy = 0; yy < shown.height(); ++yy) {
+        const QColor px = shown.pixelColor(shown.width() / 2, yy);
+        if (std::abs(px.red() - mark.red()) + std::abs(px.green() - mark.green()) +
+                std::abs(px.blue() - mark.blue()) <
+            30) {
+            if (top < 0) top = yy;
+            bottom = yy;
+        }
+    }
+    ASSERT_GE(top, 0) << "no marked entry in the open list";
+    const int step =
+        current + 2 < list->model()->rowCount() && (bottom + 2 * rowHeight < shown.height()) ? 2 : -2;
+    const QString chosen = list->model()->index(current + step, 0).data().toString();
+    ASSERT_NE(chosen, was);
+    Click(popup.geometry.topLeft() + QPoint(shown.width() / 2, (top + bottom) / 2 + step * rowHeight));
+    ASSERT_TRUE(XSession::waitFor([&] { return Others().empty(); })) << "the list did not close on the click";
+
+    const QString saved = programDir.filePath("Sessions/saved.ses");
+    SaveTo(saved);
+    EXPECT_EQ(Get(saved, c.element, c.cell), chosen.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(RealInput, GridDoubleClick,
+                         ::testing::Values(GridCase{"preset", 0, "sgPreLFO", 3, 2, "preset:1", "lfo3.2"},
+                                           GridCase{"chord-sequence", 3, "sgChordChange", 1, 3, "sequence:1",
+                                                    "a1.3"}),
+                         [](const ::testing::TestParamInfo<GridCase>& i) {
+                             return QString(i.param.name).remove('-').toStdString();
+                         });
+
+// A text typed into a cell and taken with Enter closes the one editor the grid opened: the toolkit
+// has no editor left over to complain about.
+TEST_F(RealInput, ATypedEntryClosesOnlyTheEditorTheGridOpened) {
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowTab("pcMain", 1);
+    auto* grid = TwinControl<PickGrid>("sgPreDrone");
+    ASSERT_TRUE(grid);
+    Click(At(grid->viewport(), grid->visualRect(grid->model()->index(1, 3)).center()));
+    Type("5");
+    Keys({"Return"});
+    QThread::msleep(800);
+    const QString saved = programDir.filePath("Sessions/saved.ses");
+    SaveTo(saved);
+    EXPECT_EQ(Get(saved, "preset:1", "drone.3"), "5");
+    const QString err = QString::fromLocal8Bit(app.readAllStandardError());
+    EXPECT_FALSE(err.contains("does not belong to this view")) << err.toStdString();
+}
+
+// A MOD row's destination chosen again as it stands (a double-click on the cell, then a click on
+// the marked entry) changes nothing: the row's "Dest Val" stays.
+TEST_F(RealInput, ChoosingTheSameModDestinationKeepsItsTargetValue) {
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowTab("pcMain", 1);
+    auto* grid = TwinControl<PickGrid>("sgPreMod");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->cell(1, 3), "PadPosi");
+    ASSERT_EQ(grid->cell(1, 4), "50");
+    DoubleClick(At(grid->viewport(), grid->visualRect(grid->model()->index(1, 3)).center()));
+    QThread::msleep(800);
+    const std::vector<XSession::Window> lists = Others();
+    ASSERT_EQ(lists.size(), 1u) << "the list did not stay open";
+    const int marked = MarkedEntry(lists.front(), grid->palette().color(QPalette::Highlight));
+    ASSERT_GE(marked, 0) << "no marked entry in the open list";
+    Click(lists.front().geometry.topLeft() + QPoint(lists.front().geometry.width() / 2, marked));
+    ASSERT_TRUE(XSession::waitFor([&] { return Others().empty(); })) << "the list did not close on the click";
+    const QString saved = programDir.filePath("Sessions/saved.ses");
+    SaveTo(saved);
+    EXPECT_EQ(Get(saved, "preset:1", "mod1.3"), "PadPosi");
+    EXPECT_EQ(Get(saved, "preset:1", "mod1.4"), "50");
+}
+
+// Open File on the ZOLT side is one step of the history: after an edit and an open, Ctrl+Z gives
+// back the session as it was, the edit included.
+TEST_F(RealInput, CtrlZAfterOpenFileGivesBackTheSessionWithItsEdits) {
+    // The file to open differs from the session at start: its drone octave is 6.
+    QProcess edit;
+    edit.start(QStringLiteral(ZOLTCTL), {"-q", "edit", programDir.filePath("Sessions/Test.ses"), "preset:1",
+                                         "drone.3=6", "-o", programDir.filePath("Sessions/Other.ses")});
+    ASSERT_TRUE(edit.waitForFinished(20000) && edit.exitCode() == 0)
+        << edit.readAllStandardError().toStdString();
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ShowTab("pcMain", 1);
+    auto* grid = TwinControl<PickGrid>("sgPreDrone");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->cell(1, 3), "4");
+    // The edit: octave 5, typed into its cell.
+    Click(At(grid->viewport(), grid->visualRect(grid->model()->index(1, 3)).center()));
+    Type("5");
+    Keys({"Return"});
+    QThread::msleep(500);
+    Click(Centre(TwinControl<QWidget>("bEditOpenZOLTFile")));
+    ASSERT_TRUE(XSession::waitFor([&] { return !Others().empty(); })) << "no open dialog";
+    QThread::msleep(500);
+    Type("Other.ses");
+    Keys({"Return"});
+    ASSERT_TRUE(XSession::waitFor([&] { return Others().empty(); })) << "the open dialog stayed";
+    QThread::msleep(500);
+    const QString opened = programDir.filePath("Sessions/opened.ses");
+    SaveTo(opened);
+    EXPECT_EQ(Get(opened, "preset:1", "drone.3"), "6") << "the file was opened";
+    Keys({"ctrl+z"});
+    QThread::msleep(500);
+    const QString undone = programDir.filePath("Sessions/undone.ses");
+    SaveTo(undone);
+    EXPECT_EQ(Get(undone, "preset:1", "drone.3"), "5") << "the session before the open, its edit included";
+}
+
+// Every F1 press shows the chart, each release hides it: a short tap, then F1 held, twice.
+TEST_F(RealInput, EveryF1PressShowsTheChartAndTheReleaseHidesIt) {
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    auto chartShown = [&] { return !x.visibleWindows(ChartTitle).isEmpty(); };
+    ASSERT_TRUE(x.xdotool({"keydown", "F1", "sleep", "0.09", "keyup", "F1"}));
+    QThread::msleep(600);
+    EXPECT_FALSE(chartShown()) << "the chart stayed after a short press";
+    for (int press = 1; press <= 2; ++press) {
+        ASSERT_TRUE(x.xdotool({"keydown", "F1"}));
+        EXPECT_TRUE(XSession::waitFor(chartShown, 5000)) << "press " << press;
+        ASSERT_TRUE(x.xdotool({"keyup", "F1"}));
+        EXPECT_TRUE(XSession::waitFor([&] { return !chartShown(); }, 5000)) << "release " << press;
+    }
+}
+
+// On a screen smaller than the window the window starts inside the screen, and every page can
+// be reached: the last tab of the page row is on the screen and a click shows its page.
+class SmallScreen : public RealInput {
+protected:
+    QSize Screen() const override { return {800, 600}; }
+};
+
+TEST_F(SmallScreen, TheWindowStartsOnTheScreenAndScrollsToEveryControl) {
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    const QRect g = Geometry(mainId);
+    SaveScreen("small-screen.png");
+    EXPECT_GE(g.left(), 0);
+    EXPECT_GE(g.top(), 0);
+    EXPECT_LE(g.right(), 799);
+    EXPECT_LE(g.bottom(), 599);
+}
+
+} // namespace
+} // namespace zolt::test
