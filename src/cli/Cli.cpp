@@ -29,7 +29,8 @@ void PrintOverview(QTextStream& out, const std::vector<Command>& table) {
         out << "  " << c.name.leftJustified(width + 2) << c.summary << '\n';
     out << "\nGlobal options (before the command; each applies to the commands that take it):\n"
            "  --port P           the ZOLT's serial port\n"
-           "  --program-dir DIR  the program folder (ERROR.LOG)\n"
+           "  --program-dir DIR  the program folder (ERROR.LOG, Library.sqlite)\n"
+           "  --library FILE     the library file of the library command\n"
            "  -q, --quiet        nothing on standard error but errors\n"
            "  -v, --verbose      the device exchange on standard error\n"
            "  -V, --version      the version\n"
@@ -167,6 +168,7 @@ std::vector<Command> AllCommands() {
     AddSessionDeviceCommands(table);
     AddScalesCommands(table);
     AddEditCommands(table);
+    AddLibraryCommands(table);
     return table;
 }
 
@@ -193,7 +195,7 @@ int Run(const QStringList& argv, QTextStream& out, QTextStream& err, QIODevice* 
             continue;
         }
         bool valued = false;
-        for (const char* option : {"--port", "--program-dir"}) {
+        for (const char* option : {"--port", "--program-dir", "--library"}) {
             const QLatin1String o(option);
             if (a == o && i + 1 < argv.size()) {
                 handOn << a << argv[++i];

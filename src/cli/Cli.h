@@ -82,8 +82,9 @@ void AddFileCommands(std::vector<Command>& table);
 void AddDeviceCommands(std::vector<Command>& table); // ports, identify, request (DeviceCommands.cpp)
 // fetch, store, verify, send: whole sessions and single elements to and from the device.
 void AddSessionDeviceCommands(std::vector<Command>& table);
-void AddScalesCommands(std::vector<Command>& table); // scales (ScalesCommand.cpp)
-void AddEditCommands(std::vector<Command>& table);   // get, edit (EditCommands.cpp)
+void AddScalesCommands(std::vector<Command>& table);  // scales (ScalesCommand.cpp)
+void AddEditCommands(std::vector<Command>& table);    // get, edit (EditCommands.cpp)
+void AddLibraryCommands(std::vector<Command>& table); // library (LibraryCommands.cpp)
 
 // Runs zoltctl with argv (program name first); returns the exit code. "-" inputs read in (standard
 // input when null).

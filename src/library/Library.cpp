@@ -1,16 +1,16 @@
 #include "library/Library.h"
 
+#include "files/SessionFile.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryTexts.h"
-#include "files/SessionFile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cstring>
 #include <map>
 
 namespace zolt {
@@ -107,23 +107,60 @@ QString LibrarySearchText(const QString& text) {
     return text.toCaseFolded();
 }
 
+quint64 LibraryHash(const char* data, size_t size) {
+    // MurmurHash64A: 8 bytes a step, well mixed; stable across runs and machines, so it can be stored.
+    constexpr quint64 m = 0xc6a4a7935bd1e995ULL;
+    constexpr int r = 47;
+    quint64 h = 0x5A4F4C54ULL ^ (size * m);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* end = p + (size / 8) * 8;
+    for (; p != end; p += 8) {
+        quint64 k;
+        std::memcpy(&k, p, 8);
+        k *= m;
+        k ^= k >> r;
+        k *= m;
+        h ^= k;
+        h *= m;
+    }
+    switch (size & 7) {
+    case 7:
+        h ^= quint64(p[6]) << 48;
+        [[fallthrough]];
+    case 6:
+        h ^= quint64(p[5]) << 40;
+        [[fallthrough]];
+    case 5:
+        h ^= quint64(p[4]) << 32;
+        [[fallthrough]];
+    case 4:
+        h ^= quint64(p[3]) << 24;
+        [[fallthrough]];
+    case 3:
+        h ^= quint64(p[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        h ^= quint64(p[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        h ^= quint64(p[0]);
+        h *= m;
+    }
+    h ^= h >> r;
+    h *= m;
+    h ^= h >> r;
+    return h;
+}
+
 qint64 ElementValuesHash(ElementKind kind, const std::vector<std::string>& lines) {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    const char k = char('0' + int(kind));
-    hash.addData(QByteArrayView(&k, 1));
+    std::string values(1, char('0' + int(kind)));
     for (const std::string& line : lines) {
         // The marker runs to the first '-' ("<Patt21-", "<PreL03-"); a line without one counts whole.
         const size_t dash = line.find('-');
-        const std::string_view values =
-            dash == std::string::npos ? std::string_view(line) : std::string_view(line).substr(dash + 1);
-        hash.addData(QByteArrayView(values.data(), qsizetype(values.size())));
-        hash.addData(QByteArrayView("\n", 1));
+        values.append(line, dash == std::string::npos ? 0 : dash + 1, std::string::npos);
+        values += '\n';
     }
-    const QByteArray digest = hash.result();
-    qint64 value = 0;
-    for (int i = 0; i < 8; ++i)
-        value = (value << 8) | quint8(digest[i]);
-    return value;
+    return qint64(LibraryHash(values.data(), values.size()));
 }
 
 qint64 ElementValuesHash(const TElement& element, ElementKind kind) {
@@ -133,7 +170,7 @@ qint64 ElementValuesHash(const TElement& element, ElementKind kind) {
     return ElementValuesHash(kind, lines);
 }
 
-Library::Library(QString path) : m_path(std::move(path)) {
+Library::Library(QString path, int busyMs) : m_path(std::move(path)), m_busyMs(busyMs) {
     m_connection = NewConnectionName();
 }
 
@@ -143,7 +180,7 @@ Library::~Library() {
 
 LibraryStatus Library::open(bool rebuild) {
     close();
-    const LibraryStatus status = OpenLibraryDatabase(m_connection, m_path, rebuild);
+    const LibraryStatus status = OpenLibraryDatabase(m_connection, m_path, rebuild, m_busyMs);
     m_open = status.ok();
     if (!m_open) {
         m_error = status.message;
@@ -178,7 +215,8 @@ std::optional<QString> Library::addFolders(const QStringList& dirs, QStringList*
         const QFileInfo info(dir);
         if (!info.isDir()) {
             if (refused)
-                *refused << (info.exists() ? librarytexts::NotAFolder(dir) : librarytexts::FolderMissing(dir));
+                *refused << (info.exists() ? librarytexts::NotAFolder(dir)
+                                           : librarytexts::FolderMissing(dir));
             continue;
         }
         add << QDir::cleanPath(info.absoluteFilePath());
@@ -210,18 +248,22 @@ std::optional<QString> Library::removeFolders(const QStringList& dirs) {
     return std::nullopt;
 }
 
-ScanSummary Library::scan(const ScanHooks& hooks) {
+ScanSummary Library::scan(ScanHooks hooks) {
+    hooks.busyMs = m_busyMs;
     return ScanLibrary(m_path, hooks);
 }
 
 std::vector<LibraryElement> Library::search(const QStringList& words, std::optional<ElementKind> kind) {
+    m_error.clear();
     std::vector<LibraryElement> out;
     QStringList folded;
     for (const QString& w : words)
         for (const QString& part : w.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             folded << LibrarySearchText(part);
     if (!m_open || folded.isEmpty()) return out;
-    // The statement's text depends only on how many words there are; the words themselves are bound.
+    // A plain substring test on the folded names: every character stands for itself (no pattern
+    // characters to escape, as LIKE would need). The statement's text depends only on how many words
+    // there are; the words themselves are bound.
     QString sql = "SELECT " + ElementColumns + " FROM elements e JOIN files f ON f.id = e.file WHERE ";
     for (qsizetype i = 0; i < folded.size(); ++i)
         sql += QStringLiteral("instr(e.search, ?) > 0 AND ");
@@ -244,6 +286,7 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
 
 std::vector<LibraryElement> Library::same(ElementKind kind, qint64 valuesHash, const QString& exceptFile,
                                           int exceptNumber) {
+    m_error.clear();
     std::vector<LibraryElement> out;
     if (!m_open) return out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -277,6 +320,7 @@ std::vector<LibraryElement> Library::same(const QString& file, ElementKind kind,
 }
 
 std::vector<std::vector<LibraryElement>> Library::duplicates(std::optional<ElementKind> kind) {
+    m_error.clear();
     std::vector<std::vector<LibraryElement>> groups;
     if (!m_open) return groups;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));

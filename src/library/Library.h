@@ -33,10 +33,10 @@ constexpr int LibraryBusyMs = 5000;
 QString DefaultLibraryPath(const QString& programDir);
 
 // Elements as `edit` names them: "preset:1", "pattern:21", "rhythm:40", "sequence:5".
-QString ElementKindName(ElementKind kind);                  // "preset", "pattern", "rhythm", "sequence"
+QString ElementKindName(ElementKind kind); // "preset", "pattern", "rhythm", "sequence"
 std::optional<ElementKind> ElementKindFromName(const QString& name); // the same names back
-int FirstElementNumber(ElementKind kind);                   // 1 for presets and sequences, 21 otherwise
-QString LibraryElementName(ElementKind kind, int number);   // (Pattern, 21) -> "pattern:21"
+int FirstElementNumber(ElementKind kind);                 // 1 for presets and sequences, 21 otherwise
+QString LibraryElementName(ElementKind kind, int number); // (Pattern, 21) -> "pattern:21"
 struct ElementRef {
     ElementKind kind;
     int number; // as users see it: preset 1-8, pattern and rhythm 21-40, sequence 1-5
@@ -53,6 +53,9 @@ NameParts SplitElementName(const QString& fullName);
 // What searches are made on: the text with its case folded (every script's letters, not just ASCII),
 // so that the same folding of the typed words finds it with a plain substring test.
 QString LibrarySearchText(const QString& text);
+
+// A 64-bit hash of bytes that stays the same across runs and machines (it is stored).
+quint64 LibraryHash(const char* data, size_t size);
 
 // The hash of an element's values: its line texts with each line's marker (which carries the
 // element's own number) taken out, the kind included. Names and dump headers do not count, so the
@@ -99,7 +102,9 @@ struct ScanHooks {
     // Asked between files, from the scanning thread: true stops the scan; what was committed stays.
     // (The window reads an atomic flag set by its Cancel button, zoltctl the Ctrl+C flag.)
     std::function<bool()> cancelled;
-    int threads = 2; // files read and parsed at once
+    bool reread = false;        // read every file again, changed or not
+    int threads = 2;            // files read and parsed at once
+    int busyMs = LibraryBusyMs; // how long a lock held by another program is waited for
 };
 
 // The state of an opened database.
@@ -128,16 +133,17 @@ struct FreshElement {
         Gone,    // the file vanished, is no longer a session file or cannot be read: message says why
     };
     Status status = Gone;
-    QString message;        // why, for Changed and Gone
-    QString fullName;       // the element's name, dump header and line texts as the file holds them now
+    QString message;  // why, for Changed and Gone
+    QString fullName; // the element's name, dump header and line texts as the file holds them now
     QString dumpHeader;
-    QStringList lines;      // one text for patterns, rhythms and sequences; ten for presets
+    QStringList lines; // one text for patterns, rhythms and sequences; ten for presets
     bool usable() const { return status == Fresh || status == Reread; }
 };
 
 class Library {
 public:
-    explicit Library(QString path);
+    // busyMs: how long a lock held by another program is waited for before an operation gives up.
+    explicit Library(QString path, int busyMs = LibraryBusyMs);
     ~Library();
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
@@ -159,7 +165,7 @@ public:
     std::optional<QString> removeFolders(const QStringList& dirs);
 
     // Scans every folder (ScanLibrary on this library's file).
-    ScanSummary scan(const ScanHooks& hooks = {});
+    ScanSummary scan(ScanHooks hooks = {}); // with this library's busyMs
 
     // Every element whose name (comment included) holds all the words, in any order, case-insensitive;
     // of one kind when given. Sorted by file, then kind, then number. No words: nothing.
@@ -189,6 +195,7 @@ private:
     QString m_path;
     QString m_connection; // the Qt SQL connection's name, unique per object
     QString m_error;
+    int m_busyMs;
     bool m_open = false;
 };
 

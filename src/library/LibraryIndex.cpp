@@ -5,7 +5,6 @@
 #include "files/Texts.h"
 #include "library/LibraryTexts.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <optional>
 #include <sys/stat.h>
 
 namespace zolt {
@@ -25,6 +25,11 @@ constexpr qint64 ApplicationId = 0x5A4F4C54;
 constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteCantOpen = 14, SqliteCorrupt = 11,
               SqliteNotADb = 26, SqlitePerm = 3;
 
+// Qt binds a null QString as SQL NULL; the text columns hold "" for nothing.
+QString Text(const QString& s) {
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 int PrimaryCode(const QSqlError& error) {
     return error.nativeErrorCode().toInt() & 0xff;
 }
@@ -32,13 +37,14 @@ int PrimaryCode(const QSqlError& error) {
 const char* const Schema[] = {
     "CREATE TABLE IF NOT EXISTS folders(path TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID",
     // state: 0 indexed, 1 refused (reason says why), 2 not a session file
-    "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, size INTEGER NOT NULL, "
-    "mtime INTEGER NOT NULL, hash BLOB, saved TEXT, state INTEGER NOT NULL, reason TEXT)",
+    "CREATE TABLE IF NOT EXISTS files(id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, "
+    "size INTEGER NOT NULL, mtime INTEGER NOT NULL, hash BLOB, saved TEXT, state INTEGER NOT NULL, reason "
+    "TEXT)",
     // name: the whole name as the file holds it; comment: the text after "//"; search: the name with
-    // its case folded; hash: the element's values (ElementValuesHash)
-    "CREATE TABLE IF NOT EXISTS elements(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, kind INTEGER NOT NULL, "
-    "number INTEGER NOT NULL, name TEXT NOT NULL, comment TEXT NOT NULL, search TEXT NOT NULL, "
-    "hash INTEGER NOT NULL)",
+    // its case folded (LibrarySearchText); hash: the element's values (ElementValuesHash)
+    "CREATE TABLE IF NOT EXISTS elements(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, "
+    "kind INTEGER NOT NULL, number INTEGER NOT NULL, name TEXT NOT NULL, comment TEXT NOT NULL, "
+    "search TEXT NOT NULL, hash INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS elements_file ON elements(file)",
     "CREATE INDEX IF NOT EXISTS elements_values ON elements(kind, hash)",
 };
@@ -85,11 +91,11 @@ bool RemoveDatabaseFiles(const QString& path) {
     return ok;
 }
 
-bool ConnectDatabase(const QString& connection, const QString& path) {
+bool ConnectDatabase(const QString& connection, const QString& path, int busyMs) {
     QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
                                                          : QSqlDatabase::addDatabase("QSQLITE", connection);
     db.setDatabaseName(path);
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(LibraryBusyMs));
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(busyMs));
     return db.open();
 }
 
@@ -140,7 +146,7 @@ void CloseLibraryDatabase(const QString& connection) {
     if (QSqlDatabase::contains(connection)) QSqlDatabase::removeDatabase(connection);
 }
 
-LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild) {
+LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild, int busyMs) {
     const QFileInfo info(path);
     if (info.isDir()) return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
     if (!info.exists()) {
@@ -150,7 +156,7 @@ LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path
     } else if (!info.isWritable()) {
         return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
     }
-    if (!ConnectDatabase(connection, path))
+    if (!ConnectDatabase(connection, path, busyMs))
         return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
     QSqlDatabase db = QSqlDatabase::database(connection, false);
 
@@ -173,17 +179,22 @@ LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path
     if (replace) {
         // Only on the user's word: the damaged or foreign file makes way for an empty library.
         db.close();
-        if (!RemoveDatabaseFiles(path)) return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
-        if (!ConnectDatabase(connection, path))
+        if (!RemoveDatabaseFiles(path))
+            return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
+        if (!ConnectDatabase(connection, path, busyMs))
             return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
         db = QSqlDatabase::database(connection, false);
         tables = 0;
+        status = {};
     }
 
     if (!Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), &error)) return FromError(path, error);
     // In write-ahead mode NORMAL keeps the database consistent across a crash; only the last
     // commits may be lost when the power goes.
     Exec(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // The index of values takes rows in no order: a cache that holds it keeps a large scan from
+    // reading and writing the same pages again and again (32 MiB; memory is taken only as used).
+    Exec(db, QStringLiteral("PRAGMA cache_size = -32768"));
 
     if (tables.toInt() == 0) {
         if (auto failed = CreateSchema(db, {})) return FromError(path, *failed);
@@ -274,7 +285,7 @@ QString CheckReason(int result) {
 
 } // namespace
 
-FileRecord ReadSessionRecord(const QString& path) {
+FileRecord ReadSessionRecord(const QString& path, TSession* reuse) {
     FileRecord r;
     r.path = path;
     struct stat st;
@@ -303,9 +314,14 @@ FileRecord ReadSessionRecord(const QString& path) {
     bytes += file.read(MaxFileBytes + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError) return refuse(filetexts::CannotRead(path, file.errorString()));
     if (bytes.size() > MaxFileBytes) return refuse(filetexts::TooLarge(path, bytes.size(), MaxFileBytes));
-    r.contentHash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    const quint64 content = LibraryHash(bytes.constData(), size_t(bytes.size()));
+    r.contentHash = QByteArray(reinterpret_cast<const char*>(&content), sizeof content);
 
-    TSession session;
+    // A session of the caller's is reused: only a complete load is indexed, and that sets every name,
+    // header and line, so nothing of an earlier file is left in what is kept.
+    std::optional<TSession> own;
+    if (!reuse) reuse = &own.emplace();
+    TSession& session = *reuse;
     const LoadOutcome loaded = LoadSessionBytes(bytes, path, session);
     if (!loaded.ok) return refuse(loaded.error);
     if (!loaded.complete) return refuse(librarytexts::IncompleteFile + loaded.messages.join(' '));
@@ -317,7 +333,11 @@ FileRecord ReadSessionRecord(const QString& path) {
     for (size_t i = 0; i < elements.size(); ++i) {
         const ElementKind kind = KindAt(int(i));
         const TElement& e = *elements[i];
-        r.elements.push_back({kind, e.Number(), QString::fromStdString(e.Name), ElementValuesHash(e, kind)});
+        ElementRecord element{kind, e.Number(), QString::fromStdString(e.Name),
+                              {},   {},         ElementValuesHash(e, kind)};
+        element.comment = SplitElementName(element.fullName).comment;
+        element.search = LibrarySearchText(element.fullName);
+        r.elements.push_back(std::move(element));
     }
     r.state = FileRecord::Indexed;
     r.bytes = std::move(bytes);
@@ -361,7 +381,7 @@ std::optional<QSqlError> RecordWriter::write(const FileRecord& r) {
     m_upsert.bindValue(1, r.size);
     m_upsert.bindValue(2, r.mtime);
     m_upsert.bindValue(3, r.contentHash.isEmpty() ? QVariant() : QVariant(r.contentHash));
-    m_upsert.bindValue(4, r.saved);
+    m_upsert.bindValue(4, Text(r.saved));
     m_upsert.bindValue(5, int(r.state));
     m_upsert.bindValue(6, r.reason.isEmpty() ? QVariant() : QVariant(r.reason));
     if (!m_upsert.exec() || !m_upsert.next()) return m_upsert.lastError();
@@ -373,9 +393,9 @@ std::optional<QSqlError> RecordWriter::write(const FileRecord& r) {
         m_insert.bindValue(0, id);
         m_insert.bindValue(1, int(e.kind));
         m_insert.bindValue(2, e.number);
-        m_insert.bindValue(3, e.fullName);
-        m_insert.bindValue(4, SplitElementName(e.fullName).comment);
-        m_insert.bindValue(5, LibrarySearchText(e.fullName));
+        m_insert.bindValue(3, Text(e.fullName));
+        m_insert.bindValue(4, Text(e.comment));
+        m_insert.bindValue(5, Text(e.search));
         m_insert.bindValue(6, e.hash);
         if (!m_insert.exec()) return m_insert.lastError();
     }

@@ -15,7 +15,8 @@ QString NewConnectionName();
 
 // Opens the connection named connection on path and brings its schema up to date (see
 // Library::open). On failure the connection is left for CloseLibraryDatabase to remove.
-LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild);
+LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild,
+                                  int busyMs = LibraryBusyMs);
 void CloseLibraryDatabase(const QString& connection);
 
 // One write transaction, begun IMMEDIATE so that a second program waits for the lock (busy timeout)
@@ -46,6 +47,8 @@ struct ElementRecord {
     ElementKind kind;
     int number;
     QString fullName;
+    QString comment; // the text after "//"
+    QString search;  // fullName with its case folded
     qint64 hash;
 };
 
@@ -58,7 +61,7 @@ struct FileRecord {
     };
     QString path;
     qint64 size = 0, mtime = 0; // mtime in milliseconds since 1970
-    QByteArray contentHash;     // SHA-1 of the file's bytes
+    QByteArray contentHash;     // LibraryHash of the file's bytes (8 bytes)
     QString saved;              // the session's "Date_Saved"
     State state = Gone;
     QString reason;
@@ -67,8 +70,8 @@ struct FileRecord {
 };
 
 // Reads one file into a record: the session check, the size limit, the load and the parse of every
-// element. Never throws.
-FileRecord ReadSessionRecord(const QString& path);
+// element. Never throws. reuse: a session to load into (a reader's own, to spare making one a file).
+FileRecord ReadSessionRecord(const QString& path, TSession* reuse = nullptr);
 
 // Writes records with statements prepared once; the caller holds the transaction.
 class RecordWriter {

@@ -20,9 +20,9 @@
 namespace zolt {
 namespace {
 
-constexpr int BatchFiles = 500;          // files per transaction at most
+constexpr int BatchFiles = 500;                            // files per transaction at most
 constexpr auto BatchTime = std::chrono::milliseconds(500); // and at most this long between commits
-constexpr size_t ReadAhead = 256;        // files the readers may be ahead of the writer
+constexpr size_t ReadAhead = 256;                          // files the readers may be ahead of the writer
 
 struct WalkedFile {
     QString path;
@@ -136,15 +136,17 @@ public:
 
 private:
     void run() {
+        TSession session;
         for (;;) {
             size_t i;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [&] { return m_stop || m_next >= m_paths.size() || m_next < m_taken + ReadAhead; });
+                m_changed.wait(
+                    lock, [&] { return m_stop || m_next >= m_paths.size() || m_next < m_taken + ReadAhead; });
                 if (m_stop || m_next >= m_paths.size()) return;
                 i = m_next++;
             }
-            FileRecord r = ReadSessionRecord(m_paths[i]);
+            FileRecord r = ReadSessionRecord(m_paths[i], &session);
             r.bytes.clear();
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -202,7 +204,7 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
         if (seen.contains(f.path)) continue;
         seen.insert(f.path);
         const auto k = known.constFind(f.path);
-        if (k != known.constEnd() && k->size == f.size && k->mtime == f.mtime) {
+        if (!hooks.reread && k != known.constEnd() && k->size == f.size && k->mtime == f.mtime) {
             if (k->state == FileRecord::Indexed) ++summary.unchanged;
             if (k->state == FileRecord::Refused) {
                 ++summary.refused;
@@ -276,7 +278,8 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
         }
         const bool last = i + 1 == total;
         const bool cancel = !last && hooks.cancelled && hooks.cancelled();
-        if (last || cancel || ++inBatch >= BatchFiles || std::chrono::steady_clock::now() - batchStart > BatchTime) {
+        if (last || cancel || ++inBatch >= BatchFiles ||
+            std::chrono::steady_clock::now() - batchStart > BatchTime) {
             if (!commit()) return failed(t.error());
             if (cancel) {
                 summary.cancelled = true;
@@ -294,7 +297,7 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
 ScanSummary ScanLibrary(const QString& databasePath, const ScanHooks& hooks) {
     const QString connection = NewConnectionName();
     ScanSummary summary;
-    const LibraryStatus status = OpenLibraryDatabase(connection, databasePath, false);
+    const LibraryStatus status = OpenLibraryDatabase(connection, databasePath, false, hooks.busyMs);
     if (!status.ok())
         summary.error = status.message;
     else

@@ -1,0 +1,588 @@
+#include "library/Library.h"
+
+#include "files/FileTestSupport.h"
+#include "files/SessionFile.h"
+#include "model/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+#include <unistd.h>
+
+// Readable failures: texts as texts.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace zolt;
+using zolt::test::ReadAll;
+using zolt::test::WriteAll;
+
+namespace {
+
+using Edit = std::function<void(TSession&)>;
+
+// A pattern or rhythm line of the given element number whose first value is first (the rest as the
+// built-in pattern).
+std::string StepLine(const char* tag, int number, int first) {
+    return "<" + std::string(tag) + std::to_string(number) + "-" + std::to_string(first) +
+           ",1,2,3,5,7,9,10,12,14,17,18,8,10,9,20,0>";
+}
+
+void SetPattern(TSession& s, int number, const std::string& name, int first) {
+    TPattern& p = *s.Patterns[size_t(number - 21)];
+    p.Name = name;
+    p.StrLine.Line = StepLine("Patt", number, first);
+}
+
+QStringList Elements(const std::vector<LibraryElement>& found) {
+    QStringList out;
+    for (const LibraryElement& e : found)
+        out << QFileInfo(e.file).fileName() + ' ' + e.element();
+    return out;
+}
+
+class LibraryTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString db() const { return dir.filePath("Library.sqlite"); }
+    QString tree() const { return dir.filePath("tree"); }
+
+    QString writeSession(const QString& relative, const Edit& edit = {}) {
+        const QString path = tree() + '/' + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        TSession s;
+        if (edit) edit(s);
+        EXPECT_FALSE(WriteSessionFile(path, s, {}, "05 March 2021 14:07:09")) << path.toStdString();
+        return path;
+    }
+
+    // count copies of one session file, named f0000.ses on.
+    void copies(int count) {
+        const QString first = writeSession("f0000.ses");
+        for (int i = 1; i < count; ++i)
+            ASSERT_TRUE(QFile::copy(first, tree() + QString("/f%1.ses").arg(i, 4, 10, QChar('0'))));
+    }
+
+    // A library of tree, scanned once.
+    std::unique_ptr<Library> scanned(ScanSummary* summary = nullptr) {
+        auto library = std::make_unique<Library>(db());
+        EXPECT_EQ(library->open().code, LibraryStatus::Ready);
+        EXPECT_FALSE(library->addFolders({tree()}));
+        const ScanSummary s = library->scan();
+        EXPECT_TRUE(s.ok()) << s.error.toStdString();
+        if (summary) *summary = s;
+        return library;
+    }
+
+    int countRows(const QString& sql) {
+        const QString name = QStringLiteral("count");
+        int n = -1;
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", name);
+            c.setDatabaseName(db());
+            EXPECT_TRUE(c.open());
+            QSqlQuery q(c);
+            EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
+            n = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return n;
+    }
+};
+
+TEST(LibraryNames, ElementNamesAsEditNamesThem) {
+    EXPECT_EQ(LibraryElementName(ElementKind::Preset, 1), "preset:1");
+    EXPECT_EQ(LibraryElementName(ElementKind::ChordSeq, 5), "sequence:5");
+    const struct {
+        const char* text;
+        bool valid;
+        ElementKind kind;
+        int number;
+    } cases[] = {{"pattern:21", true, ElementKind::Pattern, 21},
+                 {"rhythm:40", true, ElementKind::Rhythm, 40},
+                 {"preset:8", true, ElementKind::Preset, 8},
+                 {"sequence:1", true, ElementKind::ChordSeq, 1},
+                 {"pattern:20", false, {}, 0},
+                 {"rhythm:41", false, {}, 0},
+                 {"preset:0", false, {}, 0},
+                 {"sequence:6", false, {}, 0},
+                 {"chord:1", false, {}, 0},
+                 {"pattern21", false, {}, 0},
+                 {"pattern:x", false, {}, 0}};
+    for (const auto& c : cases) {
+        const auto ref = ParseLibraryElementName(c.text);
+        ASSERT_EQ(ref.has_value(), c.valid) << c.text;
+        if (ref) {
+            EXPECT_EQ(ref->kind, c.kind) << c.text;
+            EXPECT_EQ(ref->number, c.number) << c.text;
+        }
+    }
+}
+
+TEST(LibraryNames, NameAndCommentSplitAtTheFirstDoubleSlash) {
+    const struct {
+        const char* full;
+        const char* name;
+        const char* comment;
+    } cases[] = {{"Bass // spring 2025", "Bass", "spring 2025"},
+                 {"Bass", "Bass", ""},
+                 {"a // b // c", "a", "b // c"},
+                 {"//only comment ", "", "only comment"},
+                 {"http://x", "http:", "x"}};
+    for (const auto& c : cases) {
+        const NameParts parts = SplitElementName(QString::fromUtf8(c.full));
+        EXPECT_EQ(parts.name, QString::fromUtf8(c.name)) << c.full;
+        EXPECT_EQ(parts.comment, QString::fromUtf8(c.comment)) << c.full;
+    }
+}
+
+TEST(LibraryValues, TheElementsOwnNumberDoesNotCount) {
+    const qint64 at21 = ElementValuesHash(ElementKind::Pattern, {StepLine("Patt", 21, 5)});
+    EXPECT_EQ(at21, ElementValuesHash(ElementKind::Pattern, {StepLine("Patt", 33, 5)}));
+    EXPECT_NE(at21, ElementValuesHash(ElementKind::Pattern, {StepLine("Patt", 21, 6)}));
+    // The same text as a rhythm is another element.
+    EXPECT_NE(at21, ElementValuesHash(ElementKind::Rhythm, {StepLine("Patt", 21, 5)}));
+    // A negative first value keeps its sign: only the marker goes.
+    EXPECT_NE(ElementValuesHash(ElementKind::Pattern, {StepLine("Patt", 21, -5)}),
+              ElementValuesHash(ElementKind::Pattern, {StepLine("Patt", 21, 5)}));
+}
+
+// Names and paths with characters that SQL, LIKE patterns or line formats treat specially are found
+// exactly; case is folded for every script.
+TEST_F(LibraryTest, SearchFindsEveryWordInNameAndComment) {
+    writeSession("plain.ses", [](TSession& s) {
+        s.Presets[0]->Name = "Bass \"quoted\" line // spring 2025";
+        SetPattern(s, 21, "100% groove", 1);
+        SetPattern(s, 22, "Straße // Müller's", 2);
+        s.Rhythms[19]->Name = "50_50 split";
+        s.ChordSeqs[4]->Name = "first\nsecond";
+        s.Presets[1]->Name = "ÉLAN vital";
+    });
+    writeSession("we'ird %_ fold\nér/other.ses", [](TSession& s) {
+        SetPattern(s, 40, "groove it's", 3);
+        s.Presets[7]->Name = "5050 split";
+    });
+    auto library = scanned();
+
+    const struct {
+        QStringList words;
+        std::optional<ElementKind> kind;
+        QStringList expected;
+    } cases[] = {
+        {{"groove"}, {}, {"plain.ses pattern:21", "other.ses pattern:40"}},
+        {{"GROOVE"}, {}, {"plain.ses pattern:21", "other.ses pattern:40"}},
+        {{"100%"}, {}, {"plain.ses pattern:21"}},
+        {{"%"}, {}, {"plain.ses pattern:21"}},
+        {{"_"}, {}, {"plain.ses rhythm:40"}},
+        {{"50_50"}, {}, {"plain.ses rhythm:40"}},
+        {{"split"}, {}, {"plain.ses rhythm:40", "other.ses preset:8"}},
+        {{"\"quoted\""}, {}, {"plain.ses preset:1"}},
+        {{"'"}, {}, {"plain.ses pattern:22", "other.ses pattern:40"}},
+        {{"spring", "BASS"}, {}, {"plain.ses preset:1"}}, // any order, comment included
+        {{"bass spring"}, {}, {"plain.ses preset:1"}},    // words in one argument
+        {{"bass", "autumn"}, {}, {}},                     // every word must be there
+        {{"//"}, {}, {"plain.ses preset:1", "plain.ses pattern:22"}},
+        {{"MÜLLER"}, {}, {"plain.ses pattern:22"}},
+        {{"élan"}, {}, {"plain.ses preset:2"}},
+        {{"second"}, {}, {"plain.ses sequence:5"}},
+        {{"groove"}, ElementKind::Pattern, {"plain.ses pattern:21", "other.ses pattern:40"}},
+        {{"groove"}, ElementKind::Rhythm, {}},
+        {{"split"}, ElementKind::Preset, {"other.ses preset:8"}},
+        {{"Chord Seq 1"}, ElementKind::ChordSeq, {"plain.ses sequence:1", "other.ses sequence:1"}},
+        {{}, {}, {}},
+        {{"  "}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<LibraryElement> found = library->search(c.words, c.kind);
+        // Sorted by file ("plain.ses" before the folder "we'ird ..."), then element.
+        EXPECT_EQ(Elements(found), c.expected) << c.words.join('|').toStdString();
+    }
+    // The path and the name come back exactly.
+    const auto found = library->search({"groove"}, ElementKind::Pattern);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1].file, tree() + "/we'ird %_ fold\nér/other.ses");
+    EXPECT_EQ(found[1].fullName, "groove it's");
+    const auto withComment = library->search({"müller"});
+    ASSERT_EQ(withComment.size(), 1u);
+    EXPECT_EQ(withComment[0].fullName, QString::fromUtf8("Straße // Müller's"));
+    EXPECT_EQ(withComment[0].name, QString::fromUtf8("Straße"));
+    EXPECT_EQ(withComment[0].comment, QString::fromUtf8("Müller's"));
+    EXPECT_EQ(withComment[0].slot(), 1);
+}
+
+// The same values stored under another number, another name, in another file, or moved elsewhere.
+TEST_F(LibraryTest, SameValuesAcrossRenamedAndMovedElements) {
+    const QString a = writeSession("a.ses", [](TSession& s) {
+        SetPattern(s, 21, "Riff", 77);
+        s.Patterns[0]->DumpHeader = "Dump Patterns: 1";
+    });
+    const QString b = writeSession("sub/b.ses", [](TSession& s) {
+        SetPattern(s, 33, "Renamed riff // copy", 77);
+        SetPattern(s, 34, "Not the riff", 78);
+        s.Rhythms[0]->StrLine.Line = StepLine("Rhym", 21, 77); // the same text as a rhythm: not the same
+        s.Patterns[0]->DumpHeader = "Dump Patterns: 2";
+    });
+    auto library = scanned();
+
+    QString error;
+    EXPECT_EQ(Elements(library->same(a, ElementKind::Pattern, 21, &error)), QStringList{"b.ses pattern:33"});
+    EXPECT_EQ(Elements(library->same(b, ElementKind::Pattern, 33, &error)), QStringList{"a.ses pattern:21"});
+    EXPECT_TRUE(library->same(b, ElementKind::Pattern, 34, &error).empty());
+    EXPECT_TRUE(error.isEmpty());
+
+    // A file outside the library is read for the values.
+    const QString outside = dir.filePath("outside.ses");
+    {
+        TSession s;
+        SetPattern(s, 40, "Elsewhere", 77);
+        ASSERT_FALSE(WriteSessionFile(outside, s, {}, "01 January 2027 00:00:00"));
+    }
+    EXPECT_EQ(Elements(library->same(outside, ElementKind::Pattern, 40, &error)),
+              (QStringList{"a.ses pattern:21", "b.ses pattern:33"}));
+    const auto riff = library->search({"riff"}, ElementKind::Pattern);
+    ASSERT_EQ(Elements(riff), (QStringList{"a.ses pattern:21", "b.ses pattern:33", "b.ses pattern:34"}));
+    EXPECT_EQ(riff[0].same, 1);
+    EXPECT_EQ(riff[2].same, 0);
+
+    // Moved to another folder: the next scan finds it there and nowhere else.
+    QDir().mkpath(tree() + "/moved");
+    ASSERT_TRUE(QFile::rename(b, tree() + "/moved/b2.ses"));
+    const ScanSummary second = library->scan();
+    EXPECT_EQ(second.read, 1);
+    EXPECT_EQ(second.removed, 1);
+    EXPECT_EQ(second.unchanged, 1);
+    const auto after = library->same(a, ElementKind::Pattern, 21, &error);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].file, tree() + "/moved/b2.ses");
+
+    // Groups of duplicates: the riff pair, and every element left at its built-in values.
+    const auto groups = library->duplicates(ElementKind::Pattern);
+    bool riffGroup = false;
+    for (const auto& g : groups) {
+        EXPECT_GE(g.size(), 2u);
+        if (Elements(g) == QStringList{"a.ses pattern:21", "b2.ses pattern:33"}) riffGroup = true;
+        for (const LibraryElement& e : g)
+            EXPECT_EQ(e.kind, ElementKind::Pattern);
+    }
+    EXPECT_TRUE(riffGroup);
+    for (const auto& g : library->duplicates())
+        for (const LibraryElement& e : g)
+            EXPECT_EQ(e.same, int(g.size()) - 1);
+}
+
+// An element is read from its file when it is used: a change since the scan is seen, never hidden.
+TEST_F(LibraryTest, FileChangedBetweenScanAndUse) {
+    const QString path = writeSession("a.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 7); });
+    auto library = scanned();
+    const auto found = library->search({"riff"});
+    ASSERT_EQ(found.size(), 1u);
+    const QByteArray before = ReadAll(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+
+    FreshElement fresh = library->readElement(found[0]);
+    EXPECT_EQ(fresh.status, FreshElement::Fresh);
+    EXPECT_EQ(fresh.fullName, "Riff");
+    EXPECT_EQ(fresh.lines, QStringList{QString::fromStdString(StepLine("Patt", 21, 7))});
+
+    // Another element changed: the file is read again, this element still holds what was found.
+    writeSession("a.ses", [](TSession& s) {
+        SetPattern(s, 21, "Riff", 7);
+        SetPattern(s, 22, "New", 8);
+    });
+    fresh = library->readElement(found[0]);
+    EXPECT_EQ(fresh.status, FreshElement::Reread);
+    EXPECT_TRUE(fresh.usable());
+    EXPECT_EQ(Elements(library->search({"new"})), QStringList{"a.ses pattern:22"});
+
+    // The element itself changed: reported, not used.
+    writeSession("a.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 9); });
+    fresh = library->readElement(found[0]);
+    EXPECT_EQ(fresh.status, FreshElement::Changed);
+    EXPECT_FALSE(fresh.usable());
+    EXPECT_TRUE(fresh.message.contains("pattern:21")) << fresh.message.toStdString();
+    EXPECT_EQ(fresh.lines, QStringList{QString::fromStdString(StepLine("Patt", 21, 9))});
+
+    // Gone: reported and out of the library.
+    ASSERT_TRUE(QFile::remove(path));
+    fresh = library->readElement(found[0]);
+    EXPECT_EQ(fresh.status, FreshElement::Gone);
+    EXPECT_TRUE(library->search({"riff"}).empty());
+    EXPECT_EQ(library->fileCount(), 0);
+    Q_UNUSED(before);
+    Q_UNUSED(modified);
+}
+
+TEST_F(LibraryTest, ScanNeverWritesASessionFile) {
+    const QString path = writeSession("a.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 7); });
+    const QByteArray before = ReadAll(path);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    auto library = scanned();
+    library->readElement(library->search({"riff"}).at(0));
+    library->scan();
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    EXPECT_EQ(QDir(tree()).entryList(QDir::Files), QStringList{"a.ses"});
+}
+
+// Unchanged files are skipped, changed ones read, gone ones removed; refused files are listed with
+// their reasons and the scan goes on.
+TEST_F(LibraryTest, RescanReadsOnlyWhatChanged) {
+    writeSession("a.ses");
+    const QString b = writeSession("b.ses");
+    const QString c = writeSession("c.ses");
+    WriteAll(tree() + "/notes.txt", "not a session\n");
+    WriteAll(tree() + "/broken.ses", "<?xml version=\"1.0\"?>\n<other>\n");
+    QByteArray cut = ReadAll(c);
+    cut.truncate(cut.indexOf("<Patterns>"));
+    cut += "</ZOLT_Session_v1.0>\r\n";
+    WriteAll(tree() + "/cut.ses", cut);
+    {
+        // Larger than any session file may be: refused from its size (a sparse file, nothing written).
+        QFile big(tree() + "/big.ses");
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write(ReadAll(c));
+        ASSERT_TRUE(big.resize(qint64(17) << 20));
+    }
+
+    ScanSummary first;
+    auto library = scanned(&first);
+    EXPECT_EQ(first.read, 3);
+    EXPECT_EQ(first.refused, 3);
+    const std::pair<const char*, const char*> reasons[] = {
+        {"big.ses", "too large to be read"},
+        {"broken.ses", "not a session file: line 1 lacks <?xml"},
+        {"cut.ses", "incomplete: Error in getting Pattern"}};
+    ASSERT_EQ(first.refusedFiles.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(QFileInfo(first.refusedFiles[i].path).fileName(), reasons[i].first);
+        EXPECT_TRUE(first.refusedFiles[i].reason.contains(reasons[i].second))
+            << first.refusedFiles[i].reason.toStdString();
+    }
+    EXPECT_EQ(library->fileCount(), 3);
+
+    ScanSummary second = library->scan();
+    EXPECT_EQ(second.read, 0);
+    EXPECT_EQ(second.unchanged, 3);
+    EXPECT_EQ(second.refused, 3); // still listed, from what the library holds
+    EXPECT_EQ(second.removed, 0);
+
+    writeSession("b.ses", [](TSession& s) { s.Presets[0]->Name = "Changed"; });
+    // Same size and time would hide a change; this one moves the time on.
+    QFile(b).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    ASSERT_TRUE(QFile::remove(c));
+    second = library->scan();
+    EXPECT_EQ(second.read, 1);
+    EXPECT_EQ(second.unchanged, 1);
+    EXPECT_EQ(second.removed, 1);
+    EXPECT_EQ(Elements(library->search({"changed"})), QStringList{"b.ses preset:1"});
+    EXPECT_EQ(countRows("SELECT count(*) FROM elements"), 2 * SessionElementCount);
+}
+
+TEST_F(LibraryTest, LinkLoopsAndUnreadableFoldersAreReportedNotFatal) {
+    writeSession("a/one.ses");
+    writeSession("b/two.ses");
+    ASSERT_EQ(::symlink("..", QFile::encodeName(tree() + "/a/up").constData()), 0);
+    ASSERT_EQ(::symlink("../b", QFile::encodeName(tree() + "/a/b-again").constData()), 0);
+    ScanSummary s;
+    auto library = scanned(&s);
+    EXPECT_EQ(s.read, 2); // b reached twice, read once
+    ASSERT_EQ(s.problems.size(), 1) << s.problems.join('\n').toStdString();
+    EXPECT_TRUE(s.problems[0].contains("/a/up")) << s.problems[0].toStdString();
+
+    if (::geteuid() == 0) GTEST_SKIP() << "running as root: a folder without permissions is still readable";
+    QDir().mkpath(tree() + "/closed");
+    writeSession("closed/three.ses");
+    QFile::setPermissions(tree() + "/closed", QFileDevice::Permissions());
+    s = library->scan();
+    QFile::setPermissions(tree() + "/closed",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(s.ok());
+    EXPECT_EQ(s.problems.filter("closed").size(), 1) << s.problems.join('\n').toStdString();
+}
+
+TEST_F(LibraryTest, AMissingFolderKeepsItsFilesUntilItIsBack) {
+    writeSession("a.ses");
+    auto library = scanned();
+    ASSERT_TRUE(QDir(tree()).rename(tree(), tree() + "-away"));
+    ScanSummary s = library->scan();
+    EXPECT_EQ(s.removed, 0);
+    EXPECT_EQ(s.problems.size(), 1);
+    EXPECT_EQ(library->fileCount(), 1);
+    ASSERT_FALSE(library->removeFolders({tree()}));
+    EXPECT_EQ(library->fileCount(), 0);
+    EXPECT_TRUE(library->folders().isEmpty());
+}
+
+TEST_F(LibraryTest, CancelledScanKeepsWhatWasCommitted) {
+    copies(600);
+    Library library(db());
+    ASSERT_TRUE(library.open().ok());
+    ASSERT_FALSE(library.addFolders({tree()}));
+    int seen = 0;
+    ScanHooks hooks;
+    hooks.progress = [&](int done, int, const QString&) { seen = std::max(seen, done); };
+    hooks.cancelled = [&] { return seen >= 300; };
+    const ScanSummary cancelled = library.scan(hooks);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_GT(cancelled.read, 0);
+    EXPECT_LT(cancelled.read, 600);
+    // Every file in the library is whole: all its elements or none of them.
+    EXPECT_EQ(library.fileCount(), cancelled.read);
+    EXPECT_EQ(countRows("SELECT count(*) FROM elements"), cancelled.read * SessionElementCount);
+    const ScanSummary rest = library.scan();
+    EXPECT_FALSE(rest.cancelled);
+    EXPECT_EQ(rest.read, 600 - cancelled.read);
+    EXPECT_EQ(rest.unchanged, cancelled.read);
+    EXPECT_EQ(library.fileCount(), 600);
+}
+
+TEST_F(LibraryTest, TwoScansAtOnceLoseNothing) {
+    copies(100);
+    {
+        Library library(db());
+        ASSERT_TRUE(library.open().ok());
+        ASSERT_FALSE(library.addFolders({tree()}));
+    }
+    ScanSummary one, two;
+    std::thread a([&] { one = ScanLibrary(db()); });
+    std::thread b([&] { two = ScanLibrary(db()); });
+    a.join();
+    b.join();
+    EXPECT_TRUE(one.ok()) << one.error.toStdString();
+    EXPECT_TRUE(two.ok()) << two.error.toStdString();
+    EXPECT_EQ(countRows("SELECT count(*) FROM files"), 100);
+    EXPECT_EQ(countRows("SELECT count(*) FROM elements"), 100 * SessionElementCount);
+}
+
+TEST_F(LibraryTest, LockedDatabaseWaitsThenSaysSo) {
+    writeSession("a.ses");
+    Library library(db(), 200);
+    ASSERT_TRUE(library.open().ok());
+    ASSERT_FALSE(library.addFolders({tree()}));
+    const QString holder = QStringLiteral("holder");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", holder);
+        other.setDatabaseName(db());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("BEGIN IMMEDIATE"));
+        const auto error = library.addFolders({tree()});
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->contains("in use by another program")) << error->toStdString();
+        EXPECT_TRUE(error->contains(db())) << error->toStdString();
+        const ScanSummary s = library.scan();
+        EXPECT_FALSE(s.ok());
+        EXPECT_TRUE(s.error.contains("in use by another program")) << s.error.toStdString();
+        // Searching reads a snapshot: the write lock does not stop it.
+        EXPECT_TRUE(library.search({"x"}).empty());
+        ASSERT_TRUE(q.exec("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase(holder);
+    EXPECT_FALSE(library.addFolders({dir.path()}));
+    EXPECT_TRUE(library.scan().ok());
+    EXPECT_EQ(library.fileCount(), 1);
+}
+
+// A damaged, foreign or newer database is never misread and only replaced on the user's word.
+TEST_F(LibraryTest, CorruptForeignAndNewerDatabases) {
+    const QByteArray garbage = QByteArray("This is not a database at all. ").repeated(200);
+    WriteAll(db(), garbage);
+    {
+        Library library(db());
+        const LibraryStatus s = library.open();
+        EXPECT_EQ(s.code, LibraryStatus::Corrupt);
+        EXPECT_TRUE(s.message.contains(db())) << s.message.toStdString();
+        EXPECT_FALSE(library.isOpen());
+        EXPECT_EQ(ReadAll(db()), garbage);
+        EXPECT_EQ(library.open(true).code, LibraryStatus::Ready);
+        EXPECT_TRUE(library.folders().isEmpty());
+    }
+    ASSERT_TRUE(QFile::remove(db()));
+    QFile::remove(db() + "-wal");
+    QFile::remove(db() + "-shm");
+    const QString name = QStringLiteral("setup");
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", name);
+        c.setDatabaseName(db());
+        ASSERT_TRUE(c.open());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("CREATE TABLE notes(text TEXT)"));
+        ASSERT_TRUE(q.exec("INSERT INTO notes VALUES('keep me')"));
+    }
+    QSqlDatabase::removeDatabase(name);
+    {
+        Library library(db());
+        const LibraryStatus s = library.open();
+        EXPECT_EQ(s.code, LibraryStatus::Foreign);
+        EXPECT_TRUE(s.message.contains(db()));
+    }
+    EXPECT_EQ(countRows("SELECT count(*) FROM notes"), 1);
+    {
+        Library library(db());
+        EXPECT_EQ(library.open(true).code, LibraryStatus::Ready);
+        EXPECT_FALSE(library.addFolders({dir.path()}));
+    }
+    // A later version's library is left alone.
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", name);
+        c.setDatabaseName(db());
+        ASSERT_TRUE(c.open());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("PRAGMA user_version = " + QString::number(LibrarySchemaVersion + 1)));
+    }
+    QSqlDatabase::removeDatabase(name);
+    {
+        Library library(db());
+        EXPECT_EQ(library.open().code, LibraryStatus::Newer);
+    }
+    EXPECT_EQ(countRows("SELECT count(*) FROM folders"), 1);
+}
+
+TEST_F(LibraryTest, OlderSchemaIsRebuiltWithItsFolders) {
+    writeSession("a.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 7); });
+    const QString name = QStringLiteral("old");
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", name);
+        c.setDatabaseName(db());
+        ASSERT_TRUE(c.open());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("PRAGMA application_id = 1515146324")); // 0x5A4F4C54, "ZOLT"
+        ASSERT_TRUE(q.exec("PRAGMA user_version = " + QString::number(LibrarySchemaVersion - 1)));
+        ASSERT_TRUE(q.exec("CREATE TABLE folders(path TEXT)"));
+        q.prepare("INSERT INTO folders VALUES(?)");
+        q.addBindValue(tree());
+        ASSERT_TRUE(q.exec());
+        // An element table of another layout, with a row that would be misread as a match.
+        ASSERT_TRUE(q.exec("CREATE TABLE elements(name TEXT, file TEXT)"));
+        ASSERT_TRUE(q.exec("INSERT INTO elements VALUES('Riff', 'x')"));
+    }
+    QSqlDatabase::removeDatabase(name);
+    Library library(db());
+    EXPECT_EQ(library.open().code, LibraryStatus::Rebuilt);
+    EXPECT_EQ(library.folders(), QStringList{tree()});
+    EXPECT_TRUE(library.search({"riff"}).empty());
+    EXPECT_TRUE(library.scan().ok());
+    EXPECT_EQ(Elements(library.search({"riff"})), QStringList{"a.ses pattern:21"});
+    library.close();
+    EXPECT_EQ(countRows("PRAGMA user_version"), LibrarySchemaVersion);
+    EXPECT_EQ(countRows("SELECT count(*) FROM pragma_journal_mode WHERE journal_mode = 'wal'"), 1);
+}
+
+TEST_F(LibraryTest, UnwritableFolderSaysWhere) {
+    Library library(dir.filePath("no/such/folder/Library.sqlite"));
+    const LibraryStatus s = library.open();
+    EXPECT_EQ(s.code, LibraryStatus::Unwritable);
+    EXPECT_TRUE(s.message.contains(dir.filePath("no/such/folder"))) << s.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));
+}
+
+} // namespace
