@@ -263,6 +263,7 @@ LibraryPage::LibraryPage(Dialogs& dialogs, const QString& path, QWidget* parent)
     connect(m_cancel, &QPushButton::clicked, this, [this] { bLibCancelClick(); });
     connect(m_search, &QLineEdit::textEdited, this, [this] {
         m_sinceKey.start();
+        m_keyToListMs = -1;
         m_debounce->start();
     });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { Search(); });

@@ -116,7 +116,7 @@ public:
     void bLibCancelClick();
 
     // Time from the latest key in the search field to the list updated (ms), the debounce included;
-    // -1 until a search has run.
+    // -1 while the search of the latest key is pending.
     qint64 LastKeyToListMs() const { return m_keyToListMs; }
     static constexpr int SearchDelayMs = 120; // the search runs this long after the last key
     static constexpr int ResultLimit = 5000;  // entries listed at most

@@ -104,14 +104,16 @@ TEST_F(LibraryPageTest, AScanInTheBackgroundThenTheSearchFiltersAsOneTypes) {
     EXPECT_TRUE(Find<QProgressBar>("prgLibScan")->isHidden());
 
     SearchFor("bass");
-    EXPECT_EQ(Names(), (QStringList{"Bass line", "Bass drum groove", "Jo's bass"}));
+    // By file, then element.
+    EXPECT_EQ(Names(), (QStringList{"Bass line", "Jo's bass", "Bass drum groove"}));
     const int row = RowOf("Bass line");
     EXPECT_EQ(Cell(row, 1), "spring");
     EXPECT_EQ(Cell(row, 2), "pattern");
     EXPECT_EQ(Cell(row, 3), "23");
     EXPECT_EQ(Cell(row, 4), QDir::cleanPath(a));
     EXPECT_EQ(Cell(row, 5), "1"); // Jo's bass holds the same steps
-    EXPECT_EQ(Cell(RowOf("Bass drum groove"), 5), "0");
+    EXPECT_EQ(Cell(RowOf("Jo's bass"), 5), "1");
+    EXPECT_EQ(Cell(RowOf("Bass drum groove"), 5), "59"); // every other rhythm of the three files: the default
     EXPECT_EQ(Find<QLabel>("lLibFound")->text(), "3 found");
 
     // The kind filter narrows what the words find; the words find in the comment too.
