@@ -267,14 +267,17 @@ inline const QString HintLibScan =
 inline const QString LibSearch = QStringLiteral("Search:");
 inline const QString HintLibSearch =
     QStringLiteral("Words of the name or of its comment (after \"//\"), in any order");
-inline const QStringList LibKinds = {QStringLiteral("All"), QStringLiteral("Presets"), QStringLiteral("Patterns"),
-                                     QStringLiteral("Rhythms"), QStringLiteral("Sequences")};
-inline const QStringList LibColumns = {QStringLiteral("Name"), QStringLiteral("Comment"), QStringLiteral("Kind"),
-                                       QStringLiteral("Slot"), QStringLiteral("File"), QStringLiteral("Same")};
-inline const QString HintLibSame = QStringLiteral("How many other elements of the library hold the same values");
-inline const QString HintLibResults = QStringLiteral(
-    "Double click or Enter: show the element (read-only)\r\n"
-    "Drag it onto an element box of the Edit / Create Session page to use it there");
+inline const QStringList LibKinds = {QStringLiteral("All"), QStringLiteral("Presets"),
+                                     QStringLiteral("Patterns"), QStringLiteral("Rhythms"),
+                                     QStringLiteral("Sequences")};
+inline const QStringList LibColumns = {QStringLiteral("Name"), QStringLiteral("Comment"),
+                                       QStringLiteral("Kind"), QStringLiteral("Slot"),
+                                       QStringLiteral("File"), QStringLiteral("Same")};
+inline const QString HintLibSame =
+    QStringLiteral("How many other elements of the library hold the same values");
+inline const QString HintLibResults =
+    QStringLiteral("Double click or Enter: show the element (read-only)\r\n"
+                   "Drag it onto an element box of the Edit / Create Session page to use it there");
 inline const QString LibShow = QStringLiteral("Show");
 inline const QString LibUse = QStringLiteral("Use in Slot...");
 inline const QString LibOpenResource = QStringLiteral("Open File as Resource");
@@ -287,7 +290,11 @@ inline QString LibScanning(int done, int total) {
 }
 inline const QString LibScanCancelled = QStringLiteral("Scan cancelled; the files read so far are kept. ");
 inline QString LibScanSummary(int read, int unchanged, int removed, int refused) {
-    return QStringLiteral("%1 read, %2 unchanged, %3 removed, %4 refused").arg(read).arg(unchanged).arg(removed).arg(refused);
+    return QStringLiteral("%1 read, %2 unchanged, %3 removed, %4 refused")
+        .arg(read)
+        .arg(unchanged)
+        .arg(removed)
+        .arg(refused);
 }
 inline QString LibFileCount(int files) {
     return QStringLiteral("%1 session files in the library").arg(files);

@@ -89,7 +89,8 @@ QVariant LibraryResultsModel::headerData(int section, Qt::Orientation orientatio
 }
 
 Qt::ItemFlags LibraryResultsModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled
+                           : Qt::NoItemFlags;
 }
 
 QStringList LibraryResultsModel::mimeTypes() const {
@@ -279,8 +280,16 @@ LibraryPage::LibraryPage(Dialogs& dialogs, const QString& path, QWidget* parent)
     connect(m_use, &QPushButton::clicked, this, [this] { emit useRequested(); });
     connect(m_openFile, &QPushButton::clicked, this, [this] { emit openRequested(); });
     connect(m_whereElse, &QPushButton::clicked, this, [this] { emit whereElseRequested(); });
+}
 
-    open();
+Library* LibraryPage::library() {
+    if (!m_library) open();
+    return m_library->isOpen() ? m_library.get() : nullptr;
+}
+
+void LibraryPage::showEvent(QShowEvent* e) {
+    library();
+    QWidget::showEvent(e);
 }
 
 LibraryPage::~LibraryPage() = default;
@@ -292,8 +301,8 @@ void LibraryPage::open() {
         m_dialogs.question(at::LibRebuildTitle, at::LibRebuildQuestion(status.message)))
         status = m_library->open(true);
     const bool ok = status.ok();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_add, m_remove, m_scan, m_search, m_results, m_show, m_use,
-                                                      m_openFile, m_whereElse})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_add, m_remove, m_scan, m_search, m_results, m_show,
+                                                      m_use, m_openFile, m_whereElse})
         w->setEnabled(ok);
     for (QAbstractButton* b : m_kinds->buttons())
         b->setEnabled(ok);
@@ -419,8 +428,8 @@ void LibraryPage::Search() {
     m_found->setText(words.isEmpty() ? QString() : at::LibFound(m_model->rowCount(), count));
     if (m_sinceKey.isValid()) {
         m_keyToListMs = m_sinceKey.elapsed();
-        qCInfo(lcLibraryPage, "search %s: %d found, %lld ms from the key to the list", qPrintable(m_search->text()),
-               count, m_keyToListMs);
+        qCInfo(lcLibraryPage, "search %s: %d found, %lld ms from the key to the list",
+               qPrintable(m_search->text()), count, m_keyToListMs);
         m_sinceKey.invalidate();
     }
 }

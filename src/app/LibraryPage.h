@@ -89,13 +89,15 @@ private:
 class LibraryPage : public QWidget {
     Q_OBJECT
 public:
-    // The library at path is opened at once; a damaged or foreign file is rebuilt only when the user
+    // The library at path is opened when the page is first shown or the library first asked for (a
+    // page built for nothing creates no file); a damaged or foreign file is rebuilt only when the user
     // says so (dialogs.question). A library that cannot be opened leaves the page saying why; the rest
     // of the window works without it.
     LibraryPage(Dialogs& dialogs, const QString& path, QWidget* parent = nullptr);
     ~LibraryPage() override;
 
-    Library* library() { return m_library && m_library->isOpen() ? m_library.get() : nullptr; }
+    // The open library; nothing when it cannot be opened.
+    Library* library();
     QTableView* resultsView() const { return m_results; }
     LibraryScanner& scanner() { return m_scanner; }
     // The selected entry; nothing when none is selected.
@@ -126,6 +128,9 @@ signals:
     void useRequested();
     void openRequested();
     void whereElseRequested();
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     void open();

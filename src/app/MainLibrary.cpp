@@ -184,7 +184,8 @@ void TfMain::bLibWhereElseClick() {
     LibraryPage* page = LibraryView();
     const auto [kind, slot] = SelectedDeviceElement();
     const TElement& e = ElementAt(*m_deviceSession, kind, slot);
-    page->ShowSame(Describe(kind, e.Number(), QString::fromStdString(e.Name)), kind, ElementValuesHash(e, kind));
+    page->ShowSame(Describe(kind, e.Number(), QString::fromStdString(e.Name)), kind,
+                   ElementValuesHash(e, kind));
     if (m_pcMain->currentIndex() != LibraryPageIndex) m_pcMain->setCurrentIndex(LibraryPageIndex);
 }
 

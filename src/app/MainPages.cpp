@@ -33,8 +33,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabBar>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>

@@ -43,10 +43,11 @@ std::optional<int> ReadOptions(int argc, char** argv, Options& out) {
     QCommandLineOption port(QStringLiteral("port"),
                             QStringLiteral("Connect to PATH for this run instead of the configured port."),
                             QStringLiteral("PATH"));
-    QCommandLineOption library(QStringLiteral("library"),
-                               QStringLiteral("Use FILE as the library of session files (default: Library.sqlite "
-                                              "in the program folder)."),
-                               QStringLiteral("FILE"));
+    QCommandLineOption library(
+        QStringLiteral("library"),
+        QStringLiteral("Use FILE as the library of session files (default: Library.sqlite "
+                       "in the program folder)."),
+        QStringLiteral("FILE"));
     QCommandLineOption quitAfter(QStringLiteral("quit-after-startup"),
                                  QStringLiteral("Run the start-up, paint the window once and exit."));
     QCommandLineOption shots(

@@ -70,7 +70,9 @@ protected:
         QTest::mouseClick(Find<QAbstractButton>("bLibAddFolder"), Qt::LeftButton);
         WaitForScan();
     }
-    void WaitForScan() { ASSERT_TRUE(QTest::qWaitFor([&] { return !Page()->scanner().running(); }, 20000)); }
+    void WaitForScan() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Page()->scanner().running(); }, 20000));
+    }
     void Type(const QString& words) {
         QLineEdit* field = Find<QLineEdit>("leLibSearch");
         field->clear();
@@ -147,7 +149,8 @@ TEST_F(LibraryPageTest, ACancelledScanKeepsWhatItReadAndTheWindowGoesOn) {
     EXPECT_FALSE(Find<QAbstractButton>("bLibScan")->isEnabled());
     QTest::mouseClick(Find<QAbstractButton>("bLibCancel"), Qt::LeftButton);
     WaitForScan();
-    EXPECT_TRUE(Find<QLabel>("lLibStatus")->text().startsWith("Scan cancelled")) << Find<QLabel>("lLibStatus")->text().toStdString();
+    EXPECT_TRUE(Find<QLabel>("lLibStatus")->text().startsWith("Scan cancelled"))
+        << Find<QLabel>("lLibStatus")->text().toStdString();
     EXPECT_TRUE(Find<QAbstractButton>("bLibScan")->isEnabled());
     const int kept = Page()->library()->fileCount();
     EXPECT_LT(kept, 1503);
@@ -235,9 +238,9 @@ TEST_F(LibraryPageTest, UseInSlotRefusesANumberOutsideTheKind) {
         dialogs.texts.push_back(QString(typed));
         QTest::mouseClick(Find<QAbstractButton>("bLibUse"), Qt::LeftButton);
     }
-    EXPECT_EQ(dialogs.messages, (QStringList{"\"20\" is not a number from 21 to 40.",
-                                             "\"41\" is not a number from 21 to 40.",
-                                             "\"x\" is not a number from 21 to 40."}));
+    EXPECT_EQ(dialogs.messages,
+              (QStringList{"\"20\" is not a number from 21 to 40.", "\"41\" is not a number from 21 to 40.",
+                           "\"x\" is not a number from 21 to 40."}));
     EXPECT_EQ(w->DeviceSession().Patterns[0]->StrLine.Line, before);
     EXPECT_EQ(w->findChild<QTabWidget*>("pcMain")->currentIndex(), TfMain::LibraryPageIndex);
 }
@@ -277,7 +280,7 @@ TEST_F(LibraryPageTest, EntriesWhoseFileChangedAreReadAgainOrReported) {
     EXPECT_TRUE(dialogs.messages[0].contains("changed since the scan")) << dialogs.messages[0].toStdString();
     EXPECT_EQ(w->DeviceSession().Patterns[0]->StrLine.Line, deviceBefore);
     EXPECT_EQ(w->findChild<QTabWidget*>("pcMain")->currentIndex(), TfMain::LibraryPageIndex);
-    QTest::qWait(1); // the list follows the library
+    QTest::qWait(1);                             // the list follows the library
     EXPECT_EQ(Cell(RowOf("Bass line"), 5), "0"); // indexed again: no longer the same as Jo's bass
 
     // The file vanished: reported, and it leaves the list.
@@ -364,9 +367,10 @@ TEST_F(LibraryFileTest, ADamagedLibraryIsRebuiltOnlyWhenTheUserSaysSo) {
     Start();
     dialogs.answers.push_back(false);
     LibraryPage* page = w->LibraryView();
+    EXPECT_TRUE(dialogs.questions.isEmpty()); // built, not shown: the file is not looked at yet
+    EXPECT_EQ(page->library(), nullptr);
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_TRUE(dialogs.questions[0].contains(path)) << dialogs.questions[0].toStdString();
-    EXPECT_EQ(page->library(), nullptr);
     EXPECT_TRUE(page->findChild<QLabel*>("lLibStatus")->text().contains(path));
     EXPECT_FALSE(page->findChild<QLineEdit*>("leLibSearch")->isEnabled());
     EXPECT_EQ(ReadAll(path), garbage);
@@ -405,6 +409,8 @@ TEST_F(LibraryFileTest, ALibraryThatCannotBeCreatedSaysWhereAndTheWindowGoesOn) 
 TEST_F(LibraryFileTest, TheLibraryIsInTheProgramFolderUnlessOneIsGiven) {
     Start();
     EXPECT_EQ(w->LibraryFile(), InProgramDir("Library.sqlite"));
+    w->BuildAllPages(); // a page built but never shown creates no library
+    EXPECT_FALSE(QFileInfo::exists(InProgramDir("Library.sqlite")));
     ASSERT_NE(w->LibraryView()->library(), nullptr);
     EXPECT_TRUE(QFileInfo::exists(InProgramDir("Library.sqlite")));
     const QString other = InProgramDir("Elsewhere/My library.sqlite");
