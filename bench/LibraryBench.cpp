@@ -48,7 +48,8 @@ template <class F> Times Measure(F&& f) {
     const auto start = std::chrono::steady_clock::now();
     const double cpu = CpuSeconds();
     f();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpu};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            CpuSeconds() - cpu};
 }
 
 // ---- the tree ------------------------------------------------------------------------------------
@@ -56,8 +57,8 @@ template <class F> Times Measure(F&& f) {
 class Generator {
 public:
     explicit Generator(quint32 seed) : m_random(seed) {
-        const char* syllables[] = {"ba", "lo", "ri", "fu", "dan", "ke", "mo", "zu", "tra", "pel", "ghi", "sto",
-                                   "vi", "nor", "ax", "que", "lim", "bo", "tes", "ur"};
+        const char* syllables[] = {"ba",  "lo",  "ri", "fu",  "dan", "ke",  "mo",  "zu", "tra", "pel",
+                                   "ghi", "sto", "vi", "nor", "ax",  "que", "lim", "bo", "tes", "ur"};
         for (int i = 0; i < 300; ++i) {
             std::string w;
             const int n = 2 + int(m_random() % 2);
@@ -67,13 +68,18 @@ public:
         }
         // Words of other scripts and with the characters SQL and patterns treat specially.
         m_words << QString::fromUtf8("Straße") << QString::fromUtf8("Müller") << QString::fromUtf8("élan")
-                << QString::fromUtf8("Ωmega") << QString::fromUtf8("ナイト") << "100%" << "a_b" << "it's"
+                << QString::fromUtf8("Ωmega") << QString::fromUtf8("ナイト") << "100%"
+                << "a_b"
+                << "it's"
                 << "\"quoted\"";
         for (int k = 0; k < 4; ++k)
             for (int i = 0; i < 200; ++i) {
                 TSession s;
                 randomise(*s.Elements()[size_t(k == 0 ? 0 : k == 1 ? 8 : k == 2 ? 28 : 48)]);
-                m_shared[k].push_back(lines(*s.Elements()[size_t(k == 0 ? 0 : k == 1 ? 8 : k == 2 ? 28 : 48)]));
+                m_shared[k].push_back(lines(*s.Elements()[size_t(k == 0   ? 0
+                                                                 : k == 1 ? 8
+                                                                 : k == 2 ? 28
+                                                                          : 48)]));
             }
     }
 
@@ -150,10 +156,11 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 void MakeTree(const QString& tree, int files, quint32 seed) {
     Generator g(seed);
     for (int i = 0; i < files; ++i) {
-        const QString folder = QStringLiteral("%1/g%2/s%3").arg(tree).arg(i / 1000, 2, 10, QChar('0')).arg(i / 100 % 10);
+        const QString folder =
+            QStringLiteral("%1/g%2/s%3").arg(tree).arg(i / 1000, 2, 10, QChar('0')).arg(i / 100 % 10);
         if (i % 100 == 0) QDir().mkpath(folder);
-        const QString path = folder + '/' + g.name().left(40).replace('/', '-').replace(' ', '_') +
-                             QString("-%1.ses").arg(i);
+        const QString path =
+            folder + '/' + g.name().left(40).replace('/', '-').replace(' ', '_') + QString("-%1.ses").arg(i);
         QByteArray bytes = g.sessionFile();
         switch (i % 200 == 199 ? (i / 200) % 3 : -1) {
         case 0:
@@ -209,7 +216,8 @@ qint64 StatWalk(const QString& tree) {
     qint64 bytes = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(tree.toStdString())) {
         struct stat st;
-        if (::stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) bytes += st.st_size + st.st_mtim.tv_nsec % 2;
+        if (::stat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            bytes += st.st_size + st.st_mtim.tv_nsec % 2;
     }
     return bytes;
 }
@@ -219,7 +227,8 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void Row(const QString& measure, const QString& value, const QString& baseline, double ratio, const QString& goal) {
+void Row(const QString& measure, const QString& value, const QString& baseline, double ratio,
+         const QString& goal) {
     std::printf("%s|%s|%s|%.3f|%s\n", qPrintable(measure), qPrintable(value), qPrintable(baseline), ratio,
                 qPrintable(goal));
     std::fflush(stdout);
@@ -262,7 +271,8 @@ int main(int argc, char** argv) {
         // Where a first scan's time goes, one thread, stage by stage.
         std::fprintf(stderr, "xml pass %.3f s cpu\n", Measure([&] { XmlPass(all); }).cpu);
         TSession session;
-        std::fprintf(stderr, "read+load %.3f s cpu\n", Measure([&] {
+        std::fprintf(stderr, "read+load %.3f s cpu\n",
+                     Measure([&] {
                          for (const QString& f : all) {
                              QByteArray bytes;
                              QFile file(f);
@@ -270,7 +280,8 @@ int main(int argc, char** argv) {
                              LoadSessionBytes(file.readAll(), f, session);
                          }
                      }).cpu);
-        std::fprintf(stderr, "read+load+parse %.3f s cpu\n", Measure([&] {
+        std::fprintf(stderr, "read+load+parse %.3f s cpu\n",
+                     Measure([&] {
                          for (const QString& f : all) {
                              QFile file(f);
                              if (file.size() > (16 << 20) || !file.open(QIODevice::ReadOnly)) continue;
@@ -279,21 +290,22 @@ int main(int argc, char** argv) {
                          }
                      }).cpu);
         std::fprintf(stderr, "new session each %.3f s cpu\n", Measure([&] {
-                         for (int i = 0; i < all.size(); ++i)
-                             TSession s;
-                     }).cpu);
+                                                                  for (int i = 0; i < all.size(); ++i)
+                                                                      TSession s;
+                                                              }).cpu);
         std::vector<FileRecord> records;
         std::fprintf(stderr, "records %.3f s cpu\n", Measure([&] {
-                         for (const QString& f : all) {
-                             records.push_back(ReadSessionRecord(f));
-                             records.back().bytes.clear();
-                         }
-                     }).cpu);
+                                                         for (const QString& f : all) {
+                                                             records.push_back(ReadSessionRecord(f));
+                                                             records.back().bytes.clear();
+                                                         }
+                                                     }).cpu);
         const QString pdb = work + "/profile.sqlite";
         for (const char* suffix : {"", "-wal", "-shm"})
             QFile::remove(pdb + suffix);
         OpenLibraryDatabase("profile", pdb, false);
-        std::fprintf(stderr, "store %.3f s cpu\n", Measure([&] { StoreRecords("profile", pdb, records); }).cpu);
+        std::fprintf(stderr, "store %.3f s cpu\n",
+                     Measure([&] { StoreRecords("profile", pdb, records); }).cpu);
         CloseLibraryDatabase("profile");
         return 0;
     }
@@ -318,16 +330,17 @@ int main(int argc, char** argv) {
         xmlCpu.push_back(x.cpu);
         scanWall.push_back(s.wall);
         scanCpu.push_back(s.cpu);
-        std::fprintf(stderr, "first scan %.2f s (cpu %.2f) / xml %.2f s (cpu %.2f); %d read, %d refused\n", s.wall,
-                     s.cpu, x.wall, x.cpu, first.read, first.refused);
+        std::fprintf(stderr, "first scan %.2f s (cpu %.2f) / xml %.2f s (cpu %.2f); %d read, %d refused\n",
+                     s.wall, s.cpu, x.wall, x.cpu, first.read, first.refused);
     }
-    const QString filesText = QStringLiteral("%1 files, %2 MB").arg(all.size()).arg(double(treeBytes) / 1e6, 0, 'f', 0);
+    const QString filesText =
+        QStringLiteral("%1 files, %2 MB").arg(all.size()).arg(double(treeBytes) / 1e6, 0, 'f', 0);
     Row("library: first scan, wall (" + filesText + ")", Seconds(Median(scanWall)),
-        Seconds(Median(xmlWall)) + " one pass of Qt's XML reader over the files", Median(scanWall) / Median(xmlWall),
-        "≤ 2");
+        Seconds(Median(xmlWall)) + " one pass of Qt's XML reader over the files",
+        Median(scanWall) / Median(xmlWall), "≤ 2");
     Row("library: first scan, CPU (both threads)", Seconds(Median(scanCpu)),
-        Seconds(Median(xmlCpu)) + " one pass of Qt's XML reader over the files", Median(scanCpu) / Median(xmlCpu),
-        "none set");
+        Seconds(Median(xmlCpu)) + " one pass of Qt's XML reader over the files",
+        Median(scanCpu) / Median(xmlCpu), "none set");
 
     std::vector<double> walkWall, secondWall, walkCpu, secondCpu;
     ScanSummary second;
@@ -341,11 +354,11 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "second scan: %d unchanged, %d read\n", second.unchanged, second.read);
     Row("library: second scan, nothing changed, wall", Seconds(Median(secondWall)),
-        Seconds(Median(walkWall)) + " a walk of the tree that stats every file", Median(secondWall) / Median(walkWall),
-        "≤ 2");
+        Seconds(Median(walkWall)) + " a walk of the tree that stats every file",
+        Median(secondWall) / Median(walkWall), "≤ 2");
     Row("library: second scan, CPU", Seconds(Median(secondCpu)),
-        Seconds(Median(walkCpu)) + " a walk of the tree that stats every file", Median(secondCpu) / Median(walkCpu),
-        "none set");
+        Seconds(Median(walkCpu)) + " a walk of the tree that stats every file",
+        Median(secondCpu) / Median(walkCpu), "none set");
 
     Library library(db);
     library.open();
@@ -357,13 +370,14 @@ int main(int argc, char** argv) {
         const Times t = Measure([&] { hits += library.search({word}).size(); });
         searches.push_back(t.wall);
     }
-    Row(QStringLiteral("library: search, one word, all kinds (median of 41 words, %1 elements found on average)")
+    Row(QStringLiteral(
+            "library: search, one word, all kinds (median of 41 words, %1 elements found on average)")
             .arg(hits / 41),
         Seconds(Median(searches)), "20 ms", Median(searches) / 0.020, "≤ 1");
     library.close();
     const qint64 dbBytes = FileSize(db) + FileSize(db + "-wal");
     Row("library: database size", QString::number(double(dbBytes) / 1e6, 'f', 1) + " MB",
-        QString::number(double(treeBytes) / 1e6, 'f', 1) + " MB the session files", double(dbBytes) / double(treeBytes),
-        "none set");
+        QString::number(double(treeBytes) / 1e6, 'f', 1) + " MB the session files",
+        double(dbBytes) / double(treeBytes), "none set");
     return 0;
 }

@@ -338,6 +338,9 @@ elif [ -n "$OUT" ]; then
   os=$(. /etc/os-release && echo "$PRETTY_NAME")
   commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
   git diff --quiet HEAD 2>/dev/null || commit="$commit (with uncommitted changes)"
+  # The library's section (bench/library-report.sh) is measured apart and kept as it is.
+  library=""
+  if [ -f "$OUT" ]; then library=$(sed -n '/^<!-- library -->$/,/^<!-- \/library -->$/p' "$OUT"); fi
   {
     echo "# Performance"
     echo
@@ -353,6 +356,10 @@ elif [ -n "$OUT" ]; then
     echo "- runs: $DEVICE_PAIRS pairs for the device measures, $PAIRS pairs for the others"
     echo
     table
+    if [ -n "$library" ]; then
+      echo
+      echo "$library"
+    fi
   } > "$OUT"
   echo "written to $OUT" >&2
 fi

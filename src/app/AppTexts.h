@@ -258,6 +258,77 @@ inline const QStringList AccidentalLegend = {
     QStringLiteral("'b6','b5','b4','b3'= excessive flats"),
 };
 
+// Library page
+inline const QString PageLibrary = QStringLiteral("Library");
+inline const QString LibFolders = QStringLiteral("Folders of the library:");
+inline const QString LibAddFolder = QStringLiteral("Add Folder...");
+inline const QString LibRemoveFolder = QStringLiteral("Remove Folder");
+inline const QString LibScan = QStringLiteral("Scan");
+inline const QString HintLibScan =
+    QStringLiteral("Read every session file in the folders; files unchanged since the last scan are skipped");
+inline const QString LibSearch = QStringLiteral("Search:");
+inline const QString HintLibSearch =
+    QStringLiteral("Words of the name or of its comment (after \"//\"), in any order");
+inline const QStringList LibKinds = {QStringLiteral("All"), QStringLiteral("Presets"),
+                                     QStringLiteral("Patterns"), QStringLiteral("Rhythms"),
+                                     QStringLiteral("Sequences")};
+inline const QStringList LibColumns = {QStringLiteral("Name"), QStringLiteral("Comment"),
+                                       QStringLiteral("Kind"), QStringLiteral("Slot"),
+                                       QStringLiteral("File"), QStringLiteral("Same")};
+inline const QString HintLibSame =
+    QStringLiteral("How many other elements of the library hold the same values");
+inline const QString HintLibResults =
+    QStringLiteral("Double click or Enter: show the element (read-only)\r\n"
+                   "Drag it onto an element box of the Edit / Create Session page to use it there");
+inline const QString LibShow = QStringLiteral("Show");
+inline const QString LibUse = QStringLiteral("Use in Slot...");
+inline const QString LibOpenResource = QStringLiteral("Open File as Resource");
+inline const QString LibWhereElse = QStringLiteral("Where else is this?");
+inline QString LibWhereElseOf(const QString& element) {
+    return QStringLiteral("Where else is %1?").arg(element);
+}
+inline QString LibScanning(int done, int total) {
+    return QStringLiteral("Scanning: %1 of %2 files").arg(done).arg(total);
+}
+inline const QString LibScanCancelled = QStringLiteral("Scan cancelled; the files read so far are kept. ");
+inline QString LibScanSummary(int read, int unchanged, int removed, int refused) {
+    return QStringLiteral("%1 read, %2 unchanged, %3 removed, %4 refused")
+        .arg(read)
+        .arg(unchanged)
+        .arg(removed)
+        .arg(refused);
+}
+inline QString LibFileCount(int files) {
+    return QStringLiteral("%1 session files in the library").arg(files);
+}
+inline QString LibFound(int shown, int found) {
+    return shown == found ? QStringLiteral("%1 found").arg(found)
+                          : QStringLiteral("%1 found; the first %2 are listed").arg(found).arg(shown);
+}
+inline QString LibSameAs(const QString& element, int found) {
+    return QStringLiteral("%1 with the same values as %2").arg(found).arg(element);
+}
+inline const QString LibNoneSelected = QStringLiteral("Select an element of the list first.");
+inline const QString LibUseTitle = QStringLiteral("Use in Slot");
+inline QString LibUsePrompt(const QString& kind, int first, int last) {
+    return QStringLiteral("Replace which %1 (%2 to %3)?").arg(kind).arg(first).arg(last);
+}
+inline QString LibBadSlot(const QString& typed, int first, int last) {
+    return QStringLiteral("\"%1\" is not a number from %2 to %3.").arg(typed).arg(first).arg(last);
+}
+inline const QString LibRebuildTitle = QStringLiteral("Library");
+inline QString LibRebuildQuestion(const QString& message) {
+    return message + QStringLiteral("\r\n\r\nRebuild the library now?");
+}
+inline QString LibShown(const QString& element, const QString& file) {
+    return QStringLiteral(" %1 of %2").arg(element, file);
+}
+inline QString LibChangedNote(const QString& message) {
+    return QStringLiteral(" %1 The file was opened as it is now.").arg(message);
+}
+inline const QStringList LibKindWords = {QStringLiteral("preset"), QStringLiteral("pattern"),
+                                         QStringLiteral("rhythm"), QStringLiteral("sequence")};
+
 // General error report
 inline const QString UnknownError = QStringLiteral("An unexpected error occurred.");
 

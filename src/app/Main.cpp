@@ -69,6 +69,7 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
     auto sink = [this](const std::string& text) { m_dialogs.message(QString::fromStdString(text)); };
     m_deviceSession = std::make_unique<TSession>(sink);
     m_resourceSession = std::make_unique<TSession>(sink);
+    m_librarySession = std::make_unique<TSession>(sink);
     m_state.DeviceSession = m_deviceSession.get();
     m_state.ResourceSession = m_resourceSession.get();
     m_state.ShownSession = m_deviceSession.get();
@@ -214,6 +215,8 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
             SharePage();
         else if (watched == m_scalesHolder)
             Scales();
+        else if (watched == m_libraryHolder)
+            LibraryView();
         else if (watched == m_presetArea)
             PresetGrids();
         else if (watched == m_chordSeqArea)

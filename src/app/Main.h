@@ -42,6 +42,9 @@ struct SessionCommandsDeleter {
     void operator()(SessionCommands* s) const;
 };
 class ElementEditors;
+class LibraryPage;
+struct LibraryElement;
+struct ElementOffer;
 class PresetEditor;
 class ChordSeqEditor;
 class SessionHistory;
@@ -64,6 +67,7 @@ struct StartOptions {
     QString appDir;       // the program's own folder; empty: the folder of the running program
     // The screen area the window must fit in; unset: the primary screen's available area.
     std::optional<QRect> screenArea;
+    QString libraryFile;  // the library database (--library); empty: "Library.sqlite" in the program folder
 };
 
 class TfMain : public QWidget {
@@ -173,6 +177,19 @@ public:
     // ---- Scales page ----
     // Built when first shown, or asked for here.
     ScalesPage* Scales();
+
+    // ---- Library page ----
+    // Built (and its library opened) when first shown, or asked for here.
+    LibraryPage* LibraryView();
+    QString LibraryFile() const;
+    // The found element selected on the page: shown in its editor read-only, put in a device slot
+    // through the drop path of the boxes, its file opened as the Resource file.
+    void bLibShowClick();
+    void bLibUseClick();
+    void bLibOpenResourceClick();
+    // The selected device element (the kind of the edit page's sub-page in front) looked up.
+    void bLibWhereElseClick();
+    static constexpr int LibraryPageIndex = 4;
 
     // ---- Data Received page ----
     void bClearDispClick();
@@ -350,6 +367,19 @@ private:
 
     std::unique_ptr<Desktop> m_systemDesktop; // made when first needed and no desktop is given
     ScalesPage* m_scales = nullptr;
+
+    // The library page, its holder, and the session a found element is read into to be shown or used.
+    QWidget* m_libraryHolder = nullptr;
+    LibraryPage* m_libraryPage = nullptr;
+    std::unique_ptr<TSession> m_librarySession;
+    bool m_libraryTaken = false; // the latest TakeLibraryElement gave an element
+    // The selected found element read from its file now, into m_librarySession; nothing when it
+    // cannot be used (the user has been told why).
+    std::optional<ElementOffer> TakeLibraryElement();
+    std::optional<ElementOffer> TakeLibraryElement(const LibraryElement& entry);
+    // The device element "Where else is this?" looks up: its kind and slot.
+    std::pair<ElementKind, int> SelectedDeviceElement() const;
+    void ShowWhereElseCaption();
 };
 
 } // namespace zolt

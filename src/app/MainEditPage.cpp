@@ -138,6 +138,10 @@ void TfMain::pcMainChange(int index) {
     // A page is built before it is first shown.
     if (index == 1) EditPage();
     if (index == 2) SharePage();
+    if (index == LibraryPageIndex) {
+        LibraryView();
+        ShowWhereElseCaption();
+    }
     // Leaving the edit page: the editors and every other page work on a device element again.
     if (m_mainPage == 1 && index != 1 && m_editPage) m_editPage->LeaveEditPage();
     m_mainPage = index;

@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/Application.h"
 #include "app/FitLabelText.h"
+#include "app/LibraryPage.h"
 #include "app/Main.h"
 #include "app/ScalesPage.h"
 #include "app/Sharing.h"
@@ -31,7 +32,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -231,6 +234,11 @@ void TfMain::BuildPages() {
     m_pcMain->addTab(m_shareHolder, at::PageShare);
     m_setupHolder = holder(QStringLiteral("tsSetup"));
     m_pcMain->addTab(m_setupHolder, at::PageSetup);
+    m_libraryHolder = holder(QStringLiteral("tsLibrary"));
+    m_pcMain->addTab(m_libraryHolder, at::PageLibrary);
+    // A found element dragged over a tab brings its page to the front, so that it can reach a box.
+    m_pcMain->tabBar()->setChangeCurrentOnDrag(true);
+    m_pcMain->tabBar()->setAcceptDrops(true);
     connect(m_pcMain, &QTabWidget::currentChanged, this, &TfMain::pcMainChange);
 
     // The status strip sits on the tab row, right of the tabs.
@@ -301,6 +309,18 @@ void TfMain::BuildEditPage() {
     PlugEditors();
     fill(m_editHolder, m_editPage); // first: the window finds the page's controls among its own
     m_pcEdit = m_editPage->subPages();
+    m_pcEdit->tabBar()->setChangeCurrentOnDrag(true);
+    m_pcEdit->tabBar()->setAcceptDrops(true);
+    // The library's found elements drop on the boxes as resource list items do.
+    m_editPage->OfferedKind = [this](QObject* source) -> std::optional<ElementKind> {
+        if (!m_libraryPage || source != m_libraryPage->resultsView()) return std::nullopt;
+        if (const std::optional<LibraryElement> e = m_libraryPage->currentEntry()) return e->kind;
+        return std::nullopt;
+    };
+    m_editPage->TakeOffer = [this](QObject* source) -> std::optional<ElementOffer> {
+        if (!m_libraryPage || source != m_libraryPage->resultsView()) return std::nullopt;
+        return TakeLibraryElement();
+    };
     auto button = [this](const char* name) {
         return m_editPage->findChild<QAbstractButton*>(QString::fromLatin1(name));
     };
@@ -646,12 +666,14 @@ void TfMain::BuildAllPages() {
     SharePage();
     SetupPage();
     Scales();
+    LibraryView();
 }
 
 std::vector<TfMain::PageRef> TfMain::Pages() {
     BuildAllPages();
     std::vector<PageRef> pages;
-    const QStringList mainStems = {"1-backup-session", "2-edit-create-session", "3-share-session", "4-setup"};
+    const QStringList mainStems = {"1-backup-session", "2-edit-create-session", "3-share-session", "4-setup",
+                                   "5-library"};
     for (int i = 0; i < m_pcMain->count(); ++i) {
         pages.push_back({mainStems[i], i, m_pcMain, i});
         QTabWidget* sub = i == 1 ? m_pcEdit : i == 3 ? m_pcSetup : nullptr;

@@ -63,6 +63,7 @@ void TfMain::cbSessionErrorCheckChange() {
     const bool on = m_settings.SessionRangeCheck;
     m_deviceSession->SetRangeCheck(on);
     m_resourceSession->SetRangeCheck(on);
+    m_librarySession->SetRangeCheck(on);
     if (!ConfigLoading) WriteConfig();
 }
 

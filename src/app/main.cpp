@@ -22,7 +22,7 @@ namespace {
 // The options as read before any window exists, so that --help, --version and a mistake on the
 // command line need no display.
 struct Options {
-    QString programDir, port, screenshots;
+    QString programDir, port, screenshots, library;
     bool quitAfterStartup = false;
 };
 
@@ -43,13 +43,18 @@ std::optional<int> ReadOptions(int argc, char** argv, Options& out) {
     QCommandLineOption port(QStringLiteral("port"),
                             QStringLiteral("Connect to PATH for this run instead of the configured port."),
                             QStringLiteral("PATH"));
+    QCommandLineOption library(
+        QStringLiteral("library"),
+        QStringLiteral("Use FILE as the library of session files (default: Library.sqlite "
+                       "in the program folder)."),
+        QStringLiteral("FILE"));
     QCommandLineOption quitAfter(QStringLiteral("quit-after-startup"),
                                  QStringLiteral("Run the start-up, paint the window once and exit."));
     QCommandLineOption shots(
         QStringLiteral("screenshots"),
         QStringLiteral("After start-up render every page to a PNG file in DIR and exit."),
         QStringLiteral("DIR"));
-    parser.addOptions({programDir, port, quitAfter, shots});
+    parser.addOptions({programDir, port, library, quitAfter, shots});
     // Qt's own options (-platform, -style, ...) belong to QApplication, which reads them later.
     QStringList args = pre.arguments();
     for (qsizetype i = 1; i < args.size(); ++i)
@@ -79,6 +84,7 @@ std::optional<int> ReadOptions(int argc, char** argv, Options& out) {
     }
     out.programDir = parser.value(programDir);
     out.port = parser.value(port);
+    out.library = parser.value(library);
     out.screenshots = parser.value(shots);
     out.quitAfterStartup = parser.isSet(quitAfter);
     return std::nullopt;
@@ -117,6 +123,7 @@ int main(int argc, char** argv) {
     zolt::StartOptions options;
     options.programDir = opts.programDir;
     options.portOverride = opts.port;
+    options.libraryFile = opts.library;
     zolt::TfMain window(*dialogs, options);
     if (auto* qt = dynamic_cast<zolt::QtDialogs*>(dialogs.get())) qt->setParent(&window);
     app.setErrorReporter([&](const QString& text) { dialogs->message(text); });

@@ -430,23 +430,26 @@ void EditSessionPage::resourceListClick(ElementKind kind) {
     QListWidget* list = m_lists[idx(kind)];
     const int row = list->currentRow();
     if (list->count() == 0 || row < 0 || !m_state.ResourceSession) return;
+    ShowReadOnly(*m_state.ResourceSession, kind, row);
+}
+
+void EditSessionPage::ShowReadOnly(TSession& session, ElementKind kind, int slot) {
     SetEditMode(false);
-    m_state.ShownSession = m_state.ResourceSession;
+    m_state.ShownSession = &session;
     mark(kind, nullptr);
     if (!m_editors) return;
-    TSession& resource = *m_state.ResourceSession;
     switch (kind) {
     case ElementKind::Preset:
-        m_editors->ShowPreset(row, resource);
+        m_editors->ShowPreset(slot, session);
         break;
     case ElementKind::Pattern:
-        m_editors->ShowPattern(row, resource);
+        m_editors->ShowPattern(slot, session);
         break;
     case ElementKind::Rhythm:
-        m_editors->ShowRhythm(row, resource);
+        m_editors->ShowRhythm(slot, session);
         break;
     case ElementKind::ChordSeq:
-        m_editors->ShowChordSeq(row, resource);
+        m_editors->ShowChordSeq(slot, session);
         break;
     }
 }
@@ -458,7 +461,7 @@ void EditSessionPage::lbResSelectionChange(QListWidget* list) {
 void EditSessionPage::leAllChange(QLineEdit* box) {
     // A rename never unlocks the editors while they show a resource element: that element stays
     // read-only until a box, a drop or a page change brings a device element back.
-    m_state.ResourceShown = m_state.ShownSession && m_state.ShownSession == m_state.ResourceSession;
+    m_state.ResourceShown = m_state.ShownSession && m_state.ShownSession != m_state.DeviceSession;
     ElementKind kind;
     int slot;
     if (m_state.FillingBoxes || !m_state.DeviceSession || !parseBoxName(box->objectName(), kind, slot))
@@ -542,6 +545,8 @@ bool EditSessionPage::leAllDragOver(QLineEdit* box, QObject* source) const {
     int slot;
     if (!box || !source || source == box || !parseBoxName(box->objectName(), kind, slot)) return false;
     if (source == m_lists[idx(kind)]) return true;
+    if (OfferedKind && !qobject_cast<ElementBox*>(source))
+        if (const std::optional<ElementKind> offered = OfferedKind(source)) return *offered == kind;
     ElementKind sourceKind;
     int sourceSlot;
     return qobject_cast<ElementBox*>(source) && parseBoxName(source->objectName(), sourceKind, sourceSlot) &&
@@ -562,10 +567,18 @@ void EditSessionPage::dropOnBox(QLineEdit* target, QObject* source, bool copy) {
     const int targetSlot = t;
     TSession& device = *m_state.DeviceSession;
     QListWidget* list = m_lists[k];
-    const QString what = QLatin1String(source == list ? tx::ChangeDrop
-                                       : copy         ? tx::ChangeCopy
-                                                      : tx::ChangeSwap);
-    if (source == list) {
+    // An element offered from outside the page is read now; one that cannot be used changes nothing.
+    std::optional<ElementOffer> offer;
+    if (source != list && !qobject_cast<ElementBox*>(source)) {
+        if (TakeOffer) offer = TakeOffer(source);
+        if (!offer || !offer->session) return;
+    }
+    const QString what = QLatin1String(source == list || offer ? tx::ChangeDrop
+                                       : copy                  ? tx::ChangeCopy
+                                                               : tx::ChangeSwap);
+    if (offer) {
+        copyElement(*offer->session, offer->slot, device, t, kind);
+    } else if (source == list) {
         if (!m_state.ResourceSession) return;
         // Selected items land packed, in list order, from the target on; what passes the last slot is
         // dropped.

@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -42,9 +44,23 @@ constexpr ElementKind Kinds[4] = {ElementKind::Preset, ElementKind::Pattern, Ele
                                   ElementKind::ChordSeq};
 } // namespace editpage
 
+// An element offered by a control outside the page (the library's found elements): the session that
+// holds it now and its slot there.
+struct ElementOffer {
+    TSession* session = nullptr;
+    int slot = 0;
+};
+
 class EditSessionPage : public QWidget {
     Q_OBJECT
 public:
+    // Controls outside the page whose elements can be dropped on the boxes. OfferedKind is asked while
+    // a drag moves (it must be cheap): the kind the control offers now, nothing when it offers none.
+    // TakeOffer is asked once, at the drop: the element read now, nothing when it cannot be used (the
+    // user has been told why). A drop from such a control takes the resource list's path.
+    std::function<std::optional<ElementKind>(QObject* source)> OfferedKind;
+    std::function<std::optional<ElementOffer>(QObject* source)> TakeOffer;
+
     // state must outlive the page and hold both sessions before the first fill or selection.
     explicit EditSessionPage(EditorState& state, QWidget* parent = nullptr);
 
@@ -78,6 +94,9 @@ public:
     void lbResRhythmsClick() { resourceListClick(ElementKind::Rhythm); }
     void lbResChordClick() { resourceListClick(ElementKind::ChordSeq); }
     void lbResSelectionChange(QListWidget* list);
+    // Shows slot of session (not the device session) in the kind's editor, read-only, as a click on a
+    // resource list item does.
+    void ShowReadOnly(TSession& session, ElementKind kind, int slot);
 
     void SetEditMode(bool editable);
     // Shows the text after the first "//" of a name in the status strip; clears it otherwise.

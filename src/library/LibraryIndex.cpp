@@ -192,6 +192,9 @@ LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path
     // In write-ahead mode NORMAL keeps the database consistent across a crash; only the last
     // commits may be lost when the power goes.
     Exec(db, QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // The index of values takes rows in no order: a cache that holds it keeps a large scan from
+    // reading and writing the same pages again and again (32 MiB; memory is taken only as used).
+    Exec(db, QStringLiteral("PRAGMA cache_size = -32768"));
 
     if (tables.toInt() == 0) {
         if (auto failed = CreateSchema(db, {})) return FromError(path, *failed);

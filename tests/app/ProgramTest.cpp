@@ -94,14 +94,14 @@ TEST(Program, ScreenshotsRenderEveryPageAndSubPage) {
     const QStringList files = QDir(shots.path()).entryList({"*.png"}, QDir::Files, QDir::Name);
     EXPECT_EQ(
         files,
-        QStringList({"1-backup-session.png", "2-edit-create-session.1-presets.png",
-                     "2-edit-create-session.2-patterns-chords.png",
-                     "2-edit-create-session.2-patterns-chromatic.png",
-                     "2-edit-create-session.2-patterns-scale.png", "2-edit-create-session.2-patterns.png",
-                     "2-edit-create-session.3-rhythms-tools-tie-on-beat-1.png",
-                     "2-edit-create-session.3-rhythms.png", "2-edit-create-session.4-chord-sequences.png",
-                     "2-edit-create-session.png", "3-share-session.png", "4-setup.1-settings.png",
-                     "4-setup.2-data-received.png", "4-setup.3-scales.png", "4-setup.png", "help-keys.png"}));
+        QStringList(
+            {"1-backup-session.png", "2-edit-create-session.1-presets.png",
+             "2-edit-create-session.2-patterns-chords.png", "2-edit-create-session.2-patterns-chromatic.png",
+             "2-edit-create-session.2-patterns-scale.png", "2-edit-create-session.2-patterns.png",
+             "2-edit-create-session.3-rhythms-tools-tie-on-beat-1.png", "2-edit-create-session.3-rhythms.png",
+             "2-edit-create-session.4-chord-sequences.png", "2-edit-create-session.png",
+             "3-share-session.png", "4-setup.1-settings.png", "4-setup.2-data-received.png",
+             "4-setup.3-scales.png", "4-setup.png", "5-library.png", "help-keys.png"}));
     for (const QString& f : files) {
         QImage img(QDir(shots.path()).filePath(f));
         EXPECT_FALSE(img.isNull()) << f.toStdString();

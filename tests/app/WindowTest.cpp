@@ -35,7 +35,7 @@ TEST_F(WindowTest, HasFixedSizeCaptionAndEveryPageWithItsCaption) {
         const char* control;
         QStringList captions;
     } pages[] = {
-        {"pcMain", {"Backup Session", "Edit / Create Session", "Share Session", "Setup"}},
+        {"pcMain", {"Backup Session", "Edit / Create Session", "Share Session", "Setup", "Library"}},
         {"pcEdit", {" Presets ", " Patterns ", " Rhythms ", " Chord Sequences "}},
         {"pcSetup", {"  Settings  ", "    Data Received   ", "  Scales "}},
     };

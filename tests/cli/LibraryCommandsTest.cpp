@@ -1,0 +1,218 @@
+// zoltctl library end to end (in-process): output formats, exit codes, the library file's faults.
+
+#include "cli/RunZoltctl.h"
+
+#include "files/FileTestSupport.h"
+#include "files/SessionFile.h"
+#include "model/Session.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zolt;
+using zolt::test::ReadAll;
+using zolt::test::WriteAll;
+using zolt::test::Zoltctl;
+
+namespace {
+
+void SetPattern(TSession& s, int number, const std::string& name, int first) {
+    TPattern& p = *s.Patterns[size_t(number - 21)];
+    p.Name = name;
+    p.StrLine.Line = "<Patt" + std::to_string(number) + "-" + std::to_string(first) +
+                     ",1,2,3,5,7,9,10,12,14,17,18,8,10,9,20,0>";
+}
+
+class LibraryCommandsTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString tree() const { return dir.filePath("tree"); }
+    QString db() const { return dir.filePath("lib.sqlite"); }
+    QString a, b;
+
+    void SetUp() override {
+        QDir().mkpath(tree() + "/sub");
+        a = tree() + "/a.ses";
+        b = tree() + "/sub/b.ses";
+        TSession s1;
+        SetPattern(s1, 21, "Riff // spring", 77);
+        s1.Presets[0]->Name = "tab\there";
+        ASSERT_FALSE(WriteSessionFile(a, s1, {}, "01 January 2027 00:00:00"));
+        TSession s2;
+        SetPattern(s2, 33, "riff copy", 77);
+        SetPattern(s2, 34, "unique", 99);
+        s2.Rhythms[0]->Name = "Riff beat";
+        ASSERT_FALSE(WriteSessionFile(b, s2, {}, "01 January 2027 00:00:00"));
+        WriteAll(tree() + "/bad.ses", "hello\n");
+    }
+
+    test::ZoltctlResult library(const QStringList& args) {
+        return Zoltctl(QStringList{"library", "--library", db()} + args);
+    }
+    test::ZoltctlResult added() {
+        const auto r = library({"add", tree()});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        return r;
+    }
+};
+
+TEST_F(LibraryCommandsTest, AddScansAndReportsRefusedFiles) {
+    const auto r = added();
+    EXPECT_EQ(r.out, "2 read, 0 unchanged, 0 removed, 1 refused\n");
+    EXPECT_EQ(r.err, "zoltctl: " + tree() + "/bad.ses: not a session file: line 1 lacks " +
+                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
+    EXPECT_EQ(library({"folders"}).out, tree() + "\n");
+    const auto again = library({"scan"});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.out, "0 read, 2 unchanged, 0 removed, 1 refused\n");
+    EXPECT_EQ(library({"scan", "--rebuild"}).out, "2 read, 0 unchanged, 0 removed, 1 refused\n");
+}
+
+TEST_F(LibraryCommandsTest, SearchSameAndDuplicatesLinesAndExitCodes) {
+    added();
+    const QString tabName = "preset:1\ttab\\there";
+    const struct {
+        QStringList args;
+        int code;
+        QString out; // FILE stands for the tree
+    } cases[] = {
+        {{"search", "riff"},
+         0,
+         "FILE/a.ses\tpattern:21\tRiff // spring\nFILE/sub/b.ses\tpattern:33\triff copy\n"
+         "FILE/sub/b.ses\trhythm:21\tRiff beat\n"},
+        {{"search", "--kind", "pattern", "RIFF", "Spring"}, 0, "FILE/a.ses\tpattern:21\tRiff // spring\n"},
+        {{"search", "spring riff"}, 0, "FILE/a.ses\tpattern:21\tRiff // spring\n"},
+        {{"search", "--kind", "rhythm", "copy"}, 1, ""},
+        {{"search", "nothing"}, 1, ""},
+        {{"search", "tab"}, 0, "FILE/a.ses\t" + tabName + "\n"},
+        {{"same", "FILE/a.ses", "pattern:21"}, 0, "FILE/sub/b.ses\tpattern:33\triff copy\n"},
+        {{"same", "FILE/sub/b.ses", "pattern:34"}, 1, ""},
+        {{"duplicates", "--kind", "pattern"}, 0, ""},
+        // Usage errors
+        {{"search"}, 2, ""},
+        {{"search", "--kind", "chord", "x"}, 2, ""},
+        {{"same", "FILE/a.ses", "pattern:41"}, 2, ""},
+        {{"same", "FILE/a.ses"}, 2, ""},
+        {{"frobnicate"}, 2, ""},
+        // FILE of same that cannot be read
+        {{"same", "FILE/none.ses", "pattern:21"}, 4, ""},
+        {{"same", "FILE/bad.ses", "pattern:21"}, 4, ""},
+    };
+    for (const auto& c : cases) {
+        QStringList args = c.args;
+        args.replaceInStrings("FILE", tree());
+        const auto r = library(args);
+        EXPECT_EQ(r.code, c.code) << args.join(' ').toStdString() << "\n" << r.err.toStdString();
+        if (!c.out.isEmpty()) {
+            EXPECT_EQ(r.out, QString(c.out).replace("FILE", tree())) << args.join(' ').toStdString();
+        }
+        if (c.code != 0) {
+            EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString();
+        }
+        if (c.code >= 2) {
+            EXPECT_TRUE(r.err.startsWith("zoltctl: ") || r.err.startsWith("Usage")) << r.err.toStdString();
+        }
+    }
+    // Every pattern left at the built-in values holds the same values, whatever its number: 19 in a,
+    // 18 in b, all but the one asked about.
+    const QStringList same = library({"same", a, "pattern:22"}).out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(same.size(), 36);
+    EXPECT_EQ(same.first(), a + "\tpattern:23\tPattern 23");
+    EXPECT_EQ(same.last(), b + "\tpattern:40\tPattern 40");
+
+    // Groups of the same values, a blank line between them: the riff pair, and the built-in patterns.
+    const QString groups = library({"duplicates", "--kind", "pattern"}).out;
+    EXPECT_TRUE(groups.startsWith(a + "\tpattern:21\tRiff // spring\n" + b + "\tpattern:33\triff copy\n\n" +
+                                  a + "\tpattern:22\tPattern 22\n"))
+        << groups.toStdString();
+    EXPECT_EQ(groups.count("\n\n"), 1);
+    EXPECT_EQ(groups.count('\n'), 2 + 1 + 37);
+}
+
+TEST_F(LibraryCommandsTest, JsonCarriesEveryField) {
+    added();
+    const auto r = library({"search", "--json", "spring"});
+    ASSERT_EQ(r.code, 0);
+    const QJsonArray found = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    ASSERT_EQ(found.size(), 1);
+    const QJsonObject e = found[0].toObject();
+    EXPECT_EQ(e["file"].toString(), a);
+    EXPECT_EQ(e["element"].toString(), "pattern:21");
+    EXPECT_EQ(e["kind"].toString(), "pattern");
+    EXPECT_EQ(e["slot"].toInt(), 21);
+    EXPECT_EQ(e["name"].toString(), "Riff // spring");
+    EXPECT_EQ(e["comment"].toString(), "spring");
+    EXPECT_EQ(e["same"].toInt(), 1);
+    const QJsonArray tab = QJsonDocument::fromJson(library({"search", "--json", "tab"}).out.toUtf8()).array();
+    EXPECT_EQ(tab[0].toObject()["name"].toString(), "tab\there");
+    const QJsonArray groups =
+        QJsonDocument::fromJson(library({"duplicates", "--json", "--kind", "rhythm"}).out.toUtf8()).array();
+    ASSERT_FALSE(groups.isEmpty());
+    EXPECT_GE(groups[0].toArray().size(), 2);
+    EXPECT_EQ(library({"search", "--json", "nothing"}).out.trimmed(), "[]");
+}
+
+TEST_F(LibraryCommandsTest, LibraryOptionInEveryPlace) {
+    added();
+    const QString line = a + "\tpattern:21\tRiff // spring\n";
+    EXPECT_EQ(Zoltctl({"--library", db(), "library", "search", "spring"}).out, line);
+    EXPECT_EQ(Zoltctl({"library", "--library", db(), "search", "spring"}).out, line);
+    EXPECT_EQ(Zoltctl({"library", "search", "--library", db(), "spring"}).out, line);
+    // Without it: Library.sqlite in the program folder.
+    const QString programDir = dir.filePath("program");
+    QDir().mkpath(programDir);
+    EXPECT_EQ(Zoltctl({"--program-dir", programDir, "library", "add", tree()}).code, 0);
+    EXPECT_TRUE(QFileInfo::exists(programDir + "/Library.sqlite"));
+    EXPECT_EQ(Zoltctl({"--program-dir", programDir, "library", "search", "spring"}).out, line);
+}
+
+TEST_F(LibraryCommandsTest, RemoveTakesTheFilesOut) {
+    added();
+    const auto r = library({"remove", tree()});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(library({"folders"}).out, "");
+    EXPECT_EQ(library({"search", "riff"}).code, 1);
+    const auto again = library({"remove", tree()});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(again.err.contains("is not a folder of the library")) << again.err.toStdString();
+    const auto missing = library({"add", dir.filePath("nowhere")});
+    EXPECT_EQ(missing.code, 4);
+    EXPECT_TRUE(missing.err.contains(dir.filePath("nowhere"))) << missing.err.toStdString();
+}
+
+TEST_F(LibraryCommandsTest, DamagedOrUnwritableLibraryFile) {
+    WriteAll(db(), QByteArray("not a database ").repeated(100));
+    const auto r = library({"search", "riff"});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_TRUE(r.err.contains(db())) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("zoltctl library scan --rebuild")) << r.err.toStdString();
+    EXPECT_EQ(ReadAll(a).size(), QFileInfo(a).size());
+    EXPECT_EQ(library({"scan"}).code, 4); // only --rebuild replaces it
+    EXPECT_EQ(library({"scan", "--rebuild"}).code, 0);
+    EXPECT_EQ(library({"add", tree()}).code, 0);
+    EXPECT_EQ(library({"search", "riff"}).code, 0);
+
+    const QString nowhere = dir.filePath("no/folder/lib.sqlite");
+    const auto u = Zoltctl({"library", "--library", nowhere, "folders"});
+    EXPECT_EQ(u.code, 4);
+    EXPECT_TRUE(u.err.contains(dir.filePath("no/folder"))) << u.err.toStdString();
+}
+
+TEST_F(LibraryCommandsTest, HelpListsTheCommand) {
+    EXPECT_TRUE(Zoltctl({"--help"}).out.contains("  library "));
+    const auto help = Zoltctl({"help", "library"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains("search [--kind K] [--json] WORD..."));
+    const auto sub = Zoltctl({"library", "search", "--help"});
+    EXPECT_EQ(sub.code, 0);
+    EXPECT_TRUE(sub.out.startsWith("Usage: zoltctl library search")) << sub.out.toStdString();
+    EXPECT_EQ(Zoltctl({"library"}).code, 2);
+}
+
+} // namespace
