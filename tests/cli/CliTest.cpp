@@ -1,7 +1,7 @@
 #include "cli/Cli.h"
+#include "cli/DeviceCommands.h"
 #include "device/DeviceTexts.h"
 #include "device/SessionTexts.h"
-#include "cli/DeviceCommands.h"
 
 #include "files/FileTestSupport.h"
 #include "files/SessionFile.h"
