@@ -1,8 +1,7 @@
 #include "cli/Cli.h"
-#include "device/DeviceTexts.h"
-#include "device/SessionTexts.h"
 #include "cli/DeviceCommands.h"
 #include "device/DeviceTexts.h"
+#include "device/SessionTexts.h"
 
 #include "files/FileAccess.h"
 #include "files/FileTestSupport.h"

@@ -223,10 +223,11 @@ TEST_F(LineSafety, TheDeviceLostMidStoreReportsExactlyWhatWasStored) {
     const CtlResult r = Ctl({"store", file});
     EXPECT_EQ(r.code, cli::DeviceError);
     // One message: the loss, what is stored and what is not.
-    EXPECT_EQ(ErrLines(r), QStringList{"zoltctl: The connection to the ZOLT on " + sim.port +
-                                       " was lost. Stored: Presets 1-8; Patterns 21, 22 Not stored: Patterns "
-                                       "23-40; Rhythms 21-40; Chord Sequences 1-5 Check the cable and the power, "
-                                       "then run the command again."})
+    EXPECT_EQ(ErrLines(r),
+              QStringList{"zoltctl: The connection to the ZOLT on " + sim.port +
+                          " was lost. Stored: Presets 1-8; Patterns 21, 22 Not stored: Patterns "
+                          "23-40; Rhythms 21-40; Chord Sequences 1-5 Check the cable and the power, "
+                          "then run the command again."})
         << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("All data sent to ZOLT"));
     EXPECT_EQ(SimCommands().last(), "<STRPatt23>");

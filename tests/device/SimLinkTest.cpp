@@ -59,8 +59,9 @@ TEST_F(SimLink, APortInUseIsBusyWithItsHoldersAndAFileIsNoSerialPort) {
     EXPECT_FALSE(link.Connected());
     ASSERT_EQ(dialogs.messages.size(), 1);
     // zolt-sim keeps its own end open; this test's process is never named.
-    EXPECT_TRUE(dialogs.messages[0].startsWith("ZOLT failed to connect to " + sim.port +
-                                               "\r\nThe port is in use by another program: zolt-sim (process "))
+    EXPECT_TRUE(
+        dialogs.messages[0].startsWith("ZOLT failed to connect to " + sim.port +
+                                       "\r\nThe port is in use by another program: zolt-sim (process "))
         << dialogs.messages[0].toStdString();
     holder.close();
 
