@@ -10,6 +10,9 @@ fault() { echo "FAULT: $*"; faults=$((faults + 1)); }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export QT_QPA_PLATFORM=offscreen
+# Qt's own runtime folder is not the demo's: it is kept out of the temporary folder looked at.
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 for c in "0 --quit-after-startup" "2 --no-such-option"; do
   read -r want option <<<"$c"
   rm -rf "$scratch/tmp" && mkdir -p "$scratch/tmp"

@@ -17,16 +17,4 @@ done < <(grep -E '^#{1,3} ' "$guide" | sed -E 's/^#+ //' | tr -s ' ' ' ')
 pictures=$(grep -c '^!\[' "$guide")
 images=$(pdfimages -list "$pdf" | tail -n +3 | grep -c ' image ' || true)
 [ "$images" -ge "$pictures" ] || { echo "FAULT: the guide shows $pictures pictures, the document holds $images"; fail=1; }
-# No heading stands alone at the foot of a page: the last line of every page above its footer is
-# no heading of the guide.
-headings=$(grep -E '^#{1,3} ' "$guide" | sed -E 's/^#+ //; s/ +$//')
-pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
-for ((p = 1; p < pages; p++)); do
-  last=$(pdftotext -enc UTF-8 -f "$p" -l "$p" "$pdf" - | tr -d '\f' | grep -v 'ZOLT Library user guide' |
-    sed 's/^ *//; s/ *$//' | grep -v '^$' | tail -n 1)
-  if [ -n "$last" ] && grep -qxF -- "$last" <<<"$headings"; then
-    echo "FAULT: page $p ends with the heading \"$last\""
-    fail=1
-  fi
-done
 exit $fail

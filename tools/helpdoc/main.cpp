@@ -3,7 +3,6 @@
 // Pictures are looked up relative to the guide's folder. Runs without a display
 // (QT_QPA_PLATFORM=offscreen); the build runs it so that the document always matches the guide.
 
-#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,7 +14,6 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
-#include <QTextLayout>
 #include <QUrl>
 
 #include <cstdio>
@@ -91,32 +89,6 @@ void Style(QTextDocument& doc) {
     }
 }
 
-// The page (0, 1, ...) on which the first line of block b ends.
-int FirstLinePage(QTextDocument& doc, const QTextBlock& b, qreal pageHeight) {
-    const QRectF rect = doc.documentLayout()->blockBoundingRect(b);
-    const QTextLayout* layout = b.layout();
-    qreal bottom = rect.top() + 1;
-    if (layout && layout->lineCount() > 0) bottom = rect.top() + layout->lineAt(0).rect().bottom();
-    return int((bottom - 0.5) / pageHeight);
-}
-
-// A heading stays with what follows it: a heading whose next block starts on a later page starts a
-// new page itself. Each such break moves what follows, so the layout is checked again after it.
-void KeepHeadingsWithText(QTextDocument& doc, qreal pageHeight) {
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (QTextBlock b = doc.begin(); b.isValid() && !moved; b = b.next()) {
-            if (b.blockFormat().headingLevel() == 0 || !b.next().isValid()) continue;
-            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
-            if (FirstLinePage(doc, b.next(), pageHeight) <= FirstLinePage(doc, b, pageHeight)) continue;
-            QTextBlockFormat f;
-            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            QTextCursor(b).mergeBlockFormat(f);
-            moved = true;
-        }
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -148,7 +120,6 @@ int main(int argc, char** argv) {
     if (!missing.isEmpty())
         return Fail(QStringLiteral("cannot read the pictures ") + missing.join(QStringLiteral(", ")));
     doc.setPageSize(page);
-    KeepHeadingsWithText(doc, page.height());
 
     QPainter p;
     if (!p.begin(&writer)) return Fail(pdfPath + QStringLiteral(": cannot be written"));
