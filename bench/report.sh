@@ -319,7 +319,7 @@ if [ -n "$OUT" ] && [ "$SECTIONS" != "$ALL_SECTIONS" ] && [ -f "$OUT" ]; then
   # A partial run: its rows take the place of the same measures' rows; the others stay as they were.
   commit=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
   git diff --quiet HEAD 2>/dev/null || commit="$commit (with uncommitted changes)"
-  awk -F'|' -v rows="$ROWS" -v note="- rerun: $SECTIONS on $(date -u '+%Y-%m-%d %H:%M UTC'); commit $commit" '
+  awk -F'|' -v rows="$ROWS" -v note="- rerun: $SECTIONS ($PAIRS pairs) on $(date -u '+%Y-%m-%d %H:%M UTC'); commit $commit" '
     BEGIN { while ((getline line < rows) > 0) { split(line, f, "|"); n++; name[n] = f[1]; text[f[1]] = line } }
     function cell(s) { gsub(/^ +| +$/, "", s); return s }
     /^- runs:/ { print; print note; next }

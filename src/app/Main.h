@@ -304,7 +304,7 @@ private:
     // The settings as this window last read them from the file or wrote them: a write carries only
     // what changed since, so that another librarian's changes on the same folder stay.
     Settings m_settingsOnFile;
-    std::shared_ptr<QLockFile> m_folderLock; // held while the window runs in its program folder
+    std::shared_ptr<QLockFile> m_folderLock;     // held while the window runs in its program folder
     QString m_portText;                          // what the port field shows
     std::optional<QStringList> m_fileLabelTexts; // the last loaded file's name, type, version, serial, date
     bool m_chainLevelShown[3] = {true, true, true}; // the chain's levels 1 to 3 as last run (all until then)

@@ -189,8 +189,9 @@ Settings WithChanges(Settings onFile, const Settings& known, const Settings& now
     return onFile;
 }
 
-std::optional<QString> WriteConfigChanges(const QString& programDir, const Settings& known, const Settings& now,
-                                          const DeviceIdentity& device, const QDateTime& time) {
+std::optional<QString> WriteConfigChanges(const QString& programDir, const Settings& known,
+                                          const Settings& now, const DeviceIdentity& device,
+                                          const QDateTime& time) {
     Settings onFile = now;
     ReadConfig(programDir, onFile); // no hooks: nothing is told, nothing else changes
     return WriteConfig(programDir, WithChanges(onFile, known, now), device, time);
@@ -210,7 +211,8 @@ ConfigReadOutcome ReadConfig(const QString& programDir, Settings& settings, cons
     // Refused from its size alone: reading a huge file whole would stall the start-up.
     const QByteArray bytes = file.size() > MaxFileBytes ? QByteArray() : file.read(MaxFileBytes + 1);
     if (file.size() > MaxFileBytes || bytes.size() > MaxFileBytes)
-        return Finish(path, {filetexts::ConfigTooLarge(std::max(file.size(), qint64(bytes.size())), MaxFileBytes)},
+        return Finish(path,
+                      {filetexts::ConfigTooLarge(std::max(file.size(), qint64(bytes.size())), MaxFileBytes)},
                       settings, hooks);
     return Read(ReadXml(bytes, ConfigFilter), programDir, settings, hooks);
 }

@@ -58,8 +58,8 @@ std::optional<QString> WriteConfig(const QString& programDir, const Settings& se
 // librarian on the same folder changed meanwhile is not written back to its old value. What the file
 // lacks, or a file that cannot be read, takes this writer's settings. Returns the reason when it could
 // not be written.
-std::optional<QString> WriteConfigChanges(const QString& programDir, const Settings& known, const Settings& now,
-                                          const DeviceIdentity& device,
+std::optional<QString> WriteConfigChanges(const QString& programDir, const Settings& known,
+                                          const Settings& now, const DeviceIdentity& device,
                                           const QDateTime& time = QDateTime::currentDateTime());
 
 // The settings in onFile with every setting that differs between known and now set to now's value.

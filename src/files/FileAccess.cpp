@@ -74,8 +74,7 @@ std::optional<QString> OpenInput(QFile& file, const QString& path, Streams strea
         const int flags = ::fcntl(fd, F_GETFL);
         if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) why = SystemError(errno);
     }
-    if (!why && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        why = file.errorString();
+    if (!why && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) why = file.errorString();
     if (why) {
         if (!file.isOpen()) ::close(fd);
         return why;
@@ -185,7 +184,8 @@ private:
 
 // Makes a second name for the file at path beside it under a hidden name (a hard link, or a copy
 // where the file system has none), held for the save. The reason when it cannot.
-std::optional<QString> SecondName(const QString& path, const QFileInfo& target, std::unique_ptr<Hidden>& out) {
+std::optional<QString> SecondName(const QString& path, const QFileInfo& target,
+                                  std::unique_ptr<Hidden>& out) {
     const QByteArray from = QFile::encodeName(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
         QTemporaryFile probe(HiddenTemplate(target)); // only for a free name
@@ -258,14 +258,16 @@ ReplaceOutcome ReplaceFile(const QString& path, const QByteArray& bytes, const Q
     struct stat old {};
     const bool replacing = ::stat(QFile::encodeName(path).constData(), &old) == 0;
     const mode_t mode = replacing ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-    if (::fchmod(temp.handle(), mode) != 0) return fail(ReplaceOutcome::WriteFailed, path, SystemError(errno));
+    if (::fchmod(temp.handle(), mode) != 0)
+        return fail(ReplaceOutcome::WriteFailed, path, SystemError(errno));
     step(ReplaceStep::NewFileWritten);
 
     // 2. The backup: the old file gets a second name, which then replaces the old backup in one rename.
     // The old file keeps its own name all along.
     if (replacing && !backupPath.isEmpty()) {
         std::unique_ptr<Hidden> second;
-        if (auto why = SecondName(path, target, second)) return fail(ReplaceOutcome::BackupFailed, backupPath, *why);
+        if (auto why = SecondName(path, target, second))
+            return fail(ReplaceOutcome::BackupFailed, backupPath, *why);
         step(ReplaceStep::OldFileLinked);
         const QByteArray backup = QFile::encodeName(backupPath);
         if (::rename(QFile::encodeName(second->path()).constData(), backup.constData()) != 0)

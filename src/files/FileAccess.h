@@ -50,7 +50,7 @@ struct ReplaceOutcome {
         BackupFailed, // the old file could not become the backup: path and the backup are as they were
     };
     Status status = Replaced;
-    QString error; // the reason, for every status but Replaced
+    QString error;           // the reason, for every status but Replaced
     bool backupMade = false; // the backup holds the old file (also when the last rename then failed)
 };
 
@@ -76,8 +76,8 @@ ReplaceOutcome ReplaceFile(const QString& path, const QByteArray& bytes, const Q
 // Test seams: called at the points named, so that a test can change the files there or end the process
 // as a crash would. Empty in the programs.
 struct FileSeams {
-    std::function<void(ReplaceStep)> replaceStep;       // after each step of ReplaceFile
-    std::function<void(const QString& path)> inputLooked; // OpenInput: after the look, before the open
+    std::function<void(ReplaceStep)> replaceStep;          // after each step of ReplaceFile
+    std::function<void(const QString& path)> inputLooked;  // OpenInput: after the look, before the open
     std::function<void(const QString& path)> saveStarting; // SaveSessionFile: before it looks at path
 };
 FileSeams& Seams();

@@ -140,7 +140,9 @@ private:
 
     // Moves a value into the session, logged first (with prefix) when the log is kept.
     void take(XmlElement& value, std::string& into, const char* prefix = nullptr) {
-        if (m_log) m_out.log << (prefix ? QLatin1String(prefix) : QLatin1String()) + QString::fromStdString(value.utf8);
+        if (m_log)
+            m_out.log << (prefix ? QLatin1String(prefix) : QLatin1String()) +
+                             QString::fromStdString(value.utf8);
         into = std::move(value.utf8);
         value.utf8 = std::string();
     }
@@ -296,7 +298,7 @@ SaveOutcome SaveSessionFile(const QString& path, TSession& session, const Device
         break;
     case ReplaceOutcome::WriteFailed:
         out.status = SaveOutcome::WriteFailed;
-        out.error = replaced.error + (backup.isEmpty()        ? QString()
+        out.error = replaced.error + (backup.isEmpty()      ? QString()
                                       : replaced.backupMade ? filetexts::WriteFailedBackupMade(path)
                                                             : filetexts::WriteFailedNothingChanged(path));
         break;
@@ -361,8 +363,8 @@ QStringList ParseEachElement(const std::vector<TElement*>& elements, bool quiet)
     return errors;
 }
 
-LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session, Dialogs* dialogs,
-                             LoadLog log) {
+LoadOutcome LoadSessionBytes(const QByteArray& bytes, const QString& path, TSession& session,
+                             Dialogs* dialogs, LoadLog log) {
     return Load(ReadXml(bytes, SessionFileFilter()), path, session, dialogs, log);
 }
 

@@ -95,8 +95,9 @@ QString ConfigProblems(const QString& path, const QStringList& problems) {
 }
 
 QString ProgramDirInUse(const QString& programDir, const QString& lockFile, qint64 pid, const QString& host) {
-    const QString who = pid > 0 ? " (process " + QString::number(pid) + (host.isEmpty() ? "" : " on " + host) + ")"
-                                : QString();
+    const QString who =
+        pid > 0 ? " (process " + QString::number(pid) + (host.isEmpty() ? "" : " on " + host) + ")"
+                : QString();
     return "Another ZOLT librarian" + who + " is using the program folder \"" + programDir +
            "\", as its lock file \"" + lockFile + "\" shows." + CRLF +
            "Both can go on: a setting changed in one window is written without undoing what the other "

@@ -60,10 +60,10 @@ constexpr int MaxXmlDepth = 64;
 
 // What the reader keeps of an element it meets.
 enum class XmlKeep {
-    Skip,  // nothing: the element and all inside it are read past (still checked to be well-formed)
-    Value, // the element with its text content; the elements inside it are not kept
+    Skip,      // nothing: the element and all inside it are read past (still checked to be well-formed)
+    Value,     // the element with its text content; the elements inside it are not kept
     Utf8Value, // the same, its text content kept as UTF-8 (half the memory of most long texts)
-    Tree,  // the element with the children the filter keeps; its own text is not kept
+    Tree,      // the element with the children the filter keeps; its own text is not kept
 };
 // Decides for each element as its start tag is read. parent is the kept element it would become a
 // child of (nullptr for the root), whose children so far are the ones kept before it; depth is 0 for

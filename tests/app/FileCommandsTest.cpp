@@ -35,7 +35,8 @@ TEST_F(FileCommandsTest, ACancelledSaveWritesNothingAndSaysSoInTheDeviceLabels) 
     w->bSaveZOLTSessionClick();
     EXPECT_EQ(Label("lBackupZOLTFileName"), " ZOLT Session fetched, file not saved. Auto Save is ON. ");
     EXPECT_EQ(Label("lShareZOLTFileName"), " ZOLT Session fetched, file not saved. Auto Save is ON. ");
-    EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files), QStringList{"Config.xml"});
+    EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files),
+              (QStringList{"Config.xml", "zolt-librarian.lock"}));
 }
 
 TEST_F(FileCommandsTest, SavingToANewNameMakesItTheDeviceFile) {

@@ -179,7 +179,10 @@ TEST_F(GridPagesTest, GridsBuiltWhenFirstShownShowWhatEarlyGridsShow) {
     }
     EXPECT_FALSE(early.DeviceSessionUnsaved()) << "only looked at";
     EXPECT_FALSE(w->DeviceSessionUnsaved()) << "only looked at";
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+    // Both windows run in one program folder: the second one was told so, and nothing else was said.
+    ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join('|').toStdString();
+    EXPECT_TRUE(dialogs.messages[0].startsWith("Another ZOLT librarian"))
+        << dialogs.messages[0].toStdString();
 }
 
 } // namespace

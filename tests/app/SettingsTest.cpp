@@ -240,7 +240,7 @@ TEST_F(UnwritableConfigTest, EveryFailedWriteSaysSoOnceAndNothingTheUserSetIsLos
     w->FormActivate();
     EXPECT_EQ(dialogs.messages,
               QStringList{"The settings file \"" + config + "\" could not be read completely:\r\n" +
-                          "file to open is a directory" +
+                          "it is a folder" +
                           "\r\nThe program goes on with the default for every setting it could not read."});
     EXPECT_EQ(w->DeviceSession().Patterns[2]->Name, "Walking bass") << "the start-up went on";
 

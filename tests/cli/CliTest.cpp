@@ -205,6 +205,27 @@ TEST_F(CliTest, ShowJsonCarriesEveryElementWithItsTypedFields) {
     EXPECT_EQ(rawRoot["patterns"][0]["steps"][14].toInt(), 55);
 }
 
+// Long values come through the reading of a file as it goes, whole and in their own characters.
+TEST_F(CliTest, LongNamesOfEveryElementComeThroughWhole) {
+    const std::string longName = "Grüße – 音 " + std::string(250000, 'x');
+    QStringList expected;
+    const QString file = sessionFile("long.ses", [&](TSession& s) {
+        for (TElement* e : s.Elements()) {
+            e->Name = longName + e->StandardName();
+            expected << QString::fromStdString(e->Name);
+        }
+    });
+    const Result r = Zoltctl({"show", "--json", file});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QStringList names;
+    for (const char* kind : {"presets", "patterns", "rhythms", "chordSeqs"})
+        for (const QJsonValue e : root[kind].toArray())
+            names << e["name"].toString();
+    EXPECT_TRUE(names == expected) << names.size() << " names";
+    EXPECT_EQ(Zoltctl({"check", file}).code, 0);
+}
+
 TEST_F(CliTest, ShowTextIsReadableAndReportsAnIncompleteFile) {
     const Result r = Zoltctl({"show", Fixture("default-session.ses")});
     EXPECT_EQ(r.code, 0);
@@ -433,8 +454,9 @@ TEST_F(CliTest, AnOutputThatAppearsAfterItsCheckIsReplacedOnlyWithYes) {
                 EXPECT_EQ(CheckXMLFile(path("late.ses")), 0);
             } else {
                 EXPECT_EQ(r.code, 1);
-                EXPECT_EQ(r.err, "zoltctl: Warning: file exists... The File \"late.ses\" exists.  I will make a "
-                                 "backup of the file. OK? (answered No; --yes answers Yes)\n");
+                EXPECT_EQ(r.err,
+                          "zoltctl: Warning: file exists... The File \"late.ses\" exists.  I will make a "
+                          "backup of the file. OK? (answered No; --yes answers Yes)\n");
                 EXPECT_EQ(ReadAll(path("late.ses")), "appeared");
                 EXPECT_FALSE(QFileInfo::exists(path("late.bak")));
             }

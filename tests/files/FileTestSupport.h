@@ -31,8 +31,8 @@ inline void WriteAll(const QString& path, const QByteArray& bytes) {
 }
 
 // Runs f, which must not wait on the FIFO at fifo. Should it wait all the same, writers open and
-// close the FIFO after five seconds until f returns, so that the test fails instead of hanging. True when f returned
-// on its own.
+// close the FIFO after five seconds until f returns, so that the test fails instead of hanging. True when f
+// returned on its own.
 template <class F> bool ReturnsWithoutWaiting(const QString& fifo, F f) {
     auto done = std::async(std::launch::async, f);
     if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) {

@@ -681,7 +681,8 @@ TEST_F(SessionFileTest, ASaveEndedBetweenItsStepsNeverLeavesTheNameWithoutAFile)
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save never reached the step";
         EXPECT_EQ(ReadAll(path("s.ses")), c.newUnderTheName ? saved : QByteArray("current"));
         EXPECT_EQ(ReadAll(path("s.bak")), c.backup);
-        const QStringList left = Entries(dir.path()).filter(QRegularExpression("^\\.s\\.ses\\.[A-Za-z0-9]{6}$"));
+        const QStringList left =
+            Entries(dir.path()).filter(QRegularExpression("^\\.s\\.ses\\.[A-Za-z0-9]{6}$"));
         EXPECT_EQ(Entries(dir.path()).size(), 2 + left.size()) << Entries(dir.path()).join(' ').toStdString();
         if (c.secondName) {
             ASSERT_FALSE(left.isEmpty());
