@@ -404,6 +404,19 @@ int Run(const QStringList& argv, QTextStream& out, QTextStream& err, QIODevice* 
     const Command* command = &*found;
     QString shownName = name;
     if (!command->subcommands.empty()) {
+        // Options may come between the command and its subcommand ("library --library F search"):
+        // they go on to the subcommand.
+        QStringList before;
+        while (!rest.isEmpty() && rest.first().startsWith('-') && rest.first() != QLatin1String("-") &&
+               rest.first() != QLatin1String("--help") && rest.first() != QLatin1String("-h")) {
+            const QString option = rest.takeFirst();
+            before << option;
+            for (const GlobalOption& o : GlobalOptions())
+                if (!o.value.isEmpty() && !option.contains('=') && o.names.contains(option.mid(2)) &&
+                    !rest.isEmpty())
+                    before << rest.takeFirst();
+        }
+        rest = rest.mid(0, 1) + before + rest.mid(1);
         const QString sub = rest.value(0);
         if (sub == QLatin1String("--help") || sub == QLatin1String("-h")) {
             PrintSubcommands(out, *command);

@@ -45,20 +45,14 @@ constexpr Subcommand Subcommands[] = {
     {"duplicates", "[--kind K] [--json]", "Groups of indexed elements with the same values."},
 };
 
-void PrintLibraryHelp(QTextStream& out) {
-    out << "Usage: zoltctl library [--library FILE] <subcommand> [options] [arguments]\n\n"
-           "The library of session files: an index of every session file in the folders you choose.\n\n"
-           "Subcommands:\n";
-    for (const Subcommand& s : Subcommands)
-        out << "  " << QString(QLatin1String(s.name) + ' ' + QLatin1String(s.arguments)).leftJustified(36)
-            << s.summary << '\n';
-    out << "\nELEMENT as get and edit name it: preset:1-8, pattern:21-40, rhythm:21-40, sequence:1-5.\n"
-           "--library FILE: the library file (default: Library.sqlite in the program folder).\n"
-           "Found elements print as FILE<TAB>ELEMENT<TAB>NAME, sorted by file then element; a tab, line "
-           "break or\nbackslash in FILE or NAME prints as \\t, \\n, \\r or \\\\.\n"
-           "Exit codes: 0 done or found, 1 nothing found, 2 usage, 4 the library file or FILE cannot be "
-           "used,\n130 interrupted (what was scanned is kept).\n";
-}
+// What every subcommand's --help adds to its summary.
+const QString LibraryNotes = QStringLiteral(
+    "ELEMENT as get and edit name it: preset:1-8, pattern:21-40, rhythm:21-40, sequence:1-5. "
+    "--library FILE: the library file (default: Library.sqlite in the program folder). "
+    "Found elements print as FILE<TAB>ELEMENT<TAB>NAME, sorted by file then element; a tab, line "
+    "break or backslash in FILE or NAME prints as \\t, \\n, \\r or \\\\. "
+    "Exit codes: 0 done or found, 1 nothing found, 2 usage, 4 the library file or FILE cannot be "
+    "used, 130 interrupted (what was scanned is kept).");
 
 QString Shown(QString text) {
     text.replace('\\', QLatin1String("\\\\"));
@@ -168,39 +162,9 @@ int RunScan(Context& ctx, Library& library, bool reread) {
     return Ok;
 }
 
-int LibraryCommand(Context& ctx) {
-    // The subcommand is the first argument that is neither an option nor an option's value.
-    static const QStringList valued = {"--library", "--program-dir", "--port", "--kind"};
-    qsizetype at = 1;
-    for (; at < ctx.args.size(); ++at) {
-        const QString& a = ctx.args[at];
-        if (valued.contains(a)) {
-            ++at;
-            continue;
-        }
-        if (!a.startsWith('-') || a == QLatin1String("-")) break;
-    }
-    if (at >= ctx.args.size()) {
-        if (ctx.args.contains(QLatin1String("--help")) || ctx.args.contains(QLatin1String("-h"))) {
-            PrintLibraryHelp(ctx.out);
-            return Ok;
-        }
-        PrintLibraryHelp(ctx.err);
-        return Usage;
-    }
-    const QString sub = ctx.args[at];
-    const Subcommand* known = nullptr;
-    for (const Subcommand& s : Subcommands)
-        if (sub == QLatin1String(s.name)) known = &s;
-    if (!known) {
-        ctx.error("library: unknown subcommand \"" + sub + "\" (zoltctl help library lists them)");
-        return Usage;
-    }
-    QStringList args = ctx.args;
-    args.removeAt(at);
-    args[0] = "library " + sub;
-    ctx.args = args;
-
+// One subcommand of "zoltctl library"; ctx.args[0] is "library SUB".
+int LibrarySubcommand(Context& ctx, const Subcommand& sub) {
+    const Subcommand* known = &sub;
     Options o;
     QCommandLineParser parser;
     parser.addOptions({o.library, o.programDir, o.port});
@@ -222,7 +186,8 @@ int LibraryCommand(Context& ctx) {
     }
     for (const QString& p : positional)
         parser.addPositionalArgument(p, QString());
-    if (auto code = ParseArguments(ctx, parser, QLatin1String(known->summary), positional, orMore))
+    if (auto code = ParseArguments(ctx, parser, QLatin1String(known->summary) + ' ' + LibraryNotes,
+                                   positional, orMore))
         return *code;
     const QStringList arguments = parser.positionalArguments();
     const bool json = parser.optionNames().contains(QLatin1String("json"));
@@ -324,8 +289,11 @@ int LibraryCommand(Context& ctx) {
 } // namespace
 
 void AddLibraryCommands(std::vector<Command>& table) {
-    table.push_back(
-        {"library", "Index, search and compare the session files of chosen folders.", LibraryCommand});
+    Command library{"library", "Index, search and compare the session files of chosen folders.", nullptr};
+    for (const Subcommand& s : Subcommands)
+        library.subcommands.push_back({QLatin1String(s.name), QLatin1String(s.summary),
+                                       [&s](Context& ctx) { return LibrarySubcommand(ctx, s); }});
+    table.push_back(std::move(library));
 }
 
 } // namespace zolt::cli

@@ -208,10 +208,12 @@ TEST_F(LibraryCommandsTest, HelpListsTheCommand) {
     EXPECT_TRUE(Zoltctl({"--help"}).out.contains("  library "));
     const auto help = Zoltctl({"help", "library"});
     EXPECT_EQ(help.code, 0);
-    EXPECT_TRUE(help.out.contains("search [--kind K] [--json] WORD..."));
+    for (const char* sub : {"add", "remove", "folders", "scan", "search", "same", "duplicates"})
+        EXPECT_TRUE(help.out.contains(QString("\n  ") + sub + ' ')) << sub;
     const auto sub = Zoltctl({"library", "search", "--help"});
     EXPECT_EQ(sub.code, 0);
     EXPECT_TRUE(sub.out.startsWith("Usage: zoltctl library search")) << sub.out.toStdString();
+    EXPECT_TRUE(sub.out.contains("[--kind") || sub.out.contains("--kind <")) << sub.out.toStdString();
     EXPECT_EQ(Zoltctl({"library"}).code, 2);
 }
 
