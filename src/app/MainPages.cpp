@@ -242,7 +242,8 @@ void TfMain::BuildPages() {
     connect(m_pcMain, &QTabWidget::currentChanged, this, &TfMain::pcMainChange);
 
     // The status strip sits on the tab row, right of the tabs.
-    m_stInfo = label(this, QStringLiteral("stInfo"), QString(), QRect(470, 2, 515, 20));
+    const int right = std::max(470, m_pcMain->tabBar()->sizeHint().width() + 8);
+    m_stInfo = label(this, QStringLiteral("stInfo"), QString(), QRect(right, 2, 985 - right, 20));
     colours(m_stInfo, QStringLiteral("#FFFF00"), QStringLiteral("#000080"));
     m_stInfo->setIndent(4);
     m_stInfo->raise();
