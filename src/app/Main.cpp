@@ -115,7 +115,7 @@ void TfMain::ShowStatus(const QString& text) {
     // A text longer than the strip wraps onto a second line below it (over the top of the page);
     // the tool tip always holds the whole text.
     const QFontMetrics fm(m_stInfo->font());
-    const int room = StatusWidth - 2 * m_stInfo->indent() - 4;
+    const int room = m_stInfo->width() - 2 * m_stInfo->indent() - 4;
     const bool wraps = fm.horizontalAdvance(text) > room;
     QString shown = text;
     if (wraps) {

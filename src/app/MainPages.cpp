@@ -242,8 +242,10 @@ void TfMain::BuildPages() {
     connect(m_pcMain, &QTabWidget::currentChanged, this, &TfMain::pcMainChange);
 
     // The status strip sits on the tab row, right of the tabs.
-    m_stInfo =
-        label(m_content, QStringLiteral("stInfo"), QString(), QRect(470, 2, StatusWidth, StatusHeight));
+    // Right of the tabs (their row grew with the Library tab), to the window's right edge.
+    const int right = std::max(470, m_pcMain->tabBar()->sizeHint().width() + 8);
+    m_stInfo = label(m_content, QStringLiteral("stInfo"), QString(),
+                     QRect(right, 2, StatusWidth - (right - 470), StatusHeight));
     colours(m_stInfo, QStringLiteral("#FFFF00"), QStringLiteral("#000080"));
     m_stInfo->setIndent(4);
     m_stInfo->raise();
