@@ -362,18 +362,21 @@ int main(int argc, char** argv) {
 
     Library library(db);
     library.open();
-    std::vector<double> searches;
+    std::vector<double> searches, searchCpu;
     size_t hits = 0;
     const QStringList words = Generator(seed).words();
     for (int i = 0; i < 41; ++i) {
         const QString word = words[i * 7 % words.size()];
         const Times t = Measure([&] { hits += library.search({word}).size(); });
         searches.push_back(t.wall);
+        searchCpu.push_back(t.cpu);
     }
     Row(QStringLiteral(
             "library: search, one word, all kinds (median of 41 words, %1 elements found on average)")
             .arg(hits / 41),
         Seconds(Median(searches)), "20 ms", Median(searches) / 0.020, "≤ 1");
+    Row("library: search, CPU (the same searches)", Seconds(Median(searchCpu)), "20 ms",
+        Median(searchCpu) / 0.020, "none set");
     library.close();
     const qint64 dbBytes = FileSize(db) + FileSize(db + "-wal");
     Row("library: database size", QString::number(double(dbBytes) / 1e6, 'f', 1) + " MB",

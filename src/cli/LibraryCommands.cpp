@@ -46,7 +46,7 @@ constexpr Subcommand Subcommands[] = {
 };
 
 void PrintLibraryHelp(QTextStream& out) {
-    out << "Usage: zoltctl library [--library FILE] <subcommand> [options] [arguments]\n\n"
+    out << "Usage: zoltctl library [options] <subcommand> [arguments]\n\n"
            "The library of session files: an index of every session file in the folders you choose.\n\n"
            "Subcommands:\n";
     for (const Subcommand& s : Subcommands)

@@ -52,7 +52,9 @@ protected:
         WriteAll(tree() + "/bad.ses", "hello\n");
     }
 
-    test::ZoltctlResult library(const QStringList& args) { return Zoltctl(QStringList{"library", "--library", db()} + args); }
+    test::ZoltctlResult library(const QStringList& args) {
+        return Zoltctl(QStringList{"library", "--library", db()} + args);
+    }
     test::ZoltctlResult added() {
         const auto r = library({"add", tree()});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
@@ -80,7 +82,8 @@ TEST_F(LibraryCommandsTest, SearchSameAndDuplicatesLinesAndExitCodes) {
         int code;
         QString out; // FILE stands for the tree
     } cases[] = {
-        {{"search", "riff"}, 0,
+        {{"search", "riff"},
+         0,
          "FILE/a.ses\tpattern:21\tRiff // spring\nFILE/sub/b.ses\tpattern:33\triff copy\n"
          "FILE/sub/b.ses\trhythm:21\tRiff beat\n"},
         {{"search", "--kind", "pattern", "RIFF", "Spring"}, 0, "FILE/a.ses\tpattern:21\tRiff // spring\n"},
@@ -125,8 +128,8 @@ TEST_F(LibraryCommandsTest, SearchSameAndDuplicatesLinesAndExitCodes) {
 
     // Groups of the same values, a blank line between them: the riff pair, and the built-in patterns.
     const QString groups = library({"duplicates", "--kind", "pattern"}).out;
-    EXPECT_TRUE(groups.startsWith(a + "\tpattern:21\tRiff // spring\n" + b + "\tpattern:33\triff copy\n\n" + a +
-                                  "\tpattern:22\tPattern 22\n"))
+    EXPECT_TRUE(groups.startsWith(a + "\tpattern:21\tRiff // spring\n" + b + "\tpattern:33\triff copy\n\n" +
+                                  a + "\tpattern:22\tPattern 22\n"))
         << groups.toStdString();
     EXPECT_EQ(groups.count("\n\n"), 1);
     EXPECT_EQ(groups.count('\n'), 2 + 1 + 37);
