@@ -166,10 +166,15 @@ qint64 ElementValuesHash(ElementKind kind, const std::vector<std::string>& lines
 }
 
 qint64 ElementValuesHash(const TElement& element, ElementKind kind) {
-    std::vector<std::string> lines;
-    for (const TStrLine* line : element.LineObjects())
-        lines.push_back(line->Line);
-    return ElementValuesHash(kind, lines);
+    // As the other form, without copying the lines first (a scan hashes every element of every file).
+    thread_local std::string values;
+    values.assign(1, char('0' + int(kind)));
+    for (const TStrLine* line : element.LineObjects()) {
+        const size_t dash = line->Line.find('-');
+        values.append(line->Line, dash == std::string::npos ? 0 : dash + 1, std::string::npos);
+        values += '\n';
+    }
+    return qint64(LibraryHash(values.data(), values.size()));
 }
 
 Library::Library(QString path, int busyMs) : m_path(std::move(path)), m_busyMs(busyMs) {
