@@ -318,62 +318,78 @@ int main(int argc, char** argv) {
         library.addFolders({tree});
     };
 
-    // First scan against the XML reader's pass, in turn, three times each; medians.
-    XmlPass(all); // both then read from the page cache
-    std::vector<double> xmlWall, xmlCpu, scanWall, scanCpu;
-    ScanSummary first;
-    for (int round = 0; round < 3; ++round) {
-        const Times x = Measure([&] { XmlPass(all); });
-        fresh();
-        const Times s = Measure([&] { first = ScanLibrary(db); });
-        xmlWall.push_back(x.wall);
-        xmlCpu.push_back(x.cpu);
-        scanWall.push_back(s.wall);
-        scanCpu.push_back(s.cpu);
-        std::fprintf(stderr, "first scan %.2f s (cpu %.2f) / xml %.2f s (cpu %.2f); %d read, %d refused\n",
-                     s.wall, s.cpu, x.wall, x.cpu, first.read, first.refused);
-    }
-    const QString filesText =
-        QStringLiteral("%1 files, %2 MB").arg(all.size()).arg(double(treeBytes) / 1e6, 0, 'f', 0);
-    Row("library: first scan, wall (" + filesText + ")", Seconds(Median(scanWall)),
-        Seconds(Median(xmlWall)) + " one pass of Qt's XML reader over the files",
-        Median(scanWall) / Median(xmlWall), "≤ 2");
-    Row("library: first scan, CPU (both threads)", Seconds(Median(scanCpu)),
-        Seconds(Median(xmlCpu)) + " one pass of Qt's XML reader over the files",
-        Median(scanCpu) / Median(xmlCpu), "none set");
+    // --search-only: the searches alone, on the library a run before left in WORK.
+    const bool searchOnly = args.contains("--search-only");
+    if (!searchOnly) {
+        // First scan against the XML reader's pass, in turn, three times each; medians.
+        XmlPass(all); // both then read from the page cache
+        std::vector<double> xmlWall, xmlCpu, scanWall, scanCpu;
+        ScanSummary first;
+        for (int round = 0; round < 3; ++round) {
+            const Times x = Measure([&] { XmlPass(all); });
+            fresh();
+            const Times s = Measure([&] { first = ScanLibrary(db); });
+            xmlWall.push_back(x.wall);
+            xmlCpu.push_back(x.cpu);
+            scanWall.push_back(s.wall);
+            scanCpu.push_back(s.cpu);
+            std::fprintf(stderr,
+                         "first scan %.2f s (cpu %.2f) / xml %.2f s (cpu %.2f); %d read, %d refused\n",
+                         s.wall, s.cpu, x.wall, x.cpu, first.read, first.refused);
+        }
+        const QString filesText =
+            QStringLiteral("%1 files, %2 MB").arg(all.size()).arg(double(treeBytes) / 1e6, 0, 'f', 0);
+        Row("library: first scan, wall (" + filesText + ")", Seconds(Median(scanWall)),
+            Seconds(Median(xmlWall)) + " one pass of Qt's XML reader over the files",
+            Median(scanWall) / Median(xmlWall), "≤ 2");
+        Row("library: first scan, CPU (both threads)", Seconds(Median(scanCpu)),
+            Seconds(Median(xmlCpu)) + " one pass of Qt's XML reader over the files",
+            Median(scanCpu) / Median(xmlCpu), "none set");
 
-    std::vector<double> walkWall, secondWall, walkCpu, secondCpu;
-    ScanSummary second;
-    for (int round = 0; round < 5; ++round) {
-        const Times w = Measure([&] { StatWalk(tree); });
-        const Times s = Measure([&] { second = ScanLibrary(db); });
-        walkWall.push_back(w.wall);
-        walkCpu.push_back(w.cpu);
-        secondWall.push_back(s.wall);
-        secondCpu.push_back(s.cpu);
+        std::vector<double> walkWall, secondWall, walkCpu, secondCpu;
+        ScanSummary second;
+        for (int round = 0; round < 5; ++round) {
+            const Times w = Measure([&] { StatWalk(tree); });
+            const Times s = Measure([&] { second = ScanLibrary(db); });
+            walkWall.push_back(w.wall);
+            walkCpu.push_back(w.cpu);
+            secondWall.push_back(s.wall);
+            secondCpu.push_back(s.cpu);
+        }
+        std::fprintf(stderr, "second scan: %d unchanged, %d read\n", second.unchanged, second.read);
+        Row("library: second scan, nothing changed, wall", Seconds(Median(secondWall)),
+            Seconds(Median(walkWall)) + " a walk of the tree that stats every file",
+            Median(secondWall) / Median(walkWall), "≤ 2");
+        Row("library: second scan, CPU", Seconds(Median(secondCpu)),
+            Seconds(Median(walkCpu)) + " a walk of the tree that stats every file",
+            Median(secondCpu) / Median(walkCpu), "none set");
     }
-    std::fprintf(stderr, "second scan: %d unchanged, %d read\n", second.unchanged, second.read);
-    Row("library: second scan, nothing changed, wall", Seconds(Median(secondWall)),
-        Seconds(Median(walkWall)) + " a walk of the tree that stats every file",
-        Median(secondWall) / Median(walkWall), "≤ 2");
-    Row("library: second scan, CPU", Seconds(Median(secondCpu)),
-        Seconds(Median(walkCpu)) + " a walk of the tree that stats every file",
-        Median(secondCpu) / Median(walkCpu), "none set");
 
     Library library(db);
     library.open();
-    std::vector<double> searches;
+    std::vector<double> searches, searchCpu;
     size_t hits = 0;
     const QStringList words = Generator(seed).words();
+    // The first search after a change loads what searches look in; the median leaves it out.
+    const Times load = Measure([&] { library.search({words[0]}); });
+    Row("library: first search after a scan (loads the search index)", Seconds(load.wall),
+        Seconds(load.cpu) + " CPU", load.wall / 0.020, "none set");
     for (int i = 0; i < 41; ++i) {
         const QString word = words[i * 7 % words.size()];
         const Times t = Measure([&] { hits += library.search({word}).size(); });
         searches.push_back(t.wall);
+        searchCpu.push_back(t.cpu);
     }
     Row(QStringLiteral(
             "library: search, one word, all kinds (median of 41 words, %1 elements found on average)")
             .arg(hits / 41),
         Seconds(Median(searches)), "20 ms", Median(searches) / 0.020, "≤ 1");
+    Row("library: search, CPU (the same searches)", Seconds(Median(searchCpu)), "20 ms",
+        Median(searchCpu) / 0.020, "none set");
+    Row("library: search index in memory (folded names, row ids, shared values)",
+        QString::number(double(library.searchMemory()) / 1e6, 'f', 1) + " MB",
+        QString::number(double(treeBytes) / 1e6, 'f', 1) + " MB the session files",
+        double(library.searchMemory()) / double(treeBytes), "none set");
     library.close();
     const qint64 dbBytes = FileSize(db) + FileSize(db + "-wal");
     Row("library: database size", QString::number(double(dbBytes) / 1e6, 'f', 1) + " MB",

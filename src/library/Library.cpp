@@ -10,7 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace zolt {
@@ -164,10 +166,15 @@ qint64 ElementValuesHash(ElementKind kind, const std::vector<std::string>& lines
 }
 
 qint64 ElementValuesHash(const TElement& element, ElementKind kind) {
-    std::vector<std::string> lines;
-    for (const TStrLine* line : element.LineObjects())
-        lines.push_back(line->Line);
-    return ElementValuesHash(kind, lines);
+    // As the other form, without copying the lines first (a scan hashes every element of every file).
+    thread_local std::string values;
+    values.assign(1, char('0' + int(kind)));
+    for (const TStrLine* line : element.LineObjects()) {
+        const size_t dash = line->Line.find('-');
+        values.append(line->Line, dash == std::string::npos ? 0 : dash + 1, std::string::npos);
+        values += '\n';
+    }
+    return qint64(LibraryHash(values.data(), values.size()));
 }
 
 Library::Library(QString path, int busyMs) : m_path(std::move(path)), m_busyMs(busyMs) {
@@ -180,6 +187,7 @@ Library::~Library() {
 
 LibraryStatus Library::open(bool rebuild) {
     close();
+    m_index.reset();
     const LibraryStatus status = OpenLibraryDatabase(m_connection, m_path, rebuild, m_busyMs);
     m_open = status.ok();
     if (!m_open) {
@@ -196,6 +204,7 @@ bool Library::isOpen() const {
 void Library::close() {
     if (m_open) CloseLibraryDatabase(m_connection);
     m_open = false;
+    m_index.reset();
 }
 
 QStringList Library::folders() {
@@ -244,6 +253,7 @@ std::optional<QString> Library::removeFolders(const QStringList& dirs) {
         if (!q.exec()) return m_error = t.fail(q.lastError());
     }
     if (auto error = RemoveFilesOutsideFolders(t)) return m_error = *error;
+    m_index.reset(); // this connection's own commits leave its data_version as it was
     if (!t.commit()) return m_error = t.error();
     return std::nullopt;
 }
@@ -251,6 +261,73 @@ std::optional<QString> Library::removeFolders(const QStringList& dirs) {
 ScanSummary Library::scan(ScanHooks hooks) {
     hooks.busyMs = m_busyMs;
     return ScanLibrary(m_path, hooks);
+}
+
+// What a search needs to find its elements without reading every row of the database: each
+// element's folded name as UTF-8 in one buffer (a substring of the folded UTF-8 is a substring of the
+// folded name, and the other way round), its row id and kind, and how many elements hold each set of
+// values that more than one holds. Loaded when first needed and again when the database changed: a
+// commit of any other connection changes its data_version; this object's own writes drop the index.
+struct Library::SearchIndex {
+    qint64 dataVersion = -1;
+    QByteArray text;             // the folded names, each followed by '\0'
+    std::vector<quint32> starts; // where each element's name starts in text; one more at the end
+    std::vector<qint64> ids;     // each element's row id
+    std::vector<quint8> kinds;
+    std::vector<quint32> unsure; // elements whose name is not plain UTF-16: always handed to the database
+    std::map<std::pair<int, qint64>, int> holders; // (kind, values hash) -> elements holding them, > 1
+};
+
+namespace {
+
+std::optional<qint64> DataVersion(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next()) return std::nullopt;
+    return q.value(0).toLongLong();
+}
+
+bool Contains(const char* begin, const char* end, const QByteArray& word) {
+    return memmem(begin, size_t(end - begin), word.constData(), size_t(word.size())) != nullptr;
+}
+
+} // namespace
+
+Library::SearchIndex* Library::searchIndex() {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const std::optional<qint64> version = DataVersion(db);
+    if (!version) return nullptr;
+    if (m_index && m_index->dataVersion == *version) return m_index.get();
+    m_index.reset();
+    auto index = std::make_unique<SearchIndex>();
+    index->dataVersion = *version;
+    // One snapshot for both reads.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("BEGIN"))) return nullptr;
+    bool ok = q.exec(QStringLiteral("SELECT id, kind, search FROM elements"));
+    while (ok && q.next()) {
+        const QString search = q.value(2).toString();
+        if (!search.isValidUtf16() || search.contains(QChar(0)))
+            index->unsure.push_back(quint32(index->ids.size()));
+        index->starts.push_back(quint32(index->text.size()));
+        index->text += search.toUtf8();
+        index->text += '\0';
+        index->ids.push_back(q.value(0).toLongLong());
+        index->kinds.push_back(quint8(q.value(1).toInt()));
+    }
+    index->starts.push_back(quint32(index->text.size()));
+    ok = ok && q.exec(QStringLiteral(
+                   "SELECT kind, hash, count(*) FROM elements GROUP BY kind, hash HAVING count(*) > 1"));
+    while (ok && q.next())
+        index->holders[{q.value(0).toInt(), q.value(1).toLongLong()}] = q.value(2).toInt();
+    QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+    if (!ok || index->text.size() > std::numeric_limits<quint32>::max()) return nullptr;
+    index->text.squeeze();
+    index->starts.shrink_to_fit();
+    index->ids.shrink_to_fit();
+    index->kinds.shrink_to_fit();
+    m_index = std::move(index);
+    return m_index.get();
 }
 
 std::vector<LibraryElement> Library::search(const QStringList& words, std::optional<ElementKind> kind) {
@@ -261,10 +338,60 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
         for (const QString& part : w.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             folded << LibrarySearchText(part);
     if (!m_open || folded.isEmpty()) return out;
+
+    // The index picks the elements that hold every word; the database then checks each of them again
+    // and returns them in order. A word the index cannot look for exactly leaves it to the database.
+    bool everyRow = true;
+    QByteArray ids; // a JSON array of row ids
+    SearchIndex* index = searchIndex();
+    if (index && std::all_of(folded.begin(), folded.end(),
+                             [](const QString& w) { return w.isValidUtf16() && !w.contains(QChar(0)); })) {
+        everyRow = false;
+        std::vector<QByteArray> utf8;
+        for (const QString& w : folded)
+            utf8.push_back(w.toUtf8());
+        // The longest word first: it is found in the fewest places.
+        std::sort(utf8.begin(), utf8.end(),
+                  [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
+        const char* text = index->text.constData();
+        const char* end = text + index->text.size();
+        auto holdsAll = [&](size_t i) {
+            if (kind && index->kinds[i] != quint8(*kind)) return false;
+            for (size_t w = 1; w < utf8.size(); ++w)
+                if (!Contains(text + index->starts[i], text + index->starts[i + 1], utf8[w])) return false;
+            return true;
+        };
+        std::vector<quint32> found;
+        const QByteArray& first = utf8.front();
+        for (const char* at = text; at < end;) {
+            const void* hit = memmem(at, size_t(end - at), first.constData(), size_t(first.size()));
+            if (!hit) break;
+            const size_t i = size_t(std::upper_bound(index->starts.begin(), index->starts.end(),
+                                                     quint32(static_cast<const char*>(hit) - text)) -
+                                    index->starts.begin()) -
+                             1;
+            if (holdsAll(i)) found.push_back(quint32(i));
+            at = text + index->starts[i + 1];
+        }
+        for (quint32 i : index->unsure)
+            if (!kind || index->kinds[i] == quint8(*kind)) found.push_back(i);
+        if (found.empty()) return out;
+        ids.reserve(qsizetype(found.size()) * 8 + 2);
+        ids += '[';
+        for (quint32 i : found) {
+            if (ids.size() > 1) ids += ',';
+            ids += QByteArray::number(index->ids[i]);
+        }
+        ids += ']';
+    }
+
     // A plain substring test on the folded names: every character stands for itself (no pattern
     // characters to escape, as LIKE would need). The statement's text depends only on how many words
-    // there are; the words themselves are bound.
-    QString sql = "SELECT " + ElementColumns + " FROM elements e JOIN files f ON f.id = e.file WHERE ";
+    // there are; the words and the row ids are bound.
+    QString sql =
+        everyRow ? "SELECT " + ElementColumns + " FROM elements e JOIN files f ON f.id = e.file WHERE "
+                 : QStringLiteral("SELECT f.path, e.kind, e.number, e.name, e.hash FROM json_each(?) j "
+                                  "JOIN elements e ON e.id = j.value JOIN files f ON f.id = e.file WHERE ");
     for (qsizetype i = 0; i < folded.size(); ++i)
         sql += QStringLiteral("instr(e.search, ?) > 0 AND ");
     sql += kind ? QStringLiteral("e.kind = ?") : QStringLiteral("1");
@@ -272,6 +399,7 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(sql);
+    if (!everyRow) q.addBindValue(QString::fromLatin1(ids));
     for (const QString& w : folded)
         q.addBindValue(w);
     if (kind) q.addBindValue(int(*kind));
@@ -279,8 +407,14 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
         m_error = librarytexts::DatabaseError(m_path, q.lastError().text());
         return out;
     }
-    while (q.next())
+    while (q.next()) {
         out.push_back(ElementFromRow(q));
+        if (!everyRow) {
+            LibraryElement& e = out.back();
+            const auto holders = index->holders.find({int(e.kind), e.valuesHash});
+            e.same = holders == index->holders.end() ? 0 : holders->second - 1;
+        }
+    }
     return out;
 }
 
@@ -370,12 +504,14 @@ FreshElement Library::readElement(const LibraryElement& element) {
     if (m_open) stale = StoredContentHash(m_connection, element.file);
     if (record.state == FileRecord::Gone || record.state != FileRecord::Indexed) {
         if (m_open) StoreRecords(m_connection, m_path, {record});
+        m_index.reset();
         out.status = FreshElement::Gone;
         out.message = record.state == FileRecord::Gone ? librarytexts::FileGone : record.reason;
         return out;
     }
     const bool changed = !stale || *stale != QString::fromLatin1(record.contentHash.toHex());
     if (changed && m_open) StoreRecords(m_connection, m_path, {record});
+    if (changed) m_index.reset();
     const ElementRecord* now = nullptr;
     for (const ElementRecord& e : record.elements)
         if (e.kind == element.kind && e.number == element.number) now = &e;
@@ -391,6 +527,14 @@ FreshElement Library::readElement(const LibraryElement& element) {
         out.status = changed ? FreshElement::Reread : FreshElement::Fresh;
     }
     return out;
+}
+
+qint64 Library::searchMemory() const {
+    if (!m_index) return 0;
+    return m_index->text.capacity() + qint64(m_index->starts.capacity() * sizeof(quint32)) +
+           qint64(m_index->ids.capacity() * sizeof(qint64)) + qint64(m_index->kinds.capacity()) +
+           qint64(m_index->unsure.capacity() * sizeof(quint32)) +
+           qint64(m_index->holders.size()) * 64; // a map node: the pair, the count and the tree's links
 }
 
 int Library::fileCount() {

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -190,10 +191,17 @@ public:
     std::vector<RefusedFile> refusedFiles();
 
     QString lastError() const { return m_error; }
+    // The bytes the search index holds in memory (0 before the first search).
+    qint64 searchMemory() const;
 
 private:
+    struct SearchIndex;
+    // The search index of this object, loaded when first needed and again after the database changed.
+    SearchIndex* searchIndex();
+
     QString m_path;
     QString m_connection; // the Qt SQL connection's name, unique per object
+    std::unique_ptr<SearchIndex> m_index;
     QString m_error;
     int m_busyMs;
     bool m_open = false;

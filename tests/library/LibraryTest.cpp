@@ -1,4 +1,5 @@
 #include "library/Library.h"
+#include "library/LibraryIndex.h"
 
 #include "files/FileTestSupport.h"
 #include "files/SessionFile.h"
@@ -154,6 +155,11 @@ TEST(LibraryValues, TheElementsOwnNumberDoesNotCount) {
     // A negative first value keeps its sign: only the marker goes.
     EXPECT_NE(ElementValuesHash(ElementKind::Pattern, {StepLine("Patt", 21, -5)}),
               ElementValuesHash(ElementKind::Pattern, {StepLine("Patt", 21, 5)}));
+    // An element of a session hashes as its lines do (the scan takes the one, lookups the other).
+    TSession s;
+    SetPattern(s, 33, "Riff", 5);
+    EXPECT_EQ(at21, ElementValuesHash(*s.Elements()[size_t(SessionIndex(ElementKind::Pattern, 33))],
+                                      ElementKind::Pattern));
 }
 
 // Names and paths with characters that SQL, LIKE patterns or line formats treat specially are found
