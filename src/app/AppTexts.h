@@ -59,6 +59,7 @@ inline const QString HelpPdfFailed = QStringLiteral("Could not open help pdf");
 // The undo history: names of the window's own steps and what Ctrl+Z / Ctrl+Y say with none left.
 inline const QString ChangeFetch = QStringLiteral("Fetch");
 inline const QString ChangeClear = QStringLiteral("Clear Session");
+inline const QString ChangeOpen = QStringLiteral("Open File");
 inline const char* const NothingToUndo = "Nothing to undo";
 inline const char* const NothingToRedo = "Nothing to redo";
 inline const QString HelpCaption = QStringLiteral("Mouse + Key Actions");

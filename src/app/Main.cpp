@@ -424,18 +424,35 @@ void TfMain::RedoClick() {
     m_historyShown = true;
 }
 
-// After an undo or redo: the boxes show the names, and the last changed element is selected on its
-// page as a click on its box does, so its editor shows it and takes its backup afresh.
+// After an undo or redo: the boxes show the names, every editor whose current element changed shows
+// it afresh (backup included), and the page of the last changed element comes to the front with that
+// element selected as a click on its box does: the current one of its kind when it changed too (a
+// whole-session step keeps the user's place), else the changed one.
 void TfMain::ShowUndone(const std::vector<int>& positions) {
     FillDeviceBoxes();
     if (positions.empty()) return;
-    int slot = 0;
-    const ElementKind kind = KindAt(positions.back(), &slot);
     EditSessionPage* page = EditPage();
+    bool currentChanged[4] = {};
+    for (int position : positions) {
+        int slot = 0;
+        const ElementKind kind = KindAt(position, &slot);
+        if (slot == editpage::CurrentSlot(m_state, kind)) currentChanged[int(kind)] = true;
+    }
+    int lastSlot = 0;
+    const ElementKind lastKind = KindAt(positions.back(), &lastSlot);
+    for (ElementKind kind : editpage::Kinds)
+        if (kind != lastKind && currentChanged[int(kind)])
+            page->leAllClick(page->box(kind, editpage::CurrentSlot(m_state, kind)));
     m_pcMain->setCurrentIndex(1);
-    m_pcEdit->setCurrentIndex(int(kind));
-    if (QLineEdit* b = page->box(kind, slot)) page->leAllClick(b);
-    if (m_editors) m_editors->MarkChanged(kind, slot);
+    m_pcEdit->setCurrentIndex(int(lastKind));
+    const int slot = currentChanged[int(lastKind)] ? editpage::CurrentSlot(m_state, lastKind) : lastSlot;
+    page->leAllClick(page->box(lastKind, slot));
+    if (!m_editors) return;
+    for (int position : positions) {
+        int slot = 0;
+        const ElementKind kind = KindAt(position, &slot);
+        m_editors->MarkChanged(kind, slot);
+    }
 }
 
 void TfMain::closeEvent(QCloseEvent* e) {

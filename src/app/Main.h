@@ -262,6 +262,8 @@ private:
     void FillDeviceBoxes();
     void FillResourceLists();
     void SelectFirstElements();
+    // Every editor shows the current device element of its kind, selected as a click on its box.
+    void ShowCurrentElements();
     QString FingerprintNow() const;
     QCheckBox* box(const char* name) const;
     Desktop& TheDesktop();

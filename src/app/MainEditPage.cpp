@@ -50,6 +50,7 @@ public:
         if (m_window.m_presetEditor) m_window.m_presetEditor->SetEditable(editable);
         if (m_window.m_chordSeqEditor) m_window.m_chordSeqEditor->SetEditable(editable);
         m_window.ApplySettingsChain(editable);
+        if (Patterns) Patterns->SetEditable(editable);
         if (Rhythms) Rhythms->SetEditable(editable);
     }
     // Preset and chord sequence edits carry no mark (the store buttons and the element send send
@@ -110,6 +111,20 @@ void TfMain::SelectFirstElements() {
     else
         for (ElementKind kind : editpage::Kinds)
             editpage::SelectDeviceElement(m_state, m_editors.get(), kind, 0);
+}
+
+void TfMain::ShowCurrentElements() {
+    const ElementKind onShow = m_pcEdit ? ElementKind(m_pcEdit->currentIndex()) : ElementKind::Preset;
+    auto select = [this](ElementKind kind) {
+        const int slot = editpage::CurrentSlot(m_state, kind);
+        if (m_editPage)
+            m_editPage->leAllClick(m_editPage->box(kind, slot));
+        else
+            editpage::SelectDeviceElement(m_state, m_editors.get(), kind, slot);
+    };
+    for (ElementKind kind : editpage::Kinds)
+        if (kind != onShow) select(kind);
+    select(onShow); // last: its name comment and edit mode are what the page shows
 }
 
 void TfMain::SetEditMode(bool editable) {

@@ -119,13 +119,16 @@ void TfMain::OpenDeviceSessionFile(const QString& path) {
         MarkDeviceSessionFetched();
     else if (!m_startingUp) // the start-up marks the session once, at its end
         MarkDeviceSessionSaved();
-    // Another file starts a new history; "Clear Session" is a step the user can take back.
-    if (m_clearing)
-        RecordChange(at::ChangeClear);
-    else if (m_reloadingSaved)
+    // Opening a file and "Clear Session" are steps the user can take back, unsaved edits included;
+    // the session read back after a save is the same session, and the start-up begins the history.
+    if (m_reloadingSaved) {
         m_history->Resync();
-    else
-        m_history->Reset();
+        return;
+    }
+    if (m_startingUp) return;
+    RecordChange(m_clearing ? at::ChangeClear : at::ChangeOpen);
+    // The editors show the new session's elements: what they show, and what SEND sends, is in it.
+    ShowCurrentElements();
 }
 
 void TfMain::OpenResourceSessionFile(const QString& path) {

@@ -56,6 +56,7 @@ PatternEditor::PatternEditor(EditorState& state, QWidget* parent) : QWidget(pare
     outCaption->setGeometry(ToolsLeft, 2, 90, 20);
     m_outNum = new ClickLabel(QStringLiteral("lPatOutNum"), QString::fromLatin1(steptexts::Selected), this);
     m_outNum->setGeometry(ToolsLeft + 90, 2, 70, 20);
+    m_outCaption = outCaption;
     for (ClickLabel* l : {outCaption, m_outNum})
         connect(l, &ClickLabel::clicked, this, [this] { lOutNumClick(); });
     m_send = new ClickLabel(QStringLiteral("lPatSend"), QString::fromLatin1(steptexts::Send), this);
@@ -180,6 +181,10 @@ TPattern* PatternEditor::current() const {
 void PatternEditor::ShowPattern(int index, TSession& session) {
     if (&session == m_state.ResourceSession && !m_state.ResourceFileLoaded) return;
     if (index < 0 || index >= PatternSlots) return;
+    // A refused press's warning belongs to the pattern it was refused on.
+    if (index != m_shownSlot || &session != m_shownSession) m_maxVal->hide();
+    m_shownSlot = index;
+    m_shownSession = &session;
     const TPattern& p = *session.Patterns[size_t(index)];
     const PitchTypeInfo& type = PitchTypeOf(p.PitchType);
     const QColor colour = ColourOf(type);
@@ -203,6 +208,23 @@ void PatternEditor::ShowPattern(int index, TSession& session) {
     // A limit left over from a larger pattern must never write a step above this one's maximum.
     m_limits->clampTo(PatternUpper(p));
     RefreshOutNum();
+    refreshSend();
+}
+
+void PatternEditor::refreshSend() {
+    const TPattern* p = current();
+    const bool device = p && m_shownSession == m_state.DeviceSession && m_shownSlot == m_state.CurrentPattern &&
+                        !m_state.ResourceShown;
+    m_send->setVisible(device && m_sent.Unsent(m_shownSlot, p->StrLine.Line));
+}
+
+void PatternEditor::SetEditable(bool editable) {
+    m_outNum->setVisible(editable);
+    m_outCaption->setVisible(editable);
+    if (!editable) {
+        m_maxVal->hide();
+        m_send->hide();
+    }
 }
 
 void PatternEditor::TakePatternBackup() {
@@ -221,7 +243,7 @@ void PatternEditor::ApplyPatternChange(bool send, const QString& what) {
     if (!p) return;
     ApplyStepChange(
         m_state, ElementKind::Pattern, m_state.CurrentPattern, *p, m_state.PatOutNum,
-        [this] { ShowPattern(m_state.CurrentPattern, *m_state.DeviceSession); }, m_send, send, what);
+        [this] { ShowPattern(m_state.CurrentPattern, *m_state.DeviceSession); }, m_send, m_sent, send, what);
 }
 
 void PatternEditor::BarChanged(int n, int32_t value) {
@@ -229,13 +251,14 @@ void PatternEditor::BarChanged(int n, int32_t value) {
     if (!p || n < 1 || n > PatternStepCount) return;
     p->Steps[size_t(n - 1)] = value;
     p->BuildLine();
+    m_sent.Changed(m_state.CurrentPattern);
     ShowPattern(m_state.CurrentPattern, *m_state.DeviceSession);
     TakePatternBackup();
-    m_send->show();
 }
 
 void PatternEditor::MarkUnsent(int slot) {
-    if (slot == m_state.CurrentPattern && !m_state.ResourceShown) m_send->show();
+    m_sent.Changed(slot);
+    refreshSend();
 }
 
 void PatternEditor::showWarning(const std::string& text) {
@@ -319,9 +342,10 @@ void PatternEditor::stRandomisePClick() {
 
 void PatternEditor::lSendClick() {
     TPattern* p = current();
-    if (!p) return;
+    if (!p || m_state.ResourceShown) return; // the pattern on show is not the device's
     if (m_state.SendLine) m_state.SendLine(AddressedLine(*p, m_state.PatOutNum));
-    m_send->hide();
+    m_sent.Sent(m_state.CurrentPattern, m_state.PatOutNum, p->StrLine.Line);
+    refreshSend();
 }
 
 void PatternEditor::lOutNumClick() {

@@ -57,8 +57,11 @@ public:
     // report the change as `what`.
     void ApplyPatternChange(bool send, const QString& what);
     // Pattern slot `slot` of the device session changed without being sent (an undo or a redo):
-    // "SEND" shows for it as after a bar edit, when it is the pattern being edited.
+    // "SEND" shows for it as after a bar edit, now or when it is edited next.
     void MarkUnsent(int slot);
+    // Editing a device pattern (true) or looking at a resource pattern (false): the out number, the
+    // warning and "SEND" belong to editing.
+    void SetEditable(bool editable);
 
     // Handlers.
     void stPatternClick(int pitchType); // 1 "Chords", 2 "Scale", 3 "Chromatic"
@@ -82,6 +85,8 @@ private:
     TPattern* current() const; // the device pattern being edited
     void BarChanged(int n, int32_t value);
     void showWarning(const std::string& text);
+    // "SEND" shows while the device pattern on show differs from what was last sent for it.
+    void refreshSend();
 
     EditorState& m_state;
     ValueBarRow* m_bars = nullptr;
@@ -95,7 +100,11 @@ private:
     QLabel* m_maxVal = nullptr;
     ClickLabel* m_send = nullptr;
     ClickLabel* m_outNum = nullptr;
+    ClickLabel* m_outCaption = nullptr;
     int32_t m_contrast = 0; // PatternContrast
+    SentLines m_sent{PatternSlots}; // what each pattern last sent: the SEND mark
+    int m_shownSlot = -1;           // what the page shows: slot and session
+    const TSession* m_shownSession = nullptr;
 };
 
 } // namespace zolt

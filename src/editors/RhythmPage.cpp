@@ -122,9 +122,9 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
         TRhythm& r = current();
         r.Beats[size_t(n - 1)] = value;
         r.BuildLine();
+        m_sent.Changed(m_state.CurrentRhythm);
         ShowRhythm(m_state.CurrentRhythm, *m_state.DeviceSession);
         TakeRhythmBackup();
-        showSend();
     };
     m_bars->hooks.EditDone = [this](const QString& what) {
         if (m_state.ElementChanged) m_state.ElementChanged(ElementKind::Rhythm, m_state.CurrentRhythm, what);
@@ -220,17 +220,44 @@ TRhythm& RhythmPage::current() const {
     return *m_state.DeviceSession->Rhythms[size_t(m_state.CurrentRhythm)];
 }
 
-void RhythmPage::showSend() {
-    m_send->show();
+void RhythmPage::refreshSend() {
+    const bool device = m_state.DeviceSession && m_shownSession == m_state.DeviceSession &&
+                        m_shownSlot == m_state.CurrentRhythm && !m_state.ResourceShown;
+    m_send->setVisible(device && m_sent.Unsent(m_shownSlot, current().StrLine.Line));
 }
 
 void RhythmPage::MarkUnsent(int slot) {
-    if (slot == m_state.CurrentRhythm && !m_state.ResourceShown) showSend();
+    m_sent.Changed(slot);
+    refreshSend();
+}
+
+void RhythmPage::endNoteLength() {
+    const int slot = NoteLength.Slot;
+    if (slot < 0 || slot >= RhythmSlots || !m_state.DeviceSession) {
+        NoteLength.NoteLengthState = 0;
+        return;
+    }
+    TRhythm& r = *m_state.DeviceSession->Rhythms[size_t(slot)];
+    const LabelOutcome out = EndNoteLength(NoteLength, r.Beats);
+    m_noteInfo->hide();
+    if (!out.BeatsChanged) return;
+    r.BuildLine();
+    m_sent.Changed(slot);
+    if (m_state.ElementChanged)
+        m_state.ElementChanged(ElementKind::Rhythm, slot, QString::fromLatin1(tx::WhatNoteLength));
 }
 
 void RhythmPage::ShowRhythm(int slot, TSession& session) {
     if (&session == m_state.ResourceSession && !m_state.ResourceFileLoaded) return;
     if (slot < 0 || slot >= RhythmSlots) return;
+    const bool other = slot != m_shownSlot || &session != m_shownSession;
+    // An entry started on one rhythm never finishes on another.
+    if (NoteLength.NoteLengthState != 0 && (&session != m_state.DeviceSession || slot != NoteLength.Slot))
+        endNoteLength();
+    // A refused press's warning belongs to the rhythm it was refused on.
+    if (other) m_maxVal->hide();
+    m_shownSlot = slot;
+    m_shownSession = &session;
     const RhythmView view = ViewOf(session.Rhythms[size_t(slot)]->Beats);
     for (int n = 1; n <= RhythmBeatCount; ++n) {
         const size_t i = size_t(n - 1);
@@ -253,6 +280,7 @@ void RhythmPage::ShowRhythm(int slot, TSession& session) {
     // A limit left over from elsewhere never writes a beat above a tie.
     m_limits->clampTo(BeatLimitUpper);
     ShowOutNumber();
+    refreshSend();
 }
 
 void RhythmPage::TakeRhythmBackup() {
@@ -268,6 +296,11 @@ void RhythmPage::TakeRhythmBackup() {
 void RhythmPage::SetEditable(bool editable) {
     m_outNum->setVisible(editable);
     m_outNum2->setVisible(editable);
+    // A resource rhythm is only looked at: no warning, no prompt and no "SEND" of the device's.
+    if (!editable) {
+        m_maxVal->hide();
+        m_send->hide();
+    }
 }
 
 void RhythmPage::ShowOutNumber() {
@@ -281,14 +314,17 @@ void RhythmPage::lOutNumClick() {
 }
 
 void RhythmPage::lRhySendClick() {
-    if (m_state.SendLine) m_state.SendLine(AddressedLine(current(), m_state.RhyOutNum));
-    m_send->hide();
+    if (m_state.ResourceShown) return; // the rhythm on show is not the device's
+    TRhythm& r = current();
+    if (m_state.SendLine) m_state.SendLine(AddressedLine(r, m_state.RhyOutNum));
+    m_sent.Sent(m_state.CurrentRhythm, m_state.RhyOutNum, r.StrLine.Line);
+    refreshSend();
 }
 
 void RhythmPage::ApplyRhythmChange(bool send, const QString& what) {
     ApplyStepChange(
         m_state, ElementKind::Rhythm, m_state.CurrentRhythm, current(), m_state.RhyOutNum,
-        [this] { ShowRhythm(m_state.CurrentRhythm, *m_state.DeviceSession); }, m_send, send, what);
+        [this] { ShowRhythm(m_state.CurrentRhythm, *m_state.DeviceSession); }, m_send, m_sent, send, what);
 }
 
 // ---- transforms ----
@@ -351,14 +387,17 @@ void RhythmPage::sbRhyGateChange(int position) {
     if (m_state.ResourceShown) return;
     TRhythm& r = current();
     const RhythmBeats before = r.Beats;
-    const GateOutcome out = GateRhythm(r.Beats, position, LastGateBeats);
-    if (out == GateOutcome::NoNote) return;
+    RhythmBeats unused{}; // the page keeps what was sent per rhythm itself
+    if (GateRhythm(r.Beats, position, unused) == GateOutcome::NoNote) return;
     r.BuildLine();
-    ShowRhythm(m_state.CurrentRhythm, *m_state.DeviceSession);
-    if (out == GateOutcome::Send) {
+    // Sent unless the device was last sent exactly these beats for this rhythm, under this number:
+    // moving back and forth between positions with the same ties sends once.
+    const int slot = m_state.CurrentRhythm;
+    if (!m_sent.SentAlready(slot, m_state.RhyOutNum, r.StrLine.Line)) {
         if (m_state.SendLine) m_state.SendLine(AddressedLine(r, m_state.RhyOutNum));
-        m_send->hide();
+        m_sent.Sent(slot, m_state.RhyOutNum, r.StrLine.Line);
     }
+    ShowRhythm(slot, *m_state.DeviceSession);
     if (r.Beats != before && m_state.ElementChanged)
         m_state.ElementChanged(ElementKind::Rhythm, m_state.CurrentRhythm, QString::fromLatin1(tx::WhatGate));
 }
@@ -369,8 +408,8 @@ void RhythmPage::beatsEdited(const QString& what, bool changed, bool finished) {
     if (!changed && !finished) return;
     TRhythm& r = current();
     r.BuildLine();
+    m_sent.Changed(m_state.CurrentRhythm);
     ShowRhythm(m_state.CurrentRhythm, *m_state.DeviceSession);
-    showSend();
     if (changed && m_state.ElementChanged)
         m_state.ElementChanged(ElementKind::Rhythm, m_state.CurrentRhythm, what);
 }

@@ -104,12 +104,11 @@ public:
     // Rebuild, redisplay, send as addressed (when `send`), hide "SEND", report the change.
     void ApplyRhythmChange(bool send, const QString& what);
     // Rhythm slot `slot` of the device session changed without being sent (an undo or a redo):
-    // "SEND" shows for it as after a bar edit, when it is the rhythm being edited.
+    // "SEND" shows for it as after a bar edit, now or when it is edited next.
     void MarkUnsent(int slot);
 
-    NoteLengthEntry NoteLength;  // the note-length entry (NoteLengthState ...)
-    RhythmBeats LastGateBeats{}; // the beats the gate last sent, for whichever rhythm
-    int32_t RhythmContrast = 0;  // compress/expand offset from the backup
+    NoteLengthEntry NoteLength; // the note-length entry (NoteLengthState ...)
+    int32_t RhythmContrast = 0; // compress/expand offset from the backup
 
     ValueBarRow* bars() const { return m_bars; }
     RandomLimitLabels* limits() const { return m_limits; }
@@ -119,7 +118,14 @@ public:
 private:
     TRhythm& current() const;
     void beatsEdited(const QString& what, bool changed, bool finished);
-    void showSend();
+    // "SEND" shows while the device rhythm on show differs from what was last sent for it.
+    void refreshSend();
+    // Another rhythm (or a resource rhythm) is about to be shown: a pending note-length entry ends.
+    void endNoteLength();
+
+    SentLines m_sent{RhythmSlots}; // what each rhythm last sent: the gate's memory and the SEND mark
+    int m_shownSlot = -1;          // what the page shows: slot and session
+    const TSession* m_shownSession = nullptr;
 
     EditorState& m_state;
     ValueBarRow* m_bars = nullptr;

@@ -400,11 +400,17 @@ QString AddressedLine(const TSingleLineElement& element, int outNum) {
 }
 
 void ApplyStepChange(EditorState& state, ElementKind kind, int slot, TSingleLineElement& element, int outNum,
-                     const std::function<void()>& show, QWidget* sendLabel, bool send, const QString& what) {
+                     const std::function<void()>& show, QWidget* sendLabel, SentLines& sent, bool send,
+                     const QString& what) {
     element.BuildLine();
     if (show) show();
-    if (send && state.SendLine) state.SendLine(AddressedLine(element, outNum));
-    if (sendLabel) sendLabel->hide();
+    if (send) {
+        if (state.SendLine) state.SendLine(AddressedLine(element, outNum));
+        sent.Sent(slot, outNum, element.StrLine.Line);
+    } else {
+        sent.Changed(slot);
+    }
+    if (sendLabel) sendLabel->setVisible(sent.Unsent(slot, element.StrLine.Line));
     if (state.ElementChanged) state.ElementChanged(kind, slot, what);
 }
 

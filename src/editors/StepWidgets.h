@@ -276,8 +276,10 @@ QString AddressedLine(const TSingleLineElement& element, int outNum);
 
 // The last part of every pattern and rhythm transform: rebuild the element's line, redisplay
 // (`show`), send the line as addressed (only when `send`, and only through the window's sender,
-// which sends nothing while no device is connected), hide "SEND", and report the change.
+// which sends nothing while no device is connected) and note it in `sent`, show or hide "SEND" as
+// `sent` has it, and report the change.
 void ApplyStepChange(EditorState& state, ElementKind kind, int slot, TSingleLineElement& element, int outNum,
-                     const std::function<void()>& show, QWidget* sendLabel, bool send, const QString& what);
+                     const std::function<void()>& show, QWidget* sendLabel, SentLines& sent, bool send,
+                     const QString& what);
 
 } // namespace zolt

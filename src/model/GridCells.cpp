@@ -559,16 +559,23 @@ CellChoice ChooseCellText(TPreset& preset, Grid grid, int row, int column, const
     int32_t stored = *entry + c.Offset;
     if (grid == Grid::PreMod && column == 4 && preset.Mods[row].Destination < ModDestParamCount)
         stored = *entry + preset.ModOffsetLimit(row, false);
-    *PresetField(preset, grid, row, column) = stored;
-    // The shared motif values live in both sub-records; the lines carry Motif2's copy, written last.
-    if (grid == Grid::PreMotif && (column == 5 || column == 13))
-        *PresetField(preset, grid, 2, column) = stored;
-    // A new destination starts its target value at 0; the cell then shows the list's first entry.
-    if (grid == Grid::PreMod && column == 3) preset.Mods[row].Offset = 0;
-    preset.ObjectsToLines();
-    preset.BuildLine();
     CellChoice done;
     done.Accepted = true;
+    // The entry already held is no change: fields and lines stay as they are (a MOD destination keeps
+    // its target value; lines holding values the show clamped are not rewritten).
+    const bool shared = grid == Grid::PreMotif && (column == 5 || column == 13);
+    if (*PresetField(preset, grid, row, column) == stored &&
+        (!shared || *PresetField(preset, grid, 2, column) == stored)) {
+        done.CellText = CellText(preset, grid, row, column);
+        return done;
+    }
+    // A new destination starts its target value at 0; the cell then shows the list's first entry.
+    if (grid == Grid::PreMod && column == 3) preset.Mods[row].Offset = 0;
+    *PresetField(preset, grid, row, column) = stored;
+    // The shared motif values live in both sub-records; the lines carry Motif2's copy, written last.
+    if (shared) *PresetField(preset, grid, 2, column) = stored;
+    preset.ObjectsToLines();
+    preset.BuildLine();
     done.CellText = CellText(preset, grid, row, column);
     return done;
 }
@@ -578,10 +585,13 @@ CellChoice ChooseCellText(TChordSeq& seq, Grid grid, int row, int column, const 
     const GridColumn& c = *Shape(grid).ColumnAt(column);
     const std::optional<int> entry = FindEntry(*c.List, text);
     if (!entry) return Refuse(texts::NotInPickList(text, c.Title, *c.List), CellText(seq, grid, row, column));
-    *SeqField(seq, grid, row, column) = *entry + c.Offset;
-    seq.BuildLine();
     CellChoice done;
     done.Accepted = true;
+    int32_t& field = *SeqField(seq, grid, row, column);
+    if (field != *entry + c.Offset) { // the entry already held changes nothing
+        field = *entry + c.Offset;
+        seq.BuildLine();
+    }
     done.CellText = CellText(seq, grid, row, column);
     return done;
 }

@@ -91,7 +91,8 @@ struct CellChoice {
 
 // The user chose text in a cell. Accepted: the field(s) hold the stored value and the lines are
 // rebuilt (ObjectsToLines and BuildLine for a preset; BuildLine for a chord sequence). Refused: the
-// element is unchanged. A MOD destination change also sets the row's Offset to 0.
+// element is unchanged. Choosing the entry already held changes nothing (no field, no line). A MOD
+// destination change also sets the row's Offset to 0.
 CellChoice ChooseCellText(TPreset& preset, Grid grid, int row, int column, const std::string& text);
 CellChoice ChooseCellText(TChordSeq& seq, Grid grid, int row, int column, const std::string& text);
 

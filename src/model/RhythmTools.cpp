@@ -94,6 +94,19 @@ GateOutcome GateRhythm(RhythmBeats& beats, int position, RhythmBeats& lastGateBe
     return GateOutcome::Send;
 }
 
+namespace {
+
+// The start pick made a rest or tie a note: it goes back while it still is that note.
+bool RestoreStart(NoteLengthEntry& entry, RhythmBeats& beats) {
+    if (entry.StartSlot < 0 || entry.NoteStart < 1 || entry.NoteStart > RhythmBeatCount ||
+        beats[entry.NoteStart - 1] != NoteLengthStartVelocity)
+        return false;
+    beats[entry.NoteStart - 1] = entry.StartBefore;
+    return true;
+}
+
+} // namespace
+
 LabelOutcome VelocityMouseDown(NoteLengthEntry& entry, RhythmBeats& beats, int slot, int n, bool ctrl) {
     LabelOutcome out;
     entry.SwallowClick = false;
@@ -101,19 +114,17 @@ LabelOutcome VelocityMouseDown(NoteLengthEntry& entry, RhythmBeats& beats, int s
 
     auto refuse = [&](const char* message) {
         out.Message = message;
+        entry.SwallowClick = true;
+        if (entry.StartSlot == slot) out.BeatsChanged = RestoreStart(entry, beats);
+        entry.StartSlot = -1;
         out.InfoChange = LabelOutcome::Info::Hide;
         entry.NoteLengthState = 0;
-        entry.SwallowClick = true;
-        if (entry.StartSlot == slot && beats[entry.NoteStart - 1] == NoteLengthStartVelocity) {
-            beats[entry.NoteStart - 1] = entry.StartBefore;
-            out.BeatsChanged = true;
-        }
-        entry.StartSlot = -1;
     };
 
     switch (entry.NoteLengthState) {
     case 0: {
         entry.NoteStart = n;
+        entry.Slot = slot;
         entry.StartSlot = -1;
         out.InfoChange = LabelOutcome::Info::Show;
         out.InfoText = rhythmtexts::PickEnd(n);
@@ -175,6 +186,18 @@ LabelOutcome VelocityClick(NoteLengthEntry& entry, RhythmBeats& beats, int n) {
     if (entry.NoteLengthState != 0 || n < 1 || n > RhythmBeatCount) return out;
     beats[n - 1] = beats[n - 1] == RhythmTie ? RhythmRest : RhythmTie;
     out.BeatsChanged = true;
+    return out;
+}
+
+LabelOutcome EndNoteLength(NoteLengthEntry& entry, RhythmBeats& beats) {
+    LabelOutcome out;
+    if (entry.NoteLengthState == 1 || entry.NoteLengthState == 2) {
+        out.BeatsChanged = RestoreStart(entry, beats);
+        out.InfoChange = LabelOutcome::Info::Hide;
+    }
+    entry.NoteLengthState = 0;
+    entry.StartSlot = -1;
+    entry.SwallowClick = false;
     return out;
 }
 

@@ -222,4 +222,28 @@ void RandomiseBeats(StepView values, RandomLimits limits, int every, RandomSourc
     }
 }
 
+// ---- what the device was sent ----
+
+void SentLines::Sent(int slot, int outNum, const std::string& line) {
+    if (!inRange(slot)) return;
+    m_sent[size_t(slot)] = Entry{outNum, line};
+    m_changed[size_t(slot)] = false;
+}
+
+void SentLines::Changed(int slot) {
+    if (inRange(slot)) m_changed[size_t(slot)] = true;
+}
+
+bool SentLines::Unsent(int slot, const std::string& line) const {
+    if (!inRange(slot)) return false;
+    if (const std::optional<Entry>& sent = m_sent[size_t(slot)]) return sent->Line != line;
+    return m_changed[size_t(slot)];
+}
+
+bool SentLines::SentAlready(int slot, int outNum, const std::string& line) const {
+    if (!inRange(slot)) return false;
+    const std::optional<Entry>& sent = m_sent[size_t(slot)];
+    return sent && sent->OutNum == outNum && sent->Line == line;
+}
+
 } // namespace zolt

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace zolt {
 
@@ -151,5 +153,32 @@ void RandomiseSteps(StepView values, RandomLimits limits, int every, RandomSourc
 // selected value.
 void RandomiseBeats(StepView values, RandomLimits limits, int every, RandomSource& random, int32_t rest,
                     int32_t tie);
+
+// ---- what the device was sent ----
+
+// What this run last sent of each pattern or rhythm (its line, and the number it was sent under) and
+// which elements changed since without being sent: the pages' "SEND" marks. An element once sent
+// shows its mark while its line differs from the line sent; one never sent shows it once it changed.
+class SentLines {
+public:
+    explicit SentLines(int count) : m_sent(size_t(count)), m_changed(size_t(count), false) {}
+    // The element's line went to the device under outNum (0: its own number).
+    void Sent(int slot, int outNum, const std::string& line);
+    // The element changed without being sent.
+    void Changed(int slot);
+    // Whether the element, whose line is now `line`, shows its mark.
+    bool Unsent(int slot, const std::string& line) const;
+    // Whether exactly this line was the last one sent for the element, under the same number.
+    bool SentAlready(int slot, int outNum, const std::string& line) const;
+
+private:
+    struct Entry {
+        int OutNum;
+        std::string Line;
+    };
+    bool inRange(int slot) const { return slot >= 0 && size_t(slot) < m_sent.size(); }
+    std::vector<std::optional<Entry>> m_sent;
+    std::vector<bool> m_changed;
+};
 
 } // namespace zolt

@@ -6,8 +6,10 @@
 #include "app/SessionHistory.h"
 #include "editors/ChordSeqEditor.h"
 #include "editors/EditSessionPage.h"
+#include "editors/PatternEditor.h"
 #include "editors/PickGrid.h"
 #include "editors/PresetEditor.h"
+#include "editors/RhythmPage.h"
 #include "editors/StepWidgets.h"
 #include "support/SimProcess.h"
 
@@ -71,6 +73,7 @@ protected:
         w->OpenResourceSessionFile(library);
         w->OpenDeviceSessionFile(work);
         ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+        w->History().Reset(); // each test starts from the opened file with nothing to undo
         page = w->EditPage();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -373,6 +376,33 @@ TEST_F(HistoryTest, AnUndoneGridEditShowsTheValuesBefore) {
     EXPECT_EQ(w->State().CurrentChordSeq, 2);
 }
 
+TEST_F(HistoryTest, ConfirmingTheDestinationShownChangesNothing) {
+    Select("lePre02");
+    PickGrid* mod = w->PresetGrids()->grid(Grid::PreMod);
+    const QString dest = mod->cell(1, 3), target = mod->cell(1, 4);
+    ASSERT_NE(target, "1") << "a target the reset would change";
+    const auto before = Texts(w->DeviceSession());
+    // Enter opens the list on the entry shown; Enter again takes that entry.
+    mod->setFocus();
+    mod->setCurrentCell(1, 3);
+    QTest::keyClick(mod, Qt::Key_Return);
+    QComboBox* combo = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (combo = mod->findChild<QComboBox*>()) && combo->view()->isVisible(); }, 5000));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mod->findChild<QComboBox*>(); }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(mod->cell(1, 3), dest);
+    EXPECT_EQ(mod->cell(1, 4), target);
+    EXPECT_EQ(Texts(w->DeviceSession()), before);
+    EXPECT_FALSE(w->History().CanUndo()) << "no step for a choice that changes nothing";
+
+    // A real change of destination still starts the target at the new list's first entry.
+    w->PresetGrids()->sgPreValidateEntry(mod, 3, 1, "GlobalKey");
+    EXPECT_EQ(mod->cell(1, 4), "1");
+    EXPECT_TRUE(w->History().CanUndo());
+}
+
 TEST_F(HistoryTest, ASwapIsOneStepAndUndoShowsTheElementOnItsPage) {
     const auto before = Texts(w->DeviceSession());
     w->DeviceSession().Presets[1]->Name = "Warm pad";
@@ -414,14 +444,106 @@ TEST_F(HistoryTest, TheKeysUndoAndRedoOnEveryPage) {
     EXPECT_EQ(Status(), "Nothing to redo");
 }
 
-TEST_F(HistoryTest, OpeningAFileStartsANewHistory) {
-    Box("lePat01")->setText("Mine");
-    ASSERT_TRUE(w->History().CanUndo());
-    w->OpenDeviceSessionFile(library);
-    EXPECT_FALSE(w->History().CanUndo());
-    w->UndoClick();
-    EXPECT_EQ(w->DeviceSession().Patterns[0]->Name, "Lib 21");
-    EXPECT_EQ(Status(), "Nothing to undo");
+TEST_F(HistoryTest, OpeningAFileIsOneStepAndTheEditorsShowTheOpenedSession) {
+    const TSession& d = w->DeviceSession();
+    // What the pattern and rhythm editors show: bars and velocity labels.
+    auto shown = [this] {
+        std::vector<QString> s;
+        for (int n = 1; n <= PatternStepCount; ++n)
+            s.push_back(QString::number(Find<ValueBar>(QStringLiteral("pbStep%1").arg(n, 2, 10, QChar('0')))->value()));
+        for (int n = 1; n <= RhythmBeatCount; ++n)
+            s.push_back(Find<QLabel>(QStringLiteral("lVel%1").arg(n, 2, 10, QChar('0')))->text());
+        return s;
+    };
+    Select("lePat03");
+    Select("leRhy02");
+    Box("lePat01")->setText("Mine"); // an edit not saved
+    const auto edited = Texts(d);
+    const auto editedShown = shown();
+    ASSERT_TRUE(w->DeviceSessionUnsaved());
+
+    dialogs.openNames.push_back(library);
+    QTest::mouseClick(Control<QAbstractButton>("bEditOpenZOLTFile"), Qt::LeftButton);
+    ASSERT_EQ(d.Patterns[0]->Name, "Lib 21");
+    const auto opened = Texts(d);
+    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    // The editors show the opened session's elements, and their backups are taken of them.
+    EXPECT_NE(shown(), editedShown);
+    EXPECT_EQ(d.PatternBackup->Steps, d.Patterns[2]->Steps);
+    EXPECT_EQ(d.RhythmBackup->Beats, d.Rhythms[1]->Beats);
+    EXPECT_EQ(Find<ValueBar>("pbStep01")->value(), d.Patterns[2]->Steps[0]);
+    const auto openedShown = shown();
+
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Status(), "Undo: Open File");
+    EXPECT_EQ(Texts(d), edited) << "the session as it was, edit included";
+    EXPECT_EQ(Box("lePat01")->text(), "Mine");
+    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    EXPECT_EQ(shown(), editedShown);
+    EXPECT_EQ(d.PatternBackup->Steps, d.Patterns[2]->Steps);
+    EXPECT_EQ(d.RhythmBackup->Beats, d.Rhythms[1]->Beats);
+    QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Texts(d), opened);
+    EXPECT_EQ(shown(), openedShown);
+    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+}
+
+TEST_F(HistoryTest, AfterAnUndoOrRedoCompressStartsFromTheRestoredElements) {
+    TSession& d = w->DeviceSession();
+    auto* patterns = Find<PatternEditor>("PatternEditor");
+    auto* rhythms = Find<RhythmPage>("RhythmPage");
+    Select("lePat03");
+    Select("leRhy02");
+    // Compress both: each starts from its backup, which stays the element as selected.
+    w->State().ShiftDown = true;
+    patterns->udPatIncDecClick(false);
+    rhythms->udRhyIncDecClick(false);
+    w->State().ShiftDown = false;
+    ASSERT_NE(d.PatternBackup->Steps, d.Patterns[2]->Steps);
+    ASSERT_NE(d.RhythmBackup->Beats, d.Rhythms[1]->Beats);
+    // A step over the whole session, then back and forth over it.
+    AnswerYes();
+    QTest::mouseClick(Control<QAbstractButton>("bEditClearZOLTSession"), Qt::LeftButton);
+    for (Qt::Key key : {Qt::Key_Z, Qt::Key_Y, Qt::Key_Z}) {
+        SCOPED_TRACE(key == Qt::Key_Z ? "undo" : "redo");
+        QTest::keyClick(w.get(), key, Qt::ControlModifier);
+        EXPECT_EQ(w->State().CurrentPattern, 2) << "the user's place is kept";
+        EXPECT_EQ(w->State().CurrentRhythm, 1);
+        EXPECT_EQ(d.PatternBackup->Steps, d.Patterns[2]->Steps);
+        EXPECT_EQ(d.RhythmBackup->Beats, d.Rhythms[1]->Beats);
+        EXPECT_EQ(patterns->contrast(), 0);
+        EXPECT_EQ(rhythms->RhythmContrast, 0);
+    }
+}
+
+TEST_F(HistoryTest, AResourcePatternOrRhythmShowsOnlyWhatALookNeeds) {
+    struct Page {
+        const char *box, *list, *outCaption, *outNumber, *send, *warning;
+    } const pages[] = {{"lePat02", "lbResPatterns", "lPatOutNum2", "lPatOutNum", "lPatSend", "lPatMaxVal"},
+                       {"leRhy02", "lbResRhythms", "lRhyOutNum2", "lRhyOutNum", "lRhySend", "lRhyMaxVal"}};
+    QStringList sent;
+    w->State().SendLine = [&sent](const QString& line) {
+        sent << line;
+        return 0;
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.box);
+        Select(p.box);
+        QTest::mouseClick(Control(QString(p.box) == "lePat02" ? "pbStep05" : "pbBeat05"), Qt::RightButton);
+        ASSERT_TRUE(Control(p.send)->isVisible());
+        auto* list = Control<QListWidget>(p.list);
+        list->setCurrentRow(3);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+        ASSERT_TRUE(w->State().ResourceShown);
+        for (const char* name : {p.outCaption, p.outNumber, p.send, p.warning})
+            EXPECT_FALSE(Control(name)->isVisible()) << name;
+        QTest::mouseClick(Control(p.send), Qt::LeftButton);
+        EXPECT_TRUE(sent.isEmpty()) << "SEND does nothing while a resource element is shown";
+        Select(p.box);
+        EXPECT_TRUE(Control(p.outCaption)->isVisible());
+        EXPECT_TRUE(Control(p.send)->isVisible()) << "the bar edit is still unsent";
+    }
 }
 
 TEST_F(HistoryTest, TheSavedStateFollowsTheHistory) {

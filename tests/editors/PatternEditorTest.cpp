@@ -102,6 +102,8 @@ TEST_F(PatternPage, WheelMovesByNotchesOverTheDivisorWithCtrlOctaves) {
     };
     for (const auto& c : cases) {
         SetPattern(2, {c.start});
+        page->lSendClick(); // the device has the pattern as set
+        const auto sends = sent.size();
         divisor = c.divisor;
         state.CtrlDown = c.ctrl;
         changes.clear();
@@ -111,9 +113,8 @@ TEST_F(PatternPage, WheelMovesByNotchesOverTheDivisorWithCtrlOctaves) {
         EXPECT_EQ(P().Steps[3], c.start) << c.name;
         EXPECT_EQ(changes.size(), c.reported ? 1 : 0) << c.name;
         EXPECT_EQ(Find<QLabel>("lPatSend")->isVisibleTo(page.get()), c.reported) << c.name;
-        Find<QLabel>("lPatSend")->hide();
+        EXPECT_EQ(sent.size(), sends) << c.name << ": bar edits are never sent by themselves";
     }
-    EXPECT_TRUE(sent.isEmpty()); // bar edits are never sent by themselves
 }
 
 TEST_F(PatternPage, ClicksStepEveryBarAndARightClickOnZeroStaysZero) {

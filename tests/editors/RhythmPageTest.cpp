@@ -70,6 +70,17 @@ protected:
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(w, &e);
     }
+    // The screen and the device agree on rhythm `slot`, or "SEND" says they do not: the last line
+    // sent for it (under its own number) is the line shown.
+    void expectInStep(int slot, const char* when) {
+        const QString line = QString::fromStdString(device.Rhythms[size_t(slot)]->StrLine.Line);
+        const QString prefix = QString("<Rhym%1-").arg(slot + 21);
+        QString last;
+        for (const QString& s : sent)
+            if (s.startsWith(prefix)) last = s;
+        EXPECT_TRUE(last == line || sendShown()) << when << ": shown " << line.toStdString() << ", sent "
+                                                 << last.toStdString();
+    }
     // A press on a velocity label: its mouse-down and, on release, its click.
     void press(int n, bool ctrl) {
         state.CtrlDown = ctrl;
@@ -148,6 +159,105 @@ TEST_F(RhythmPageTest, GateBarMovesOnePositionPerNotchAndSendsOnlyNewBeats) {
     wheel(gate, -240);
     EXPECT_EQ(gate->value(), 1);
     EXPECT_EQ(sent.size(), 1); // positions 1 to 3 tie no one-beat gap: nothing new to send
+}
+
+TEST_F(RhythmPageTest, AGateStepThatChangesTheShownBeatsIsSentOrMarked) {
+    auto* gate = child<QScrollBar>("sbRhyGate");
+    const RhythmBeats original = beats();
+    gate->setValue(2); // beat 13's tie becomes a rest: sent
+    ASSERT_EQ(sent.size(), 1);
+    expectInStep(0, "gate");
+
+    // An undo gives the tie back; the user sends it; the gate takes it away again.
+    device.Rhythms[0]->Beats = original;
+    device.Rhythms[0]->BuildLine();
+    select(0);
+    page->MarkUnsent(0);
+    EXPECT_TRUE(sendShown());
+    QTest::mouseClick(child("lRhySend"), Qt::LeftButton);
+    EXPECT_FALSE(sendShown());
+    expectInStep(0, "send after the undo");
+    gate->setValue(3);
+    EXPECT_EQ(beats()[12], RhythmRest);
+    expectInStep(0, "gate after the undo");
+
+    // Rhythm 22 holds what rhythm 21 held: its gated beats equal the ones the gate sent for 21.
+    select(1);
+    ASSERT_EQ(beats(1), original);
+    gate->setValue(4);
+    EXPECT_EQ(beats(1)[12], RhythmRest);
+    expectInStep(1, "gate on another rhythm");
+    EXPECT_FALSE(sendShown());
+
+    // Back and forth between positions with the same ties sends nothing more.
+    const int count = int(sent.size());
+    gate->setValue(2);
+    gate->setValue(5);
+    EXPECT_EQ(sent.size(), count);
+    expectInStep(1, "gate without change");
+}
+
+TEST_F(RhythmPageTest, SelectingAnotherRhythmEndsAPendingNoteLengthEntry) {
+    const RhythmBeats first = beats(0), second = beats(1);
+    const std::string firstLine = device.Rhythms[0]->StrLine.Line;
+    press(20, true); // a rest: becomes 120 while the entry waits for its end
+    ASSERT_EQ(beats(0)[19], NoteLengthStartVelocity);
+    select(1);
+    EXPECT_EQ(beats(0), first) << "the start beat is back, as after a refused entry";
+    EXPECT_EQ(device.Rhythms[0]->StrLine.Line, firstLine);
+    EXPECT_FALSE(child("lNoteInfo")->isVisible());
+    EXPECT_EQ(page->NoteLength.NoteLengthState, 0);
+    EXPECT_EQ(changes, (QStringList{"0 Note length", "0 Note length"}));
+
+    // An entry started on rhythm 21 does not take its end and gate on rhythm 22.
+    select(0);
+    press(5, true);
+    select(1);
+    press(12, true); // starts a new entry here
+    press(8, true);  // before its start: refused
+    EXPECT_EQ(beats(1), second);
+    EXPECT_EQ(dialogs.messages.size(), 1);
+
+    // Looking at a resource rhythm ends an entry too.
+    select(0);
+    press(20, true);
+    state.ResourceFileLoaded = true;
+    state.ResourceShown = true;
+    page->ShowRhythm(0, resource);
+    EXPECT_EQ(beats(0), first);
+    EXPECT_EQ(page->NoteLength.NoteLengthState, 0);
+}
+
+TEST_F(RhythmPageTest, AResourceRhythmShowsNoLeftoversAndItsSendDoesNothing) {
+    device.Rhythms[0]->Beats[0] = 1;
+    state.ShiftDown = true;
+    page->udRhyIncDecClick(false); // compress refused: "Min value"
+    state.ShiftDown = false;
+    auto* warning = child<QLabel>("lRhyMaxVal");
+    ASSERT_TRUE(warning->isVisible());
+    QTest::mouseClick(bar(20), Qt::RightButton); // a bar edit: "SEND" shows
+    ASSERT_TRUE(sendShown());
+
+    state.ResourceFileLoaded = true;
+    state.ResourceShown = true;
+    page->SetEditable(false);
+    page->ShowRhythm(3, resource);
+    EXPECT_FALSE(warning->isVisible());
+    EXPECT_FALSE(sendShown());
+    EXPECT_FALSE(child("lRhyOutNum")->isVisible());
+    EXPECT_FALSE(child("lRhyOutNum2")->isVisible());
+    page->lRhySendClick();
+    EXPECT_TRUE(sent.isEmpty()) << "the device rhythm is not on show";
+
+    // Back on the device rhythm its edit is still unsent; the warning stays with the refused press.
+    state.ResourceShown = false;
+    page->SetEditable(true);
+    select(0);
+    EXPECT_TRUE(sendShown());
+    EXPECT_FALSE(warning->isVisible());
+    // Another device rhythm, unchanged, shows no mark.
+    select(2);
+    EXPECT_FALSE(sendShown());
 }
 
 TEST_F(RhythmPageTest, SendShowsAfterLabelEditsAndHidesAfterASend) {

@@ -211,6 +211,35 @@ TEST(PresetCells, ADestinationChangeResetsTheOffsetAndShowsTheFirstTarget) {
     EXPECT_EQ(p.Mods[4].Offset, 8);
 }
 
+TEST(PresetCells, ChoosingTheDestinationAlreadySetKeepsTheTargetValue) {
+    const struct {
+        int32_t destination, offset;
+        const char* shownDest;
+        const char* shownValue;
+    } cases[] = {
+        {6, 99, "PadVelo", "99"},            // a parameter
+        {151, 8, "CC 120", "02 - USB 1"},    // a controller: the channel/port
+        {0, 0, "GlobalKey", "1"},            // an offset held to the parameter's range keeps its value
+    };
+    for (const auto& c : cases) {
+        TPreset p(0);
+        p.Mods[4].Destination = c.destination;
+        p.Mods[4].Offset = c.offset;
+        p.ObjectsToLines();
+        p.BuildLine();
+        std::array<std::string, PresetLayerCount> before;
+        for (int l = 0; l < PresetLayerCount; ++l)
+            before[l] = p.Layers[l].Line;
+        ASSERT_EQ(CellText(p, Grid::PreMod, 4, 3), c.shownDest);
+        const CellChoice choice = ChooseCellText(p, Grid::PreMod, 4, 3, c.shownDest);
+        EXPECT_TRUE(choice.Accepted) << c.shownDest;
+        EXPECT_EQ(p.Mods[4].Offset, c.offset) << c.shownDest;
+        EXPECT_EQ(CellText(p, Grid::PreMod, 4, 4), c.shownValue) << c.shownDest;
+        for (int l = 0; l < PresetLayerCount; ++l)
+            EXPECT_EQ(p.Layers[l].Line, before[l]) << c.shownDest << " layer " << l + 1;
+    }
+}
+
 TEST(PresetCells, RefusedChoicesLeaveThePresetUnchanged) {
     const struct {
         Grid grid;
