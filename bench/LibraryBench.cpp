@@ -370,10 +370,14 @@ int main(int argc, char** argv) {
     std::vector<double> searches, searchCpu;
     size_t hits = 0;
     const QStringList words = Generator(seed).words();
-    // The first search after a change loads what searches look in; the median leaves it out.
+    // The first search reads the database alone (as one zoltctl search does); the next loads what
+    // later searches look in, again after every change. The median leaves both out.
+    const Times once = Measure([&] { library.search({words[0]}); });
+    Row("library: one search right after opening (the database alone, as zoltctl searches)",
+        Seconds(once.wall), Seconds(once.cpu) + " CPU", once.wall / 0.020, "none set");
     const Times load = Measure([&] { library.search({words[0]}); });
-    Row("library: first search after a scan (loads the search index)", Seconds(load.wall),
-        Seconds(load.cpu) + " CPU", load.wall / 0.020, "none set");
+    Row("library: the next search (loads the search index)", Seconds(load.wall), Seconds(load.cpu) + " CPU",
+        load.wall / 0.020, "none set");
     for (int i = 0; i < 41; ++i) {
         const QString word = words[i * 7 % words.size()];
         const Times t = Measure([&] { hits += library.search({word}).size(); });

@@ -188,6 +188,7 @@ Library::~Library() {
 LibraryStatus Library::open(bool rebuild) {
     close();
     m_index.reset();
+    m_searched = 0;
     const LibraryStatus status = OpenLibraryDatabase(m_connection, m_path, rebuild, m_busyMs);
     m_open = status.ok();
     if (!m_open) {
@@ -343,7 +344,9 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
     // and returns them in order. A word the index cannot look for exactly leaves it to the database.
     bool everyRow = true;
     QByteArray ids; // a JSON array of row ids
-    SearchIndex* index = searchIndex();
+    // The index pays from the second search on: a single search (zoltctl's) reads the rows once
+    // instead of loading them all into memory first.
+    SearchIndex* index = m_searched++ ? searchIndex() : nullptr;
     if (index && std::all_of(folded.begin(), folded.end(),
                              [](const QString& w) { return w.isValidUtf16() && !w.contains(QChar(0)); })) {
         everyRow = false;

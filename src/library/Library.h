@@ -202,6 +202,7 @@ private:
     QString m_path;
     QString m_connection; // the Qt SQL connection's name, unique per object
     std::unique_ptr<SearchIndex> m_index;
+    int m_searched = 0; // searches since the database was opened
     QString m_error;
     int m_busyMs;
     bool m_open = false;

@@ -327,6 +327,28 @@ TEST_F(LibraryTest, FileChangedBetweenScanAndUse) {
     Q_UNUSED(modified);
 }
 
+// Searches after the first look in what the library keeps in memory: every change is seen, made by
+// another connection (a scan) or by the library itself (an element read again).
+TEST_F(LibraryTest, RepeatedSearchesSeeEveryChange) {
+    writeSession("a.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 7); });
+    auto library = scanned();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Elements(library->search({"riff"})), QStringList{"a.ses pattern:21"});
+    EXPECT_GT(library->searchMemory(), 0);
+
+    writeSession("b.ses", [](TSession& s) { SetPattern(s, 22, "Riff two", 8); });
+    EXPECT_TRUE(library->scan().ok());
+    EXPECT_EQ(Elements(library->search({"riff"})), (QStringList{"a.ses pattern:21", "b.ses pattern:22"}));
+
+    const LibraryElement found = library->search({"two"}).at(0);
+    writeSession("b.ses", [](TSession& s) {
+        SetPattern(s, 22, "Riff two", 8);
+        SetPattern(s, 23, "Fresh", 9);
+    });
+    EXPECT_EQ(library->readElement(found).status, FreshElement::Reread);
+    EXPECT_EQ(Elements(library->search({"fresh"})), QStringList{"b.ses pattern:23"});
+}
+
 TEST_F(LibraryTest, ScanNeverWritesASessionFile) {
     const QString path = writeSession("a.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 7); });
     const QByteArray before = ReadAll(path);
