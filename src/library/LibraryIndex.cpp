@@ -195,9 +195,8 @@ LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path
     // The index of values takes rows in no order: a cache that holds it keeps a large scan from
     // reading and writing the same pages again and again (32 MiB; memory is taken only as used).
     Exec(db, QStringLiteral("PRAGMA cache_size = -32768"));
-    // Searches read rows here and there over the whole file: mapped, they are read in place instead of
-    // copied page by page into the cache (the mapping is the system's file cache, not this program's).
-    Exec(db, QStringLiteral("PRAGMA mmap_size = 1073741824"));
+    // No memory-mapped reads: a read error of the disk would end the program with SIGBUS instead of
+    // an error the library reports (and mapping measured no faster here).
 
     if (tables.toInt() == 0) {
         if (auto failed = CreateSchema(db, {})) return FromError(path, *failed);
