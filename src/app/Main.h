@@ -67,7 +67,7 @@ struct StartOptions {
     QString appDir;       // the program's own folder; empty: the folder of the running program
     // The screen area the window must fit in; unset: the primary screen's available area.
     std::optional<QRect> screenArea;
-    QString libraryFile;  // the library database (--library); empty: "Library.sqlite" in the program folder
+    QString libraryFile; // the library database (--library); empty: "Library.sqlite" in the program folder
 };
 
 class TfMain : public QWidget {

@@ -213,8 +213,8 @@ void PatternEditor::ShowPattern(int index, TSession& session) {
 
 void PatternEditor::refreshSend() {
     const TPattern* p = current();
-    const bool device = p && m_shownSession == m_state.DeviceSession && m_shownSlot == m_state.CurrentPattern &&
-                        !m_state.ResourceShown;
+    const bool device = p && m_shownSession == m_state.DeviceSession &&
+                        m_shownSlot == m_state.CurrentPattern && !m_state.ResourceShown;
     m_send->setVisible(device && m_sent.Unsent(m_shownSlot, p->StrLine.Line));
 }
 

@@ -101,7 +101,7 @@ private:
     ClickLabel* m_send = nullptr;
     ClickLabel* m_outNum = nullptr;
     ClickLabel* m_outCaption = nullptr;
-    int32_t m_contrast = 0; // PatternContrast
+    int32_t m_contrast = 0;         // PatternContrast
     SentLines m_sent{PatternSlots}; // what each pattern last sent: the SEND mark
     int m_shownSlot = -1;           // what the page shows: slot and session
     const TSession* m_shownSession = nullptr;

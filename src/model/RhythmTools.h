@@ -73,7 +73,7 @@ GateOutcome GateRhythm(RhythmBeats& beats, int position, RhythmBeats& lastGateBe
 struct NoteLengthEntry {
     int NoteLengthState = 0; // 0 idle, 1 waiting for the end, 2 waiting for the gate, 4 just finished
     int NoteStart = 0, NoteEnd = 0, NoteGate = 0; // beat numbers 1 to 32
-    int Slot = -1; // the rhythm slot the entry was started on
+    int Slot = -1;                                // the rhythm slot the entry was started on
     // The start pick turned a rest or tie of this rhythm slot into a note: a refused entry puts the
     // beat back, so that a refusal leaves the rhythm as it was before the first pick.
     int StartSlot = -1;

@@ -450,7 +450,8 @@ TEST_F(HistoryTest, OpeningAFileIsOneStepAndTheEditorsShowTheOpenedSession) {
     auto shown = [this] {
         std::vector<QString> s;
         for (int n = 1; n <= PatternStepCount; ++n)
-            s.push_back(QString::number(Find<ValueBar>(QStringLiteral("pbStep%1").arg(n, 2, 10, QChar('0')))->value()));
+            s.push_back(QString::number(
+                Find<ValueBar>(QStringLiteral("pbStep%1").arg(n, 2, 10, QChar('0')))->value()));
         for (int n = 1; n <= RhythmBeatCount; ++n)
             s.push_back(Find<QLabel>(QStringLiteral("lVel%1").arg(n, 2, 10, QChar('0')))->text());
         return s;

@@ -78,8 +78,8 @@ protected:
         QString last;
         for (const QString& s : sent)
             if (s.startsWith(prefix)) last = s;
-        EXPECT_TRUE(last == line || sendShown()) << when << ": shown " << line.toStdString() << ", sent "
-                                                 << last.toStdString();
+        EXPECT_TRUE(last == line || sendShown())
+            << when << ": shown " << line.toStdString() << ", sent " << last.toStdString();
     }
     // A press on a velocity label: its mouse-down and, on release, its click.
     void press(int n, bool ctrl) {

@@ -217,9 +217,9 @@ TEST(PresetCells, ChoosingTheDestinationAlreadySetKeepsTheTargetValue) {
         const char* shownDest;
         const char* shownValue;
     } cases[] = {
-        {6, 99, "PadVelo", "99"},            // a parameter
-        {151, 8, "CC 120", "02 - USB 1"},    // a controller: the channel/port
-        {0, 0, "GlobalKey", "1"},            // an offset held to the parameter's range keeps its value
+        {6, 99, "PadVelo", "99"},         // a parameter
+        {151, 8, "CC 120", "02 - USB 1"}, // a controller: the channel/port
+        {0, 0, "GlobalKey", "1"},         // an offset held to the parameter's range keeps its value
     };
     for (const auto& c : cases) {
         TPreset p(0);
