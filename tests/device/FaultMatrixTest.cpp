@@ -285,7 +285,6 @@ const Row Rows[] = {
      {"identify"},
      3,
      "zoltctl: SERIAL PORT ERROR: There has been an error trying to get the Version Info\n"
-     "zoltctl: You are connected to $PORT\n"
      "zoltctl: the device on \"$PORT\" did not answer the version request: no ZOLT there?\n",
      "",
      "",
@@ -304,7 +303,7 @@ const Row Rows[] = {
      {"--fault", "garbage:^<n>$"},
      {"identify"},
      3,
-     "zoltctl: You are connected to $PORT\nzoltctl: the device on \"$PORT\" did not give its serial number\n",
+     "zoltctl: the device on \"$PORT\" did not give its serial number\n",
      "",
      "",
      ""},
@@ -312,7 +311,7 @@ const Row Rows[] = {
      {"--fault", "silent:^<n>$"},
      {"identify"},
      3,
-     "zoltctl: There has been an error trying to get the Serial Number\nzoltctl: You are connected to $PORT\n"
+     "zoltctl: There has been an error trying to get the Serial Number\n"
      "zoltctl: the device on \"$PORT\" did not give its serial number\n",
      "",
      "",
@@ -333,7 +332,6 @@ const Row Rows[] = {
      3,
      "zoltctl: SERIAL PORT ERROR: There has been an error trying to get the Version Info The ZOLT sent noise "
      "instead: N bytes that make no line of an answer (another device, a wrong line speed or a bad cable?)\n"
-     "zoltctl: You are connected to $PORT\n"
      "zoltctl: the device on \"$PORT\" did not answer the version request: no ZOLT there?\n",
      "",
      "",

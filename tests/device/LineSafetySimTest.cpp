@@ -272,8 +272,8 @@ TEST_F(LineSafety, NoDeviceASilentOneOrALostOneIsExit3WithTheFilesAsTheyWere) {
          {"identify"},
          "zoltctl: No Serial Devices match " + dir.filePath("no-such-port") +
              " (zoltctl ports lists the ports).\n"},
-        {"fetch, nothing attached", {}, {"fetch", "-o", out, "--yes"}, "cannot open the port"},
-        {"store, nothing attached", {}, {"store", file}, "cannot open the port"},
+        {"fetch, nothing attached", {}, {"fetch", "-o", out, "--yes"}, "No Serial Devices match"},
+        {"store, nothing attached", {}, {"store", file}, "No Serial Devices match"},
         {"identify, silent device",
          {"--identity", "silent"},
          {"identify"},
