@@ -291,7 +291,8 @@ TEST_F(CliTest, UsageMistakesExitWithTwoAndEveryCommandHasHelp) {
     for (const cli::Command& c : cli::AllCommands()) {
         const Result help = Zoltctl({c.name, "--help"});
         EXPECT_EQ(help.code, 0) << c.name.toStdString();
-        EXPECT_TRUE(help.out.startsWith("Usage: zoltctl " + c.name + " [options]")) << help.out.toStdString();
+        const QString usage = c.subcommands.empty() ? " [options]" : " <command>";
+        EXPECT_TRUE(help.out.startsWith("Usage: zoltctl " + c.name + usage)) << help.out.toStdString();
     }
     EXPECT_EQ(Zoltctl({"--help"}).code, 0);
     EXPECT_EQ(Zoltctl({}).code, 2);
@@ -454,8 +455,8 @@ TEST_F(CliTest, AnOutputThatAppearsAfterItsCheckIsReplacedOnlyWithYes) {
                 EXPECT_EQ(CheckXMLFile(path("late.ses")), 0);
             } else {
                 EXPECT_EQ(r.code, 1);
-                EXPECT_EQ(r.err,
-                          "zoltctl: Warning: file exists... The File \"late.ses\" exists.  I will make a "
+                EXPECT_EQ(r.err.toStdString(),
+                          "zoltctl: Warning: file exists... The File \"late.ses\" exists. I will make a "
                           "backup of the file. OK? (answered No; --yes answers Yes)\n");
                 EXPECT_EQ(ReadAll(path("late.ses")), "appeared");
                 EXPECT_FALSE(QFileInfo::exists(path("late.bak")));

@@ -42,7 +42,11 @@ check_command() { # COMMAND [SUBCOMMAND]
   local name="$*"
   sections=$((sections + 1))
   same "man page section of $name" "$("$ctl" "$@" --help)" "$(block "$man" ".SS \"$name\"")"
-  same "completion of 'zoltctl $name -'" "$("$ctl" "$@" --help | options_of)" "$(offers "$@" -)"
+  local options
+  options=$("$ctl" "$@" --help | options_of)
+  # A command made of subcommands lists them, not options: it takes only --help.
+  [ -n "$(commands_of "$@")" ] && options=$(printf '%s\n' --help -h | sort)
+  same "completion of 'zoltctl $name -'" "$options" "$(offers "$@" -)"
 }
 for c in $commands; do
   check_command "$c"

@@ -24,6 +24,9 @@ device_zoltctl() {
       identify | request | fetch | store | verify | send)
         "$bin/zoltctl" "$@" --sleep-get 3000 --sleep-send 3000 --idle-gap 400
         return ;;
+      library)
+        "$bin/zoltctl" --library "$ZLIB" "$@"
+        return ;;
     esac
   done
   "$bin/zoltctl" "$@"
@@ -47,6 +50,11 @@ zoltctl edit Old.ses -o New.ses pattern:23 step 1=7 >/dev/null 2>&1
 cp Old.ses Library.ses
 cp Old.ses Gig-March.ses
 cp New.ses Gig-April.ses
+# The library's folders: a pattern named for the search examples, a file sharing its rhythms.
+export ZLIB=$work/library.sqlite
+mkdir -p ZOLT/backups ZOLT/shared
+sed 's|<Name>Pattern 23</Name>|<Name>Bass line // spring jam</Name>|' New.ses >ZOLT/backups/Spring.ses
+sed 's|<Name>Pattern 24</Name>|<Name>Groove 24</Name>|' Old.ses >ZOLT/shared/Shared.ses
 
 # The cases: the example as it stands (comment removed), the exit code, a check of its effect.
 declare -A code check
@@ -70,6 +78,16 @@ add 'zoltctl --port /dev/ttyACM0 send Gig.ses --element pattern:23 --as 31' 0 \
   'tail -n 4 "$log" | grep -q "^> <Patt31-" && ! tail -n 4 "$log" | grep -q STRPatt'
 add 'zoltctl diff Gig-March.ses Gig-April.ses' 1 'grep -q "^Pattern 23" out'
 add 'zoltctl diff --json Gig-March.ses Gig-April.ses' 1 'grep -q "\"equal\": false" out'
+add 'zoltctl library add ~/ZOLT/backups ~/ZOLT/shared' 0 \
+  '[ "$(zoltctl --library "$ZLIB" library folders | grep -c /ZOLT/)" = 2 ]'
+add 'zoltctl library search bass spring' 0 'grep -q "Spring.ses	pattern:23	Bass line // spring jam" out'
+add 'zoltctl library search --kind pattern groove' 0 'grep -q "Shared.ses	pattern:24	Groove 24" out'
+add 'zoltctl library same Gig.ses pattern:23' 0 'grep -q "pattern:23" out'
+add 'zoltctl library duplicates --kind rhythm' 0 'grep -q "Shared.ses	rhythm:21" out'
+add 'zoltctl library scan' 0 'true'
+add 'zoltctl library folders' 0 '[ "$(grep -c /ZOLT/ out)" = 2 ]'
+add 'zoltctl library remove ~/ZOLT/shared' 0 \
+  '[ "$(zoltctl --library "$ZLIB" library folders)" = "$HOME/ZOLT/backups" ]'
 # Blocks that are scripts run whole; named by their first zoltctl line.
 add 'zoltctl --port /dev/ttyACM0 --quiet fetch --identify -o "$new" --yes' 0 \
   'ls "$HOME"/ZOLT/backups/zolt-*.ses >/dev/null'
