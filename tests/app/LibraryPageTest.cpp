@@ -71,7 +71,8 @@ protected:
         WaitForScan();
     }
     void WaitForScan() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Page()->scanner().running(); }, 20000));
+        // Generous: under the sanitizers at -O0 on a busy machine a scan of the tree takes tens of seconds.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Page()->scanner().running(); }, 180000));
     }
     void Type(const QString& words) {
         QLineEdit* field = Find<QLineEdit>("leLibSearch");
