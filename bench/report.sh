@@ -183,15 +183,7 @@ hostile_rows() {
 if wants transfer; then
 # ---- the session transfer ------------------------------------------------------------------------
 echo "session transfer against zolt-sim ($BAUD baud, $LATENCY_MS ms latency)" >&2
-"$BIN/zolt-sim" --baud "$BAUD" --latency-ms "$LATENCY_MS" --log "$WORK/sim.log" > "$WORK/sim.out" 2>&1 &
-SIM_PID=$!
-PORT=
-for _ in $(seq 1 200); do
-  PORT=$(sed -n 's/^PORT //p' "$WORK/sim.out")
-  [ -n "$PORT" ] && break
-  sleep 0.05
-done
-[ -n "$PORT" ] || { echo "zolt-sim printed no port" >&2; exit 1; }
+start_sim --baud "$BAUD" --latency-ms "$LATENCY_MS" --log "$WORK/sim.log"
 "$BIN/zoltctl" new -o "$WORK/session.ses" > /dev/null
 
 # The requests a zoltctl command sends, as the simulator logged them; and the wire-time bound of

@@ -2,6 +2,7 @@
 // sequence cells.
 
 #include "cli/EditCommands.h"
+#include "library/Library.h"
 
 #include "cli/Files.h"
 #include "files/SessionFile.h"
@@ -11,16 +12,6 @@
 namespace zolt::cli {
 
 namespace {
-
-struct KindName {
-    const char* name;
-    ElementKind kind;
-    int first, last; // element numbers
-};
-constexpr KindName KindNames[] = {{"preset", ElementKind::Preset, 1, 8},
-                                  {"pattern", ElementKind::Pattern, 21, 40},
-                                  {"rhythm", ElementKind::Rhythm, 21, 40},
-                                  {"sequence", ElementKind::ChordSeq, 1, 5}};
 
 const QString ElementHelp = QStringLiteral("preset:1-8, pattern:21-40, rhythm:21-40 or sequence:1-5");
 
@@ -295,14 +286,9 @@ void PrintEditorMessage(Context& ctx, const QString& text) {
 }
 
 std::optional<ElementName> ParseElementName(const QString& text) {
-    const QStringList parts = text.split(':');
-    if (parts.size() != 2) return std::nullopt;
-    bool ok = false;
-    const int number = parts[1].toInt(&ok);
-    for (const KindName& k : KindNames)
-        if (parts[0] == QLatin1String(k.name) && ok && number >= k.first && number <= k.last)
-            return ElementName{k.kind, number - k.first};
-    return std::nullopt;
+    const std::optional<ElementRef> element = ParseLibraryElementName(text);
+    if (!element) return std::nullopt;
+    return ElementName{element->kind, element->number - FirstElementNumber(element->kind)};
 }
 
 void AddEditCommands(std::vector<Command>& table) {
