@@ -17,23 +17,36 @@ using namespace zolt;
 
 namespace {
 
-// The same splitting written plainly over the whole text: CR LF, CR and LF each end one line.
+// The same splitting written plainly over the whole text: CR LF, CR and LF each end one line. The
+// buffer's bounds as well: a line longer than MaxLineBytes, and every line past MaxHeldLines, is
+// noise (dropped as far as its line end, and not counted).
 QStringList ReferenceLines(const QByteArray& bytes, qint64& counted) {
     QStringList lines;
     QString line;
+    bool noise = false;
     counted = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        ++counted;
         if (c == '\r' || c == '\n') {
-            lines << line;
+            if (!noise && lines.size() < ReceiveBuffer::MaxHeldLines) {
+                lines << line;
+                counted += line.size() + 1;
+            }
+            noise = false;
             line.clear();
             if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else if (noise || line.size() >= ReceiveBuffer::MaxLineBytes ||
+                   lines.size() >= ReceiveBuffer::MaxHeldLines) {
+            noise = true;
+            line.clear();
         } else {
             line += QChar::fromLatin1(c);
         }
     }
-    if (!line.isEmpty()) lines << line;
+    if (!line.isEmpty()) {
+        lines << line;
+        counted += line.size();
+    }
     return lines;
 }
 
