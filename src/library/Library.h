@@ -26,7 +26,7 @@ namespace zolt {
 // The database file's name in the program folder.
 inline const QString LibraryFileName = QStringLiteral("Library.sqlite");
 // The layout of the database; a library of an older layout is rebuilt (its folders kept).
-constexpr int LibrarySchemaVersion = 1;
+constexpr int LibrarySchemaVersion = 2;
 // How long a locked database is waited for before the library says so.
 constexpr int LibraryBusyMs = 5000;
 

@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <atomic>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace zolt {
@@ -24,11 +26,6 @@ constexpr qint64 ApplicationId = 0x5A4F4C54;
 // SQLite's primary result codes that the library tells apart.
 constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteCantOpen = 14, SqliteCorrupt = 11,
               SqliteNotADb = 26, SqlitePerm = 3;
-
-// Qt binds a null QString as SQL NULL; the text columns hold "" for nothing.
-QString Text(const QString& s) {
-    return s.isNull() ? QStringLiteral("") : s;
-}
 
 int PrimaryCode(const QSqlError& error) {
     return error.nativeErrorCode().toInt() & 0xff;
@@ -42,10 +39,10 @@ const char* const Schema[] = {
     "TEXT)",
     // name: the whole name as the file holds it; comment: the text after "//"; search: the name with
     // its case folded (LibrarySearchText); hash: the element's values (ElementValuesHash)
+    // id: ElementRowId (a file's elements are one range of ids)
     "CREATE TABLE IF NOT EXISTS elements(id INTEGER PRIMARY KEY, file INTEGER NOT NULL, "
     "kind INTEGER NOT NULL, number INTEGER NOT NULL, name TEXT NOT NULL, comment TEXT NOT NULL, "
     "search TEXT NOT NULL, hash INTEGER NOT NULL)",
-    "CREATE INDEX IF NOT EXISTS elements_file ON elements(file)",
     "CREATE INDEX IF NOT EXISTS elements_values ON elements(kind, hash)",
 };
 // Every table a library of any layout has had; an older library loses them all (its folders kept).
@@ -357,49 +354,109 @@ std::optional<QString> StoreRecords(const QString& connection, const QString& pa
     return std::nullopt;
 }
 
-RecordWriter::RecordWriter(QSqlDatabase db)
-    : m_upsert(db), m_clear(db), m_insert(db), m_forget(db), m_forgetElements(db) {
-    m_upsert.prepare(QStringLiteral(
-        "INSERT INTO files(path, size, mtime, hash, saved, state, reason) VALUES(?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT(path) DO UPDATE SET size = excluded.size, mtime = excluded.mtime, hash = excluded.hash, "
-        "saved = excluded.saved, state = excluded.state, reason = excluded.reason RETURNING id"));
-    m_clear.prepare(QStringLiteral("DELETE FROM elements WHERE file = ?"));
-    m_insert.prepare(QStringLiteral(
-        "INSERT INTO elements(file, kind, number, name, comment, search, hash) VALUES(?, ?, ?, ?, ?, ?, ?)"));
-    m_forgetElements.prepare(
-        QStringLiteral("DELETE FROM elements WHERE file IN (SELECT id FROM files WHERE path = ?)"));
-    m_forget.prepare(QStringLiteral("DELETE FROM files WHERE path = ?"));
+qint64 ElementRowId(qint64 fileId, ElementKind kind, int number) {
+    return fileId * ElementIdsPerFile + SessionIndex(kind, number);
+}
+
+namespace {
+
+sqlite3* NativeHandle(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Binds a text as SQLite reads it; the QString outlives the statement's step.
+void BindText(sqlite3_stmt* s, int i, const QString& text) {
+    sqlite3_bind_text16(s, i, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
+}
+
+} // namespace
+
+RecordWriter::RecordWriter(QSqlDatabase db) : m_db(NativeHandle(db)) {
+    if (!m_db) {
+        m_broken = QSqlError(QStringLiteral("no SQLite connection"), {}, QSqlError::ConnectionError);
+        return;
+    }
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&m_upsert, "INSERT INTO files(path, size, mtime, hash, saved, state, reason) VALUES(?1, ?2, ?3, ?4, "
+                    "?5, ?6, ?7) "
+                    "ON CONFLICT(path) DO UPDATE SET size = excluded.size, mtime = excluded.mtime, hash = "
+                    "excluded.hash, "
+                    "saved = excluded.saved, state = excluded.state, reason = excluded.reason RETURNING id"},
+        {&m_clear, "DELETE FROM elements WHERE id >= ?1 * 64 AND id < ?1 * 64 + 64"},
+        {&m_insert, "INSERT INTO elements(id, file, kind, number, name, comment, search, hash) "
+                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"},
+        {&m_forgetElements, "DELETE FROM elements WHERE id >= (SELECT id * 64 FROM files WHERE path = ?1) "
+                            "AND id < (SELECT id * 64 + 64 FROM files WHERE path = ?1)"},
+        {&m_forget, "DELETE FROM files WHERE path = ?1"},
+    };
+    static_assert(ElementIdsPerFile == 64, "the statements above spell the range out");
+    for (const auto& [statement, sql] : statements)
+        if (sqlite3_prepare_v2(m_db, sql, -1, statement, nullptr) != SQLITE_OK) {
+            m_broken = error();
+            return;
+        }
+}
+
+RecordWriter::~RecordWriter() {
+    for (sqlite3_stmt* s : {m_upsert, m_clear, m_insert, m_forget, m_forgetElements})
+        sqlite3_finalize(s);
+}
+
+QSqlError RecordWriter::error() const {
+    return QSqlError(QStringLiteral("SQLite"), QString::fromUtf8(sqlite3_errmsg(m_db)),
+                     QSqlError::StatementError, QString::number(sqlite3_extended_errcode(m_db)));
+}
+
+std::optional<QSqlError> RecordWriter::run(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return error();
+    return std::nullopt;
 }
 
 std::optional<QSqlError> RecordWriter::write(const FileRecord& r) {
+    if (m_broken) return m_broken;
     if (r.state == FileRecord::Gone) {
-        m_forgetElements.bindValue(0, r.path);
-        if (!m_forgetElements.exec()) return m_forgetElements.lastError();
-        m_forget.bindValue(0, r.path);
-        if (!m_forget.exec()) return m_forget.lastError();
-        return std::nullopt;
+        BindText(m_forgetElements, 1, r.path);
+        if (auto failed = run(m_forgetElements)) return failed;
+        BindText(m_forget, 1, r.path);
+        return run(m_forget);
     }
-    m_upsert.bindValue(0, r.path);
-    m_upsert.bindValue(1, r.size);
-    m_upsert.bindValue(2, r.mtime);
-    m_upsert.bindValue(3, r.contentHash.isEmpty() ? QVariant() : QVariant(r.contentHash));
-    m_upsert.bindValue(4, Text(r.saved));
-    m_upsert.bindValue(5, int(r.state));
-    m_upsert.bindValue(6, r.reason.isEmpty() ? QVariant() : QVariant(r.reason));
-    if (!m_upsert.exec() || !m_upsert.next()) return m_upsert.lastError();
-    const qint64 id = m_upsert.value(0).toLongLong();
-    m_upsert.finish();
-    m_clear.bindValue(0, id);
-    if (!m_clear.exec()) return m_clear.lastError();
+    BindText(m_upsert, 1, r.path);
+    sqlite3_bind_int64(m_upsert, 2, r.size);
+    sqlite3_bind_int64(m_upsert, 3, r.mtime);
+    if (r.contentHash.isEmpty())
+        sqlite3_bind_null(m_upsert, 4);
+    else
+        sqlite3_bind_blob(m_upsert, 4, r.contentHash.constData(), int(r.contentHash.size()), SQLITE_STATIC);
+    BindText(m_upsert, 5, r.saved);
+    sqlite3_bind_int(m_upsert, 6, int(r.state));
+    if (r.reason.isEmpty())
+        sqlite3_bind_null(m_upsert, 7);
+    else
+        BindText(m_upsert, 7, r.reason);
+    if (sqlite3_step(m_upsert) != SQLITE_ROW) {
+        const QSqlError failed = error();
+        sqlite3_reset(m_upsert);
+        return failed;
+    }
+    const qint64 id = sqlite3_column_int64(m_upsert, 0);
+    if (auto failed = run(m_upsert)) return failed; // steps to the end: the row is written
+    sqlite3_bind_int64(m_clear, 1, id);
+    if (auto failed = run(m_clear)) return failed;
     for (const ElementRecord& e : r.elements) {
-        m_insert.bindValue(0, id);
-        m_insert.bindValue(1, int(e.kind));
-        m_insert.bindValue(2, e.number);
-        m_insert.bindValue(3, Text(e.fullName));
-        m_insert.bindValue(4, Text(e.comment));
-        m_insert.bindValue(5, Text(e.search));
-        m_insert.bindValue(6, e.hash);
-        if (!m_insert.exec()) return m_insert.lastError();
+        sqlite3_bind_int64(m_insert, 1, ElementRowId(id, e.kind, e.number));
+        sqlite3_bind_int64(m_insert, 2, id);
+        sqlite3_bind_int(m_insert, 3, int(e.kind));
+        sqlite3_bind_int(m_insert, 4, e.number);
+        BindText(m_insert, 5, e.fullName);
+        BindText(m_insert, 6, e.comment);
+        BindText(m_insert, 7, e.search);
+        sqlite3_bind_int64(m_insert, 8, e.hash);
+        if (auto failed = run(m_insert)) return failed;
     }
     return std::nullopt;
 }

@@ -8,6 +8,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace zolt {
 
 // A unique Qt SQL connection name ("zolt-library-N").
@@ -73,16 +76,33 @@ struct FileRecord {
 // element. Never throws. reuse: a session to load into (a reader's own, to spare making one a file).
 FileRecord ReadSessionRecord(const QString& path, TSession* reuse = nullptr);
 
-// Writes records with statements prepared once; the caller holds the transaction.
+// Writes records with statements prepared once, through SQLite's own interface on the connection's
+// handle (Qt's binding makes a name for every bound value: a first scan binds millions). The caller
+// holds the transaction.
 class RecordWriter {
 public:
     explicit RecordWriter(QSqlDatabase db);
+    ~RecordWriter();
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
     // Replaces what the library holds for r.path with r (a Gone record removes it).
     std::optional<QSqlError> write(const FileRecord& r);
 
 private:
-    QSqlQuery m_upsert, m_clear, m_insert, m_forget, m_forgetElements;
+    std::optional<QSqlError> run(sqlite3_stmt* statement);
+    QSqlError error() const;
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt *m_upsert = nullptr, *m_clear = nullptr, *m_insert = nullptr, *m_forget = nullptr,
+                 *m_forgetElements = nullptr;
+    std::optional<QSqlError> m_broken; // the statements could not be made
 };
+
+// An element's row id: its file's id times ElementIdsPerFile plus its place in the session, so that
+// a file's elements are one range of row ids (no second index to keep them by file).
+constexpr qint64 ElementIdsPerFile = 64;
+static_assert(ElementIdsPerFile >= PresetSlots + PatternSlots + RhythmSlots + ChordSeqSlots);
+qint64 ElementRowId(qint64 fileId, ElementKind kind, int number);
 
 // file lies inside one of folders (paths without a trailing '/').
 bool UnderAnyFolder(const QString& file, const QStringList& folders);
