@@ -292,7 +292,27 @@ void LibraryPage::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
 }
 
-LibraryPage::~LibraryPage() = default;
+LibraryPage::~LibraryPage() {
+    if (m_indexThread) {
+        m_indexThread->wait();
+        delete m_indexThread;
+    }
+}
+
+void LibraryPage::LoadSearchIndex() {
+    // A scan changes the library until its end (which refreshes the list, and so asks again).
+    if (m_indexThread || m_scanner.running()) return;
+    m_indexThread = QThread::create([this, path = m_path] { m_loadedIndex = LoadLibrarySearchIndex(path); });
+    connect(m_indexThread, &QThread::finished, this, [this] {
+        m_indexThread->deleteLater();
+        m_indexThread = nullptr;
+        LibrarySearchIndexPtr index = std::move(m_loadedIndex);
+        if (!index || !m_library) return; // the list stays as the database gave it
+        m_library->setSearchIndex(std::move(index));
+        Refresh();
+    });
+    m_indexThread->start();
+}
 
 void LibraryPage::open() {
     m_library = std::make_unique<Library>(m_path);
@@ -310,6 +330,10 @@ void LibraryPage::open() {
         ShowMessage(status.message);
         return;
     }
+    // Searches never wait for the index in memory to be loaded: it is loaded in a worker thread now
+    // and whenever the library changed, and the list is made again once it is there.
+    m_library->setSearchIndexLoader([this] { LoadSearchIndex(); });
+    LoadSearchIndex();
     fillFolders();
     showCount();
 }

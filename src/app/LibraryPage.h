@@ -138,12 +138,17 @@ private:
     void showCount();
     void pollScan();
     void scanFinished(const ScanSummary& summary);
+    // Loads the library's search index in a worker thread and hands it to the library (see
+    // Library::setSearchIndexLoader); the list is then made again.
+    void LoadSearchIndex();
     std::optional<ElementKind> kindFilter() const;
 
     Dialogs& m_dialogs;
     QString m_path;
     std::unique_ptr<Library> m_library;
     LibraryScanner m_scanner;
+    QThread* m_indexThread = nullptr;
+    LibrarySearchIndexPtr m_loadedIndex; // written by the worker, read once it has ended
     LibraryResultsModel* m_model = nullptr;
     QListWidget* m_folders = nullptr;
     QPushButton *m_add = nullptr, *m_remove = nullptr, *m_scan = nullptr, *m_cancel = nullptr;

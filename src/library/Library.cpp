@@ -254,7 +254,6 @@ std::optional<QString> Library::removeFolders(const QStringList& dirs) {
         if (!q.exec()) return m_error = t.fail(q.lastError());
     }
     if (auto error = RemoveFilesOutsideFolders(t)) return m_error = *error;
-    m_index.reset(); // this connection's own commits leave its data_version as it was
     if (!t.commit()) return m_error = t.error();
     return std::nullopt;
 }
@@ -264,70 +263,81 @@ ScanSummary Library::scan(ScanHooks hooks) {
     return ScanLibrary(m_path, hooks);
 }
 
-// What a search needs to find its elements without reading every row of the database: each
-// element's folded name as UTF-8 in one buffer (a substring of the folded UTF-8 is a substring of the
-// folded name, and the other way round), its row id and kind, and how many elements hold each set of
-// values that more than one holds. Loaded when first needed and again when the database changed: a
-// commit of any other connection changes its data_version; this object's own writes drop the index.
-struct Library::SearchIndex {
-    qint64 dataVersion = -1;
-    QByteArray text;             // the folded names, each followed by '\0'
-    std::vector<quint32> starts; // where each element's name starts in text; one more at the end
-    std::vector<qint64> ids;     // each element's row id
-    std::vector<quint8> kinds;
-    std::vector<quint32> unsure; // elements whose name is not plain UTF-16: always handed to the database
-    std::map<std::pair<int, qint64>, int> holders; // (kind, values hash) -> elements holding them, > 1
-};
-
 namespace {
-
-std::optional<qint64> DataVersion(const QSqlDatabase& db) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA data_version")) || !q.next()) return std::nullopt;
-    return q.value(0).toLongLong();
-}
 
 bool Contains(const char* begin, const char* end, const QByteArray& word) {
     return memmem(begin, size_t(end - begin), word.constData(), size_t(word.size())) != nullptr;
 }
 
+// The elements of the index whose folded name holds every word (folded, UTF-8), of kind when given,
+// in the index's order. A substring of a name's folded UTF-8 is a substring of the folded name and the
+// other way round: UTF-8 never starts a character inside another.
+std::vector<LibraryElement> SearchIn(const LibrarySearchIndex& index, std::vector<QByteArray> words,
+                                     std::optional<ElementKind> kind) {
+    // The longest word first: it is found in the fewest places.
+    std::sort(words.begin(), words.end(),
+              [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
+    const char* text = index.text.constData();
+    const char* end = text + index.text.size();
+    const auto& starts = index.textStarts;
+    std::vector<LibraryElement> out;
+    const QByteArray& first = words.front();
+    for (const char* at = text; at < end;) {
+        const void* hit = memmem(at, size_t(end - at), first.constData(), size_t(first.size()));
+        if (!hit) break;
+        const auto offset = quint32(static_cast<const char*>(hit) - text);
+        const size_t i = size_t(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+        at = text + starts[i + 1];
+        if (kind && index.kinds[i] != quint8(*kind)) continue;
+        bool all = true;
+        for (size_t w = 1; all && w < words.size(); ++w)
+            all = Contains(text + starts[i], text + starts[i + 1], words[w]);
+        if (!all) continue;
+        LibraryElement e;
+        e.file = index.paths[qsizetype(index.files[i])];
+        e.kind = ElementKind(index.kinds[i]);
+        e.number = index.numbers[i];
+        const quint32 name = index.nameStarts[i];
+        e.fullName =
+            QString::fromUtf8(index.names.constData() + name, qsizetype(index.nameStarts[i + 1] - name - 1));
+        NameParts parts = SplitElementName(e.fullName);
+        e.name = std::move(parts.name);
+        e.comment = std::move(parts.comment);
+        e.valuesHash = index.hashes[i];
+        e.same = int(index.same[i]);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 } // namespace
 
-Library::SearchIndex* Library::searchIndex() {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const std::optional<qint64> version = DataVersion(db);
-    if (!version) return nullptr;
-    if (m_index && m_index->dataVersion == *version) return m_index.get();
-    m_index.reset();
-    auto index = std::make_unique<SearchIndex>();
-    index->dataVersion = *version;
-    // One snapshot for both reads.
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("BEGIN"))) return nullptr;
-    bool ok = q.exec(QStringLiteral("SELECT id, kind, search FROM elements"));
-    while (ok && q.next()) {
-        const QString search = q.value(2).toString();
-        if (!search.isValidUtf16() || search.contains(QChar(0)))
-            index->unsure.push_back(quint32(index->ids.size()));
-        index->starts.push_back(quint32(index->text.size()));
-        index->text += search.toUtf8();
-        index->text += '\0';
-        index->ids.push_back(q.value(0).toLongLong());
-        index->kinds.push_back(quint8(q.value(1).toInt()));
+std::optional<qint64> Library::generation() {
+    return LibraryGeneration(QSqlDatabase::database(m_connection, false));
+}
+
+void Library::setSearchIndexLoader(std::function<void()> loader) {
+    m_loader = std::move(loader);
+}
+
+void Library::setSearchIndex(LibrarySearchIndexPtr index) {
+    if (index) m_index = std::move(index);
+}
+
+bool Library::searchIndexCurrent() {
+    const std::optional<qint64> now = m_open ? generation() : std::nullopt;
+    return m_index && now && m_index->generation == *now;
+}
+
+const LibrarySearchIndex* Library::searchIndex() {
+    const bool first = m_searched++ == 0;
+    if (searchIndexCurrent()) return m_index.get();
+    if (m_loader) {
+        m_loader();
+        return nullptr;
     }
-    index->starts.push_back(quint32(index->text.size()));
-    ok = ok && q.exec(QStringLiteral(
-                   "SELECT kind, hash, count(*) FROM elements GROUP BY kind, hash HAVING count(*) > 1"));
-    while (ok && q.next())
-        index->holders[{q.value(0).toInt(), q.value(1).toLongLong()}] = q.value(2).toInt();
-    QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-    if (!ok || index->text.size() > std::numeric_limits<quint32>::max()) return nullptr;
-    index->text.squeeze();
-    index->starts.shrink_to_fit();
-    index->ids.shrink_to_fit();
-    index->kinds.shrink_to_fit();
-    m_index = std::move(index);
+    if (first) return nullptr;
+    m_index = LoadSearchIndex(QSqlDatabase::database(m_connection, false), m_path, nullptr);
     return m_index.get();
 }
 
@@ -340,61 +350,22 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
             folded << LibrarySearchText(part);
     if (!m_open || folded.isEmpty()) return out;
 
-    // The index picks the elements that hold every word; the database then checks each of them again
-    // and returns them in order. A word the index cannot look for exactly leaves it to the database.
-    bool everyRow = true;
-    QByteArray ids; // a JSON array of row ids
-    // The index pays from the second search on: a single search (zoltctl's) reads the rows once
-    // instead of loading them all into memory first.
-    SearchIndex* index = m_searched++ ? searchIndex() : nullptr;
-    if (index && std::all_of(folded.begin(), folded.end(),
-                             [](const QString& w) { return w.isValidUtf16() && !w.contains(QChar(0)); })) {
-        everyRow = false;
+    // A word the index cannot look for exactly (not plain UTF-16, or holding a NUL) is left to the
+    // database.
+    const bool plain = std::all_of(folded.begin(), folded.end(), [](const QString& w) {
+        return w.isValidUtf16() && !w.contains(QChar(0));
+    });
+    if (const LibrarySearchIndex* index = plain ? searchIndex() : nullptr) {
         std::vector<QByteArray> utf8;
         for (const QString& w : folded)
             utf8.push_back(w.toUtf8());
-        // The longest word first: it is found in the fewest places.
-        std::sort(utf8.begin(), utf8.end(),
-                  [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
-        const char* text = index->text.constData();
-        const char* end = text + index->text.size();
-        auto holdsAll = [&](size_t i) {
-            if (kind && index->kinds[i] != quint8(*kind)) return false;
-            for (size_t w = 1; w < utf8.size(); ++w)
-                if (!Contains(text + index->starts[i], text + index->starts[i + 1], utf8[w])) return false;
-            return true;
-        };
-        std::vector<quint32> found;
-        const QByteArray& first = utf8.front();
-        for (const char* at = text; at < end;) {
-            const void* hit = memmem(at, size_t(end - at), first.constData(), size_t(first.size()));
-            if (!hit) break;
-            const size_t i = size_t(std::upper_bound(index->starts.begin(), index->starts.end(),
-                                                     quint32(static_cast<const char*>(hit) - text)) -
-                                    index->starts.begin()) -
-                             1;
-            if (holdsAll(i)) found.push_back(quint32(i));
-            at = text + index->starts[i + 1];
-        }
-        for (quint32 i : index->unsure)
-            if (!kind || index->kinds[i] == quint8(*kind)) found.push_back(i);
-        if (found.empty()) return out;
-        ids.reserve(qsizetype(found.size()) * 8 + 2);
-        ids += '[';
-        for (quint32 i : found) {
-            if (ids.size() > 1) ids += ',';
-            ids += QByteArray::number(index->ids[i]);
-        }
-        ids += ']';
+        return SearchIn(*index, std::move(utf8), kind);
     }
 
     // A plain substring test on the folded names: every character stands for itself (no pattern
     // characters to escape, as LIKE would need). The statement's text depends only on how many words
-    // there are; the words and the row ids are bound.
-    QString sql =
-        everyRow ? "SELECT " + ElementColumns + " FROM elements e JOIN files f ON f.id = e.file WHERE "
-                 : QStringLiteral("SELECT f.path, e.kind, e.number, e.name, e.hash FROM json_each(?) j "
-                                  "JOIN elements e ON e.id = j.value JOIN files f ON f.id = e.file WHERE ");
+    // there are; the words are bound.
+    QString sql = "SELECT " + ElementColumns + " FROM elements e JOIN files f ON f.id = e.file WHERE ";
     for (qsizetype i = 0; i < folded.size(); ++i)
         sql += QStringLiteral("instr(e.search, ?) > 0 AND ");
     sql += kind ? QStringLiteral("e.kind = ?") : QStringLiteral("1");
@@ -402,7 +373,6 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(sql);
-    if (!everyRow) q.addBindValue(QString::fromLatin1(ids));
     for (const QString& w : folded)
         q.addBindValue(w);
     if (kind) q.addBindValue(int(*kind));
@@ -410,14 +380,8 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
         m_error = librarytexts::DatabaseError(m_path, q.lastError().text());
         return out;
     }
-    while (q.next()) {
+    while (q.next())
         out.push_back(ElementFromRow(q));
-        if (!everyRow) {
-            LibraryElement& e = out.back();
-            const auto holders = index->holders.find({int(e.kind), e.valuesHash});
-            e.same = holders == index->holders.end() ? 0 : holders->second - 1;
-        }
-    }
     return out;
 }
 
@@ -507,14 +471,12 @@ FreshElement Library::readElement(const LibraryElement& element) {
     if (m_open) stale = StoredContentHash(m_connection, element.file);
     if (record.state == FileRecord::Gone || record.state != FileRecord::Indexed) {
         if (m_open) StoreRecords(m_connection, m_path, {record});
-        m_index.reset();
         out.status = FreshElement::Gone;
         out.message = record.state == FileRecord::Gone ? librarytexts::FileGone : record.reason;
         return out;
     }
     const bool changed = !stale || *stale != QString::fromLatin1(record.contentHash.toHex());
     if (changed && m_open) StoreRecords(m_connection, m_path, {record});
-    if (changed) m_index.reset();
     const ElementRecord* now = nullptr;
     for (const ElementRecord& e : record.elements)
         if (e.kind == element.kind && e.number == element.number) now = &e;
@@ -533,11 +495,7 @@ FreshElement Library::readElement(const LibraryElement& element) {
 }
 
 qint64 Library::searchMemory() const {
-    if (!m_index) return 0;
-    return m_index->text.capacity() + qint64(m_index->starts.capacity() * sizeof(quint32)) +
-           qint64(m_index->ids.capacity() * sizeof(qint64)) + qint64(m_index->kinds.capacity()) +
-           qint64(m_index->unsure.capacity() * sizeof(quint32)) +
-           qint64(m_index->holders.size()) * 64; // a map node: the pair, the count and the tree's links
+    return m_index ? m_index->memory() : 0;
 }
 
 int Library::fileCount() {

@@ -141,6 +141,17 @@ struct FreshElement {
     bool usable() const { return status == Fresh || status == Reread; }
 };
 
+// What searches look in, held in memory: every indexed element's folded name, name, kind, number,
+// file and how many others hold its values, in the order results are listed. Made in one read of the
+// database and never changed after, so a worker thread can load it and hand it to the Library that
+// searches (LoadLibrarySearchIndex). It knows the generation of the database it was read from: every
+// write of any program makes a new one, and an index of an older generation is out of date.
+struct LibrarySearchIndex;
+using LibrarySearchIndexPtr = std::shared_ptr<const LibrarySearchIndex>;
+// Loads the index of the library at databasePath on a connection of its own (callable from any
+// thread). Null when the database could not be read; error then says why.
+LibrarySearchIndexPtr LoadLibrarySearchIndex(const QString& databasePath, QString* error = nullptr);
+
 class Library {
 public:
     // busyMs: how long a lock held by another program is waited for before an operation gives up.
@@ -190,18 +201,30 @@ public:
     int fileCount();
     std::vector<RefusedFile> refusedFiles();
 
+    // Searches look in an index in memory (LibrarySearchIndex). Without a loader, the first search
+    // after opening reads the database alone (one search, as zoltctl makes, costs less than loading
+    // the index) and the next loads the index on this thread, again whenever it is out of date.
+    // With a loader (the window), this object never loads it: when its index is missing or out of
+    // date it calls loader, which loads one elsewhere and hands it over with setSearchIndex, and it
+    // answers from the database meanwhile (never from an index that is out of date).
+    void setSearchIndexLoader(std::function<void()> loader);
+    void setSearchIndex(LibrarySearchIndexPtr index);
+    // The index is there and of the database's generation now.
+    bool searchIndexCurrent();
+
     QString lastError() const { return m_error; }
-    // The bytes the search index holds in memory (0 before the first search).
+    // The bytes the search index holds in memory (0 while there is none).
     qint64 searchMemory() const;
 
 private:
-    struct SearchIndex;
-    // The search index of this object, loaded when first needed and again after the database changed.
-    SearchIndex* searchIndex();
+    // The index to search in (see setSearchIndexLoader); null: search the database.
+    const LibrarySearchIndex* searchIndex();
+    std::optional<qint64> generation();
 
     QString m_path;
     QString m_connection; // the Qt SQL connection's name, unique per object
-    std::unique_ptr<SearchIndex> m_index;
+    LibrarySearchIndexPtr m_index;
+    std::function<void()> m_loader;
     int m_searched = 0; // searches since the database was opened
     QString m_error;
     int m_busyMs;

@@ -5,6 +5,7 @@
 #include "files/Texts.h"
 #include "library/LibraryTexts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,9 +45,12 @@ const char* const Schema[] = {
     "kind INTEGER NOT NULL, number INTEGER NOT NULL, name TEXT NOT NULL, comment TEXT NOT NULL, "
     "search TEXT NOT NULL, hash INTEGER NOT NULL)",
     "CREATE INDEX IF NOT EXISTS elements_values ON elements(kind, hash)",
+    // One row: counted up by every write, so that a search index tells whether it is out of date
+    // (SQLite's own data_version is a connection's, and the window loads its index on another one).
+    "CREATE TABLE IF NOT EXISTS generation(n INTEGER NOT NULL)",
 };
 // Every table a library of any layout has had; an older library loses them all (its folders kept).
-const char* const KnownTables[] = {"elements", "files", "folders"};
+const char* const KnownTables[] = {"elements", "files", "folders", "generation"};
 
 bool Exec(QSqlDatabase db, const QString& sql, QSqlError* error = nullptr, QVariant* first = nullptr) {
     QSqlQuery q(db);
@@ -108,6 +112,13 @@ std::optional<QSqlError> CreateSchema(QSqlDatabase db, const QStringList& keepFo
     for (const char* sql : Schema)
         if (!Exec(db, QLatin1String(sql), &error)) return fail();
     QSqlQuery q(db);
+    // A rebuilt library counts on from where no earlier one of this file can have come.
+    q.prepare(QStringLiteral("INSERT INTO generation(n) VALUES(?)"));
+    q.addBindValue(QDateTime::currentMSecsSinceEpoch() * 1000);
+    if (!q.exec()) {
+        error = q.lastError();
+        return fail();
+    }
     q.prepare(QStringLiteral("INSERT OR IGNORE INTO folders(path) VALUES(?)"));
     for (const QString& folder : keepFolders) {
         q.addBindValue(folder);
@@ -230,7 +241,8 @@ bool Transaction::begin() {
 
 bool Transaction::commit() {
     QSqlError error;
-    if (!Exec(m_db, QStringLiteral("COMMIT"), &error)) {
+    if (!Exec(m_db, QStringLiteral("UPDATE generation SET n = n + 1"), &error) ||
+        !Exec(m_db, QStringLiteral("COMMIT"), &error)) {
         fail(error);
         return false;
     }
@@ -358,13 +370,13 @@ qint64 ElementRowId(qint64 fileId, ElementKind kind, int number) {
     return fileId * ElementIdsPerFile + SessionIndex(kind, number);
 }
 
-namespace {
-
 sqlite3* NativeHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3* const*>(handle.constData());
 }
+
+namespace {
 
 // Binds a text as SQLite reads it; the QString outlives the statement's step.
 void BindText(sqlite3_stmt* s, int i, const QString& text) {

@@ -104,6 +104,31 @@ constexpr qint64 ElementIdsPerFile = 64;
 static_assert(ElementIdsPerFile >= PresetSlots + PatternSlots + RhythmSlots + ChordSeqSlots);
 qint64 ElementRowId(qint64 fileId, ElementKind kind, int number);
 
+// The SQLite connection under a Qt SQL one (null when it is not one).
+sqlite3* NativeHandle(const QSqlDatabase& db);
+
+// The library's generation (see LibrarySearchIndex); nothing when it cannot be read.
+std::optional<qint64> LibraryGeneration(const QSqlDatabase& db);
+
+struct LibrarySearchIndex {
+    qint64 generation = -1;
+    // Per element, in the order results are listed (file path as UTF-8 bytes, then kind, number):
+    QByteArray text;                 // the folded names as UTF-8, each followed by '\0'
+    std::vector<quint32> textStarts; // where each starts in text; one more at the end
+    QByteArray names;                // the names as the files hold them, UTF-8, each followed by '\0'
+    std::vector<quint32> nameStarts; // as textStarts
+    std::vector<quint32> files;      // index into paths
+    std::vector<quint8> kinds, numbers;
+    std::vector<quint32> same; // how many other elements hold the same values
+    std::vector<qint64> hashes;
+    QStringList paths; // the indexed files, sorted
+    size_t size() const { return files.size(); }
+    qint64 memory() const;
+};
+
+// Reads the index on an open connection (one read transaction).
+LibrarySearchIndexPtr LoadSearchIndex(const QSqlDatabase& db, const QString& path, QString* error);
+
 // file lies inside one of folders (paths without a trailing '/').
 bool UnderAnyFolder(const QString& file, const QStringList& folders);
 

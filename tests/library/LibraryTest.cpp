@@ -349,6 +349,39 @@ TEST_F(LibraryTest, RepeatedSearchesSeeEveryChange) {
     EXPECT_EQ(Elements(library->search({"fresh"})), QStringList{"b.ses pattern:23"});
 }
 
+// The window's way: the index is loaded on another thread and handed over. Searches then never load
+// it themselves, and never answer from an index older than the database.
+TEST_F(LibraryTest, AnIndexLoadedElsewhereIsUsedOnlyWhileCurrent) {
+    writeSession("a.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 7); });
+    auto library = scanned();
+    int asked = 0;
+    library->setSearchIndexLoader([&] { ++asked; });
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Elements(library->search({"riff"})), QStringList{"a.ses pattern:21"});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(library->searchMemory(), 0);
+
+    LibrarySearchIndexPtr index;
+    std::thread([&] { index = LoadLibrarySearchIndex(library->path()); }).join();
+    ASSERT_TRUE(index);
+    library->setSearchIndex(index);
+    EXPECT_TRUE(library->searchIndexCurrent());
+    const std::vector<LibraryElement> found = library->search({"riff"});
+    EXPECT_EQ(Elements(found), QStringList{"a.ses pattern:21"});
+    EXPECT_EQ(asked, 2);
+    EXPECT_GT(library->searchMemory(), 0);
+
+    // Another program's scan puts it out of date: the database answers, and a new one is asked for.
+    writeSession("b.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 7); });
+    EXPECT_TRUE(ScanLibrary(library->path()).ok());
+    EXPECT_FALSE(library->searchIndexCurrent());
+    const std::vector<LibraryElement> now = library->search({"riff"});
+    EXPECT_EQ(Elements(now), (QStringList{"a.ses pattern:21", "b.ses pattern:21"}));
+    EXPECT_EQ(now.at(0).same, 1);
+    EXPECT_EQ(found.at(0).same, 0);
+    EXPECT_EQ(asked, 3);
+}
+
 TEST_F(LibraryTest, ScanNeverWritesASessionFile) {
     const QString path = writeSession("a.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 7); });
     const QByteArray before = ReadAll(path);
