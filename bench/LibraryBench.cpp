@@ -390,7 +390,7 @@ int main(int argc, char** argv) {
         Seconds(Median(searches)), "20 ms", Median(searches) / 0.020, "≤ 1");
     Row("library: search, CPU (the same searches)", Seconds(Median(searchCpu)), "20 ms",
         Median(searchCpu) / 0.020, "none set");
-    Row("library: search index in memory (folded names, row ids, shared values)",
+    Row("library: search index in memory (names as held and folded, files, shared values)",
         QString::number(double(library.searchMemory()) / 1e6, 'f', 1) + " MB",
         QString::number(double(treeBytes) / 1e6, 'f', 1) + " MB the session files",
         double(library.searchMemory()) / double(treeBytes), "none set");

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <sqlite3.h>
@@ -344,11 +345,7 @@ FileRecord ReadSessionRecord(const QString& path, TSession* reuse) {
     for (size_t i = 0; i < elements.size(); ++i) {
         const ElementKind kind = KindAt(int(i));
         const TElement& e = *elements[i];
-        ElementRecord element{kind, e.Number(), QString::fromStdString(e.Name),
-                              {},   {},         ElementValuesHash(e, kind)};
-        element.comment = SplitElementName(element.fullName).comment;
-        element.search = LibrarySearchText(element.fullName);
-        r.elements.push_back(std::move(element));
+        r.elements.push_back({kind, e.Number(), ElementNameTexts(e.Name), ElementValuesHash(e, kind)});
     }
     r.state = FileRecord::Indexed;
     r.bytes = std::move(bytes);
@@ -383,7 +380,40 @@ void BindText(sqlite3_stmt* s, int i, const QString& text) {
     sqlite3_bind_text16(s, i, text.utf16(), int(text.size() * 2), SQLITE_STATIC);
 }
 
+void BindUtf8(sqlite3_stmt* s, int i, const std::string& text) {
+    sqlite3_bind_text(s, i, text.data(), int(text.size()), SQLITE_STATIC);
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 } // namespace
+
+NameTexts ElementNameTexts(const std::string& name) {
+    NameTexts out;
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return (unsigned char)c < 0x80; })) {
+        const QString full = QString::fromStdString(name);
+        out.fullName = full.toStdString();
+        out.comment = SplitElementName(full).comment.toStdString();
+        out.search = LibrarySearchText(full).toStdString();
+        return out;
+    }
+    out.fullName = name;
+    out.search = name;
+    for (char& c : out.search)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    const size_t at = name.find("//");
+    if (at != std::string::npos) {
+        size_t begin = at + 2, end = name.size();
+        while (begin < end && IsBlank(name[begin]))
+            ++begin;
+        while (end > begin && IsBlank(name[end - 1]))
+            --end;
+        out.comment = name.substr(begin, end - begin);
+    }
+    return out;
+}
 
 RecordWriter::RecordWriter(QSqlDatabase db) : m_db(NativeHandle(db)) {
     if (!m_db) {
@@ -464,9 +494,9 @@ std::optional<QSqlError> RecordWriter::write(const FileRecord& r) {
         sqlite3_bind_int64(m_insert, 2, id);
         sqlite3_bind_int(m_insert, 3, int(e.kind));
         sqlite3_bind_int(m_insert, 4, e.number);
-        BindText(m_insert, 5, e.fullName);
-        BindText(m_insert, 6, e.comment);
-        BindText(m_insert, 7, e.search);
+        BindUtf8(m_insert, 5, e.name.fullName);
+        BindUtf8(m_insert, 6, e.name.comment);
+        BindUtf8(m_insert, 7, e.name.search);
         sqlite3_bind_int64(m_insert, 8, e.hash);
         if (auto failed = run(m_insert)) return failed;
     }

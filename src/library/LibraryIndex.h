@@ -46,12 +46,19 @@ private:
 // The message for a database error on path: locked, unwritable or other.
 QString DatabaseMessage(const QString& path, const QSqlError& error);
 
+// An element's name as the database keeps it, UTF-8: the whole name, its comment (SplitElementName)
+// and its folded text (LibrarySearchText).
+struct NameTexts {
+    std::string fullName, comment, search;
+};
+// A name of ASCII characters only (most are) is split and folded on its bytes, any other through
+// QString; both give what SplitElementName and LibrarySearchText give.
+NameTexts ElementNameTexts(const std::string& name);
+
 struct ElementRecord {
     ElementKind kind;
     int number;
-    QString fullName;
-    QString comment; // the text after "//"
-    QString search;  // fullName with its case folded
+    NameTexts name;
     qint64 hash;
 };
 

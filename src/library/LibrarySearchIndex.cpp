@@ -4,12 +4,9 @@
 #include "library/LibraryIndex.h"
 #include "library/LibraryTexts.h"
 
-#include <QHash>
-
 #include <algorithm>
 #include <numeric>
 #include <sqlite3.h>
-#include <unordered_map>
 
 namespace zolt {
 namespace {
@@ -17,7 +14,9 @@ namespace {
 // A statement that is finalized however the reading ends.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { m_ok = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) == SQLITE_OK; }
+    Statement(sqlite3* db, const char* sql) {
+        m_ok = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) == SQLITE_OK;
+    }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -35,20 +34,13 @@ private:
     bool m_ok = false;
 };
 
-struct ValuesKey {
-    int kind;
-    qint64 hash;
-    bool operator==(const ValuesKey& o) const { return kind == o.kind && hash == o.hash; }
-};
-struct ValuesKeyHash {
-    size_t operator()(const ValuesKey& k) const { return size_t(k.hash) ^ (size_t(k.kind) * 0x9E3779B97F4A7C15ULL); }
-};
-
 // Ends the read transaction however the reading ends.
 struct ReadTransaction {
     sqlite3* db;
     bool open;
-    explicit ReadTransaction(sqlite3* d) : db(d) { open = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    explicit ReadTransaction(sqlite3* d) : db(d) {
+        open = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     ~ReadTransaction() {
         if (open) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
@@ -90,78 +82,69 @@ LibrarySearchIndexPtr LoadSearchIndex(const QSqlDatabase& db, const QString& pat
     if (!generation.ok() || generation.step() != SQLITE_ROW) return failed();
     index->generation = generation.integer(0);
 
-    // The files in the order results list them: SQLite compares texts as their UTF-8 bytes.
-    QHash<qint64, quint32> place; // file id -> index into paths
     {
-        Statement files(h, "SELECT id, path FROM files WHERE state = 0 ORDER BY path");
-        if (!files.ok()) return failed();
-        int rc;
-        while ((rc = files.step()) == SQLITE_ROW) {
-            place.insert(files.integer(0), quint32(index->paths.size()));
-            const QByteArrayView p = files.text(1);
-            index->paths << QString::fromUtf8(p.data(), p.size());
-        }
-        if (rc != SQLITE_DONE) return failed();
+        // Room for every element at once: growing half a million entries step by step copies them
+        // again and again.
+        Statement count(h, "SELECT count(*) FROM elements");
+        if (!count.ok() || count.step() != SQLITE_ROW) return failed();
+        const auto rows = size_t(count.integer(0));
+        for (auto* v : {&index->textStarts, &index->nameStarts, &index->files})
+            v->reserve(rows + 1);
+        index->kinds.reserve(rows);
+        index->numbers.reserve(rows);
+        index->hashes.reserve(rows);
+        index->text.reserve(qsizetype(rows) * 24);
+        index->names.reserve(qsizetype(rows) * 24);
     }
 
-    // The elements as stored (by row id: by file, then as the session holds them), then put in the
-    // order of their files.
-    struct Row {
-        quint32 file, text, textSize, name, nameSize;
-        quint8 kind, number;
-        qint64 hash;
-    };
-    std::vector<Row> rows;
-    QByteArray text, names;
-    std::unordered_map<ValuesKey, quint32, ValuesKeyHash> holders;
-    {
-        Statement elements(h, "SELECT file, kind, number, name, search, hash FROM elements ORDER BY id");
-        if (!elements.ok()) return failed();
-        int rc;
-        while ((rc = elements.step()) == SQLITE_ROW) {
-            const auto file = place.constFind(elements.integer(0));
-            if (file == place.constEnd()) continue;
-            const QByteArrayView name = elements.text(3), search = elements.text(4);
-            Row r{*file,
-                  quint32(text.size()),
-                  quint32(search.size()),
-                  quint32(names.size()),
-                  quint32(name.size()),
-                  quint8(elements.integer(1)),
-                  quint8(elements.integer(2)),
-                  elements.integer(5)};
-            text.append(search.data(), search.size());
-            names.append(name.data(), name.size());
-            if (text.size() > std::numeric_limits<quint32>::max() / 2 ||
-                names.size() > std::numeric_limits<quint32>::max() / 2)
-                return failed();
-            ++holders[{r.kind, r.hash}];
-            rows.push_back(r);
+    // The elements in the order results list them: by file path (SQLite compares texts as their UTF-8
+    // bytes, as results are sorted), then as the session holds them (their row ids). The files are
+    // walked in the order of their path index and each file's elements are one range of row ids, so
+    // nothing is sorted (CROSS JOIN keeps SQLite to that order of the loops).
+    static_assert(ElementIdsPerFile == 64, "the statement spells the range out");
+    Statement elements(h, "SELECT f.id, f.path, e.kind, e.number, e.name, e.search, e.hash FROM files f "
+                          "CROSS JOIN elements e ON e.id >= f.id * 64 AND e.id < f.id * 64 + 64 "
+                          "WHERE f.state = 0 ORDER BY f.path, e.id");
+    if (!elements.ok()) return failed();
+    qint64 file = -1;
+    int rc;
+    while ((rc = elements.step()) == SQLITE_ROW) {
+        if (elements.integer(0) != file) {
+            file = elements.integer(0);
+            const QByteArrayView path = elements.text(1);
+            index->paths << QString::fromUtf8(path.data(), path.size());
         }
-        if (rc != SQLITE_DONE) return failed();
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.file < b.file; });
-
-    const size_t n = rows.size();
-    index->text.reserve(text.size() + qsizetype(n));
-    index->names.reserve(names.size() + qsizetype(n));
-    index->textStarts.reserve(n + 1);
-    index->nameStarts.reserve(n + 1);
-    index->files.reserve(n);
-    index->kinds.reserve(n);
-    index->numbers.reserve(n);
-    index->same.reserve(n);
-    index->hashes.reserve(n);
-    for (const Row& r : rows) {
+        const QByteArrayView name = elements.text(4), search = elements.text(5);
         index->textStarts.push_back(quint32(index->text.size()));
-        index->text.append(text.constData() + r.text, r.textSize).append('\0');
+        index->text.append(search.data(), search.size()).append('\0');
         index->nameStarts.push_back(quint32(index->names.size()));
-        index->names.append(names.constData() + r.name, r.nameSize).append('\0');
-        index->files.push_back(r.file);
-        index->kinds.push_back(r.kind);
-        index->numbers.push_back(r.number);
-        index->same.push_back(holders[{r.kind, r.hash}] - 1);
-        index->hashes.push_back(r.hash);
+        index->names.append(name.data(), name.size()).append('\0');
+        if (index->text.size() > std::numeric_limits<quint32>::max() / 2 ||
+            index->names.size() > std::numeric_limits<quint32>::max() / 2)
+            return failed();
+        index->files.push_back(quint32(index->paths.size() - 1));
+        index->kinds.push_back(quint8(elements.integer(2)));
+        index->numbers.push_back(quint8(elements.integer(3)));
+        index->hashes.push_back(elements.integer(6));
+    }
+    if (rc != SQLITE_DONE) return failed();
+    index->text.squeeze();
+    index->names.squeeze();
+
+    // How many others hold each element's values: the elements in order of their values, counted.
+    const size_t n = index->size();
+    std::vector<quint32> byValues(n);
+    std::iota(byValues.begin(), byValues.end(), 0u);
+    auto values = [&](quint32 i) { return std::pair(index->kinds[i], index->hashes[i]); };
+    std::sort(byValues.begin(), byValues.end(), [&](quint32 a, quint32 b) { return values(a) < values(b); });
+    index->same.resize(n);
+    for (size_t run = 0; run < n;) {
+        size_t end = run + 1;
+        while (end < n && values(byValues[end]) == values(byValues[run]))
+            ++end;
+        for (size_t k = run; k < end; ++k)
+            index->same[byValues[k]] = quint32(end - run - 1);
+        run = end;
     }
     index->textStarts.push_back(quint32(index->text.size()));
     index->nameStarts.push_back(quint32(index->names.size()));

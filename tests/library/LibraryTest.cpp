@@ -146,6 +146,21 @@ TEST(LibraryNames, NameAndCommentSplitAtTheFirstDoubleSlash) {
     }
 }
 
+// The database's texts of a name are made on its bytes when it is ASCII: the same as through QString.
+TEST(LibraryNames, TheDatabaseTextsOfANameAreSplitAndFoldedAsEverywhere) {
+    for (const char* name : {"", "Bass", "BASS line // Spring 2025", "a//b", "Lead //  \t slow \r\n", "//",
+                             "x // ", "  Pad  // x // y ", "first\nsecond",
+                             "Stra\xc3\x9f"
+                             "e // M\xc3\x9cller",
+                             "\xce\xa9MEGA", "bad \xff byte // Up"}) {
+        const NameTexts texts = ElementNameTexts(name);
+        const QString full = QString::fromStdString(name);
+        EXPECT_EQ(QString::fromStdString(texts.fullName), full) << name;
+        EXPECT_EQ(QString::fromStdString(texts.comment), SplitElementName(full).comment) << name;
+        EXPECT_EQ(QString::fromStdString(texts.search), LibrarySearchText(full)) << name;
+    }
+}
+
 TEST(LibraryValues, TheElementsOwnNumberDoesNotCount) {
     const qint64 at21 = ElementValuesHash(ElementKind::Pattern, {StepLine("Patt", 21, 5)});
     EXPECT_EQ(at21, ElementValuesHash(ElementKind::Pattern, {StepLine("Patt", 33, 5)}));
