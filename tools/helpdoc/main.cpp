@@ -3,6 +3,7 @@
 // Pictures are looked up relative to the guide's folder. Runs without a display
 // (QT_QPA_PLATFORM=offscreen); the build runs it so that the document always matches the guide.
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,8 +15,10 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QUrl>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -24,6 +27,12 @@ namespace {
 // The page in layout units: the text is laid out at this resolution and scaled onto the PDF's.
 constexpr qreal LayoutDpi = 96.0;
 constexpr qreal FooterHeight = 28.0; // layout units kept free under the text for the page number
+// The layout computes in 64ths of a unit; a page height on that grid puts its page breaks exactly
+// where the pages are cut.
+constexpr qreal LayoutGrid = 64.0;
+// A line that reaches less than this over a page's edge lies on the page on the other side (a line
+// the layout moved to the next page begins exactly at its top).
+constexpr qreal PageEdge = 0.5;
 
 int Fail(const QString& text) {
     std::fprintf(stderr, "zolt-helpdoc: %s\n", qPrintable(text));
@@ -89,6 +98,75 @@ void Style(QTextDocument& doc) {
     }
 }
 
+// Lays the whole document out afresh and to its end. Qt lays a long document out lazily, a piece
+// at a time, and a format change while that is unfinished leaves the layout short: the page count,
+// and so the document written, ends early. Setting the page size starts the layout from the top;
+// asking for the size runs it to the end.
+void Relayout(QTextDocument& doc) {
+    doc.setPageSize(doc.pageSize());
+    doc.documentLayout()->documentSize();
+}
+
+// Where the first line of a block begins and its last line ends, in the laid out document.
+struct LineSpan {
+    qreal top = 0, bottom = 0;
+};
+
+LineSpan LinesOf(const QTextDocument& doc, const QTextBlock& b) {
+    const QRectF rect = doc.documentLayout()->blockBoundingRect(b);
+    const QTextLayout* layout = b.layout();
+    if (!layout || layout->lineCount() == 0) return {rect.top(), rect.bottom()};
+    // The rect's top is the block's own top; a line moved over a page break lies below it.
+    const qreal origin = rect.top();
+    const QTextLine first = layout->lineAt(0), last = layout->lineAt(layout->lineCount() - 1);
+    return {origin + first.y(), origin + last.y() + last.height()};
+}
+
+// The page (0, 1, ...) that a line beginning at top or ending at bottom lies on.
+int PageOfTop(qreal top, qreal pageHeight) {
+    return int((top + PageEdge) / pageHeight);
+}
+int PageOfBottom(qreal bottom, qreal pageHeight) {
+    return int((bottom - PageEdge) / pageHeight);
+}
+
+// A heading is never the last thing on a page: a heading whose following block begins on a later
+// page starts a new page itself, and so goes over with that block. Each break moves everything
+// below it, so the document is laid out again after every one; a heading that already begins its
+// page is left where it is (a break there would only leave an empty page).
+void KeepHeadingsWithNext(QTextDocument& doc, qreal pageHeight) {
+    for (bool again = true; again;) {
+        again = false;
+        Relayout(doc);
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const QTextBlock next = b.next();
+            if (b.blockFormat().headingLevel() == 0 || !next.isValid() || !b.previous().isValid()) continue;
+            if (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
+            const int page = PageOfTop(LinesOf(doc, b).top, pageHeight);
+            if (PageOfTop(LinesOf(doc, next).top, pageHeight) == page) continue;
+            if (PageOfBottom(LinesOf(doc, b.previous()).bottom, pageHeight) < page) continue;
+            QTextBlockFormat f;
+            f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(b).mergeBlockFormat(f);
+            again = true;
+            break;
+        }
+    }
+}
+
+// Draws the part of the document that lies on one page. The painter is clipped to the page, but
+// the layout is told a page a little shorter at both ends, so that a line that merely touches the
+// page is left to the page it is on. Otherwise it would be written here as well: cut away and
+// unseen, but still in the document's text, where a search finds it on the wrong page.
+void DrawPage(QTextDocument& doc, QPainter& p, const QRectF& pageRect) {
+    p.save();
+    p.setClipRect(pageRect);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = pageRect.adjusted(0, PageEdge, 0, -PageEdge);
+    doc.documentLayout()->draw(&p, context);
+    p.restore();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,7 +187,8 @@ int main(int argc, char** argv) {
     writer.setCreator(QStringLiteral("zolt-helpdoc"));
 
     const qreal scale = writer.resolution() / LayoutDpi;
-    const QSizeF page(writer.width() / scale, writer.height() / scale - FooterHeight);
+    const qreal pageHeight = std::floor((writer.height() / scale - FooterHeight) * LayoutGrid) / LayoutGrid;
+    const QSizeF page(writer.width() / scale, pageHeight);
 
     QTextDocument doc;
     doc.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
@@ -120,6 +199,7 @@ int main(int argc, char** argv) {
     if (!missing.isEmpty())
         return Fail(QStringLiteral("cannot read the pictures ") + missing.join(QStringLiteral(", ")));
     doc.setPageSize(page);
+    KeepHeadingsWithNext(doc, page.height());
 
     QPainter p;
     if (!p.begin(&writer)) return Fail(pdfPath + QStringLiteral(": cannot be written"));
@@ -131,7 +211,7 @@ int main(int argc, char** argv) {
         p.save();
         p.scale(scale, scale);
         p.translate(0, -i * page.height());
-        doc.drawContents(&p, QRectF(0, i * page.height(), page.width(), page.height()));
+        DrawPage(doc, p, QRectF(0, i * page.height(), page.width(), page.height()));
         p.restore();
         p.save();
         p.scale(scale, scale);
