@@ -32,7 +32,8 @@ protected:
             s.Patterns[10]->Name = "Jo's bass";
             s.Rhythms[0]->Name = "Bass drum groove";
         });
-        Write(tree.filePath("Shared/Deep/Drums.ses"), [](TSession& s) { s.Rhythms[4]->Name = "Brushes // slow"; });
+        Write(tree.filePath("Shared/Deep/Drums.ses"),
+              [](TSession& s) { s.Rhythms[4]->Name = "Brushes // slow"; });
         // Two files a scan refuses, each reported on the page with its reason.
         QFile broken(tree.filePath("Shared/broken.ses"));
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -53,7 +54,8 @@ protected:
     // The tree in the program's library before it starts, as zoltctl adds it.
     void AddTreeWithZoltctl() {
         QProcess p;
-        p.start(QStringLiteral(ZOLTCTL), {"-q", "--program-dir", programDir.path(), "library", "add", tree.path()});
+        p.start(QStringLiteral(ZOLTCTL),
+                {"-q", "--program-dir", programDir.path(), "library", "add", tree.path()});
         ASSERT_TRUE(p.waitForFinished(60000)) << "zoltctl library add did not end";
         // Two files refused: zoltctl says so with its exit code.
         ASSERT_LE(p.exitCode(), 1) << p.readAllStandardError().toStdString();
@@ -137,7 +139,8 @@ TEST_F(LibraryInput, ADragOntoADeviceBoxReplacesItAndCtrlZGivesItBack) {
     kinds->setCurrentIndex(int(ElementKind::Pattern));
     QApplication::processEvents();
     const QPoint editTab = At(pages->tabBar(), pages->tabBar()->tabRect(1).center());
-    const QPoint patternTab = At(kinds->tabBar(), kinds->tabBar()->tabRect(int(ElementKind::Pattern)).center());
+    const QPoint patternTab =
+        At(kinds->tabBar(), kinds->tabBar()->tabRect(int(ElementKind::Pattern)).center());
     const QPoint box = Centre(TwinControl<QWidget>("lePat05")); // pattern 25
     pages->setCurrentIndex(TfMain::LibraryPageIndex);
     QApplication::processEvents();

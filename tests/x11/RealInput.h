@@ -170,14 +170,22 @@ protected:
         int holdMs = 200;
     };
     void Drag(QPoint from, const std::vector<Stop>& stops) const {
-        QStringList args{"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2",
-                         "mousedown", "1", "sleep", "0.2"};
+        QStringList args{"mousemove",
+                         QString::number(from.x()),
+                         QString::number(from.y()),
+                         "sleep",
+                         "0.2",
+                         "mousedown",
+                         "1",
+                         "sleep",
+                         "0.2"};
         QPoint p = from;
         for (const Stop& s : stops) {
             const int steps = 12;
             for (int i = 1; i <= steps; ++i) {
                 const QPoint q = p + (s.at - p) * i / steps;
-                args << "mousemove" << QString::number(q.x()) << QString::number(q.y()) << "sleep" << "0.03";
+                args << "mousemove" << QString::number(q.x()) << QString::number(q.y()) << "sleep"
+                     << "0.03";
             }
             args << "sleep" << QString::number(s.holdMs / 1000.0);
             p = s.at;
