@@ -44,7 +44,9 @@ public:
         std::fprintf(stderr, "question (No): %s\n", qPrintable(text));
         return false;
     }
-    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> saveFileName(const QString&, const QString&, const QString&) override {
+        return {};
+    }
     std::optional<QString> openFileName(const QString&) override { return {}; }
     std::optional<QString> directory(const QString&) override { return {}; }
     std::optional<QString> text(const QString&, const QString&, const QString&) override { return {}; }
@@ -144,7 +146,8 @@ int main(int argc, char** argv) {
     const QString shot = args.indexOf("--shot") > 0 ? args.value(args.indexOf("--shot") + 1) : QString();
     const QString tree = work + "/tree", source = work + "/Library.sqlite";
     if (!QFileInfo::exists(tree) || !QFileInfo::exists(source)) {
-        std::fprintf(stderr, "no library in %s: run library_bench %s first\n", qPrintable(work), qPrintable(work));
+        std::fprintf(stderr, "no library in %s: run library_bench %s first\n", qPrintable(work),
+                     qPrintable(work));
         return 2;
     }
 
@@ -156,7 +159,8 @@ int main(int argc, char** argv) {
     defaults.BuildAll();
     if (WriteSessionFile(dir + "/Sessions/Default.ses", defaults, {}, "01 January 2026 10:00:00")) return 1;
     for (const char* suffix : {"", "-wal"})
-        if (QFileInfo::exists(source + suffix) && !QFile::copy(source + suffix, dir + "/Library.sqlite" + suffix)) {
+        if (QFileInfo::exists(source + suffix) &&
+            !QFile::copy(source + suffix, dir + "/Library.sqlite" + suffix)) {
             std::fprintf(stderr, "cannot copy %s\n", qPrintable(source + suffix));
             return 1;
         }
@@ -259,7 +263,8 @@ int main(int argc, char** argv) {
             .arg(Megabytes(hwm)),
         Megabytes(rss), Megabytes(double(treeBytes)) + " the session files", rss / double(treeBytes),
         "none set");
-    Row(QStringLiteral("library window: memory the library added (VmRSS then, less %1 before the page was shown)")
+    Row(QStringLiteral(
+            "library window: memory the library added (VmRSS then, less %1 before the page was shown)")
             .arg(Megabytes(rssBefore)),
         Megabytes(rss - rssBefore), Megabytes(double(treeBytes)) + " the session files",
         (rss - rssBefore) / double(treeBytes), "none set");

@@ -320,6 +320,9 @@ void LibraryPage::open() {
 }
 
 void LibraryPage::ShowMessage(const QString& text) {
+    // One message wraps; a report keeps one line per entry (a wrapped path would push the later
+    // entries out of the lines kept for them).
+    m_status->setWordWrap(!text.contains(QLatin1Char('\n')));
     m_status->setText(text);
     m_status->setToolTip(text); // the whole of a text longer than the lines the page keeps for it
 }
