@@ -90,6 +90,7 @@ TEST_F(LibraryInput, TypingFiltersTheListAndAKindButtonNarrowsIt) {
     ASSERT_FALSE(HasFatalFailure());
     ShowTab("pcMain", TfMain::LibraryPageIndex);
     SearchFor("bass", 3);
+    SaveScreen("library-search.png");
     SearchFor("bass line", 1);
     SearchFor("bass", 3);
 
@@ -121,6 +122,7 @@ TEST_F(LibraryInput, AfterAScanInTheWindowTheSearchFieldTakesTheClick) {
     ASSERT_TRUE(XSession::waitFor([&] { return Others().empty(); })) << "the folder dialog stayed";
     ASSERT_TRUE(WaitForLog("scan ended: 3 read, 0 unchanged, 0 removed, 2 refused", before, 60000));
     SearchFor("spring", 1);
+    SaveScreen("library-after-scan.png");
 }
 
 // A found element dragged with the mouse over the "Edit / Create Session" tab and the Patterns tab onto
@@ -146,6 +148,7 @@ TEST_F(LibraryInput, ADragOntoADeviceBoxReplacesItAndCtrlZGivesItBack) {
     QApplication::processEvents();
 
     Drag(ResultRow(0), {{editTab, 1200}, {patternTab, 1200}, {box, 300}});
+    SaveScreen("library-dropped.png");
     const QString dropped = programDir.filePath("Sessions/dropped.ses");
     SaveTo(dropped);
     TSession after, source, back;
