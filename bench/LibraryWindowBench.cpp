@@ -175,6 +175,7 @@ int main(int argc, char** argv) {
     }
     files.sort();
     const QStringList words = WordsOfTheTree(files, wordCount);
+    std::fprintf(stderr, "typing: %s\n", qPrintable(words.join(' ')));
 
     NoOneAnswers dialogs;
     StartOptions options;
@@ -235,14 +236,6 @@ int main(int argc, char** argv) {
     }
     const auto [rss, hwm] = Memory();
 
-    if (!shot.isEmpty()) {
-        for (QChar c : words.value(0))
-            key(Qt::Key_A + (c.unicode() - 'a'), QString(c));
-        page->resultsView()->selectRow(2);
-        QApplication::processEvents();
-        window.grab().save(shot);
-    }
-
     const double delay = LibraryPage::SearchDelayMs;
     const QString bound = Ms(delay) + " the search delay after the last key";
     const QString filesText = QStringLiteral("%1 files").arg(files.size());
@@ -268,5 +261,15 @@ int main(int argc, char** argv) {
             .arg(Megabytes(rssBefore)),
         Megabytes(rss - rssBefore), Megabytes(double(treeBytes)) + " the session files",
         (rss - rssBefore) / double(treeBytes), "none set");
+
+    // The picture last, so that its keys are not counted above.
+    if (!shot.isEmpty()) {
+        for (QChar c : words.value(0))
+            key(Qt::Key_A + (c.unicode() - 'a'), QString(c));
+        page->resultsView()->selectRow(2);
+        QApplication::processEvents();
+        window.grab().save(shot);
+    }
+
     return 0;
 }
