@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The library's measures on a generated tree of session files, written as their own section of the
 # performance table (kept when bench/report.sh rewrites the rest).
-#   bench/library-report.sh BIN_DIR [OUT.md] [FILES]   (BIN_DIR: a release build's bin folder; FILES: 10000)
+#   bench/library-report.sh BIN_DIR [OUT.md] [FILES]   (BIN_DIR: a release build's bin folder with
+#   library_bench and library_window_bench; FILES: 10000)
 # The tree is made by library_bench itself (seeded: the same tree every run) in a scratch folder, or
 # kept in LIBRARY_BENCH_WORK when that is set (a later run with the same folder reuses the tree).
 set -euo pipefail
@@ -18,6 +19,13 @@ else
 fi
 
 "$BIN/library_bench" "$WORK" --files "$FILES" > "$WORK/rows"
+# The window's rows: its Library page on the library library_bench left in WORK, keys sent to its
+# search field (offscreen: the search and the drawing are the window's own, only the screen is not).
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "${XDG_RUNTIME_DIR}" ]; then
+  export XDG_RUNTIME_DIR=$WORK/runtime
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
+QT_QPA_PLATFORM=offscreen "$BIN/library_window_bench" "$WORK" >> "$WORK/rows"
 section() {
   echo "<!-- library -->"
   echo "## The library of session files"
@@ -27,6 +35,9 @@ section() {
   echo "one element in ten shared between files, one file in 200 bad, one too large). Scans are medians"
   echo "of three (first) and five (second) runs, each beside its baseline in turn; the scan reads with"
   echo "two threads. Wall and CPU time are both given: CPU time shows the work when the machine is shared."
+  echo "The window's rows (bench/LibraryWindowBench.cpp) build the librarian's window offscreen on the"
+  echo "same library and type words from the tree's names into the Library page's search field one key"
+  echo "at a time, each key waiting for its list; memory is the whole process's."
   echo
   echo "- machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end of the run"
   echo "- date: $(date -u '+%Y-%m-%d %H:%M UTC'); commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"

@@ -193,7 +193,11 @@ LibraryPage::LibraryPage(Dialogs& dialogs, const QString& path, QWidget* parent)
     v->addWidget(m_scanText);
     m_status = named(new QLabel(this), QStringLiteral("lLibStatus"));
     m_status->setWordWrap(true);
-    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Room for the lines a scan reports, whether or not there are any: the search field and the list
+    // below stay where the user is about to click when a scan starts or ends.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_status->setFixedHeight(StatusLines * m_status->fontMetrics().lineSpacing() + 2);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_status->setStyleSheet(QStringLiteral("color: #9F0000;"));
     v->addWidget(m_status);
 
@@ -211,10 +215,6 @@ LibraryPage::LibraryPage(Dialogs& dialogs, const QString& path, QWidget* parent)
         row->addWidget(r);
     }
     m_kinds->button(0)->setChecked(true);
-    m_found = named(new QLabel(this), QStringLiteral("lLibFound"));
-    m_found->setMinimumWidth(180);
-    m_found->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(m_found);
     v->addLayout(row);
 
     m_model = new LibraryResultsModel(this);
@@ -248,7 +248,12 @@ LibraryPage::LibraryPage(Dialogs& dialogs, const QString& path, QWidget* parent)
     m_whereElse = named(new QPushButton(at::LibWhereElse, this), QStringLiteral("bLibWhereElse"));
     for (QPushButton* b : {m_show, m_use, m_openFile})
         actions->addWidget(b);
-    actions->addStretch(1);
+    // How many were found sits under the list, where its changing length moves no control (beside
+    // the search field it narrowed the field and moved the kind buttons as the user typed).
+    m_found = named(new QLabel(this), QStringLiteral("lLibFound"));
+    m_found->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_found->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    actions->addWidget(m_found, 1);
     actions->addWidget(m_whereElse);
     v->addLayout(actions);
 
@@ -339,7 +344,16 @@ void LibraryPage::open() {
 }
 
 void LibraryPage::ShowMessage(const QString& text) {
+    // One message wraps; a report keeps one line per entry (a wrapped path would push the later
+    // entries out of the lines kept for them).
+    m_status->setWordWrap(!text.contains(QLatin1Char('\n')));
     m_status->setText(text);
+    m_status->setToolTip(text); // the whole of a text longer than the lines the page keeps for it
+}
+
+void LibraryPage::showFound(const QString& text) {
+    m_found->setText(text);
+    m_found->setToolTip(text);
 }
 
 void LibraryPage::SetWhereElseCaption(const QString& element) {
@@ -430,13 +444,14 @@ void LibraryPage::scanFinished(const ScanSummary& s) {
     if (!s.ok()) lines << s.error;
     QString summary = at::LibScanSummary(s.read, s.unchanged, s.removed, s.refused);
     if (s.cancelled) summary.prepend(at::LibScanCancelled);
+    qCInfo(lcLibraryPage, "scan ended: %s", qPrintable(summary));
     lines << summary;
     for (const RefusedFile& r : s.refusedFiles)
         lines << r.path + QStringLiteral(": ") + r.reason;
     lines << s.problems;
     // A long list of refused files stays in the tooltip; the page shows the first few.
+    ShowMessage(lines.mid(0, StatusLines).join(QLatin1Char('\n')));
     m_status->setToolTip(lines.join(QLatin1Char('\n')));
-    ShowMessage(lines.mid(0, 4).join(QLatin1Char('\n')));
     Refresh();
 }
 
@@ -449,7 +464,7 @@ void LibraryPage::Search() {
     std::vector<LibraryElement> found = l->search(words, kindFilter());
     const int count = int(found.size());
     m_model->setEntries(std::move(found), ResultLimit);
-    m_found->setText(words.isEmpty() ? QString() : at::LibFound(m_model->rowCount(), count));
+    showFound(words.isEmpty() ? QString() : at::LibFound(m_model->rowCount(), count));
     if (m_sinceKey.isValid()) {
         m_keyToListMs = m_sinceKey.elapsed();
         qCInfo(lcLibraryPage, "search %s: %d found, %lld ms from the key to the list",
@@ -466,7 +481,8 @@ void LibraryPage::ShowSame(const QString& element, ElementKind kind, qint64 valu
     std::vector<LibraryElement> found = l->same(kind, valuesHash);
     const int count = int(found.size());
     m_model->setEntries(std::move(found), ResultLimit);
-    m_found->setText(at::LibSameAs(element, count));
+    showFound(at::LibSameAs(element, count));
+    qCInfo(lcLibraryPage, "same values as %s: %d found", qPrintable(element), count);
 }
 
 void LibraryPage::Refresh() {

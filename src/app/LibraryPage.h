@@ -122,6 +122,7 @@ public:
     qint64 LastKeyToListMs() const { return m_keyToListMs; }
     static constexpr int SearchDelayMs = 120; // the search runs this long after the last key
     static constexpr int ResultLimit = 5000;  // entries listed at most
+    static constexpr int StatusLines = 4;     // lines of a scan's report the page shows
 
 signals:
     void showRequested();
@@ -136,6 +137,7 @@ private:
     void open();
     void fillFolders();
     void showCount();
+    void showFound(const QString& text);
     void pollScan();
     void scanFinished(const ScanSummary& summary);
     // Loads the library's search index in a worker thread and hands it to the library (see

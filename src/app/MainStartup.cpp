@@ -31,7 +31,7 @@ Settings TfMain::CollectSettings() const {
 }
 
 void TfMain::ApplySettings(const Settings& s) {
-    // A changed range check applies to both sessions at once; the file is not written meanwhile
+    // A changed range check applies to every session at once; the file is not written meanwhile
     // (ConfigLoading).
     const bool rangeChanged = s.SessionRangeCheck != m_settings.SessionRangeCheck;
     for (const CheckSetting& c : CheckSettings)
@@ -60,7 +60,8 @@ void TfMain::ReadConfig() {
     bool portRead = false;
     ConfigReadHooks hooks;
     hooks.ConfigLoading = &ConfigLoading;
-    hooks.Sessions = {m_deviceSession.get(), m_resourceSession.get()};
+    // The session a found library element is read into checks ranges as the other two do.
+    hooks.Sessions = {m_deviceSession.get(), m_resourceSession.get(), m_librarySession.get()};
     hooks.dialogs = &m_dialogs;
     hooks.ComPortRead = [&](const QString& port) {
         ComPort = port;

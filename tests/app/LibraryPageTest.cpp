@@ -186,6 +186,29 @@ TEST_F(LibraryPageTest, AFoundElementIsShownReadOnlyAsAResourceElementIs) {
     EXPECT_EQ(s.ShownSession->Patterns[10]->Name, "Jo's bass");
 }
 
+// A value out of range in the file (a pitch type of 0) is put right as the Resource session puts
+// it right when the same file is opened there: the element shown is the one the resource list shows.
+TEST_F(LibraryPageTest, AFoundElementIsRangeCheckedAsTheResourceElementIs) {
+    const QString odd = tree.filePath("Odd/Hand edited.ses");
+    WriteSession(odd, [](TSession& s) {
+        s.Patterns[12]->Name = "Odd type";
+        SetSteps(*s.Patterns[12], 5);
+        s.Patterns[12]->PitchType = 0;
+    });
+    AddTree();
+    SearchFor("odd");
+    Select(0);
+    QTest::mouseClick(Find<QAbstractButton>("bLibShow"), Qt::LeftButton);
+    const TPattern& shown = *w->State().ShownSession->Patterns[12];
+    EXPECT_EQ(shown.PitchType, 1);
+    EXPECT_EQ(shown.StrLine.Line.substr(0, 11), "<Patt33-20,");
+    w->OpenResourceSessionFile(odd);
+    const TPattern& resource = *w->ResourceSession().Patterns[12];
+    EXPECT_EQ(shown.PitchType, resource.PitchType);
+    EXPECT_EQ(shown.Steps, resource.Steps);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
+}
+
 // A found element and a resource list item dropped on a box take the same path: the same lines land,
 // one undo step named the same, the same "SEND" mark.
 TEST_F(LibraryPageTest, UsingAFoundElementIsTheResourceListDrop) {
