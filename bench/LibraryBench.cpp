@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
                              QByteArray bytes;
                              QFile file(f);
                              if (file.size() > (16 << 20) || !file.open(QIODevice::ReadOnly)) continue;
-                             LoadSessionBytes(file.readAll(), f, session);
+                             LoadSessionBytes(file.readAll(), f, session, nullptr, LoadLog::None);
                          }
                      }).cpu);
         std::fprintf(stderr, "read+load+parse %.3f s cpu\n",
@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
                          for (const QString& f : all) {
                              QFile file(f);
                              if (file.size() > (16 << 20) || !file.open(QIODevice::ReadOnly)) continue;
-                             LoadSessionBytes(file.readAll(), f, session);
+                             LoadSessionBytes(file.readAll(), f, session, nullptr, LoadLog::None);
                              ParseEachElement(session.Elements(), true);
                          }
                      }).cpu);

@@ -273,6 +273,7 @@ LibraryPage::LibraryPage(Dialogs& dialogs, const QString& path, QWidget* parent)
         m_debounce->start();
     });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { Search(); });
+    m_search->installEventFilter(this); // Down goes on into the list
     connect(m_debounce, &QTimer::timeout, this, [this] { Search(); });
     connect(m_kinds, &QButtonGroup::idClicked, this, [this] {
         m_sinceKey.start();
@@ -290,6 +291,18 @@ LibraryPage::LibraryPage(Dialogs& dialogs, const QString& path, QWidget* parent)
 Library* LibraryPage::library() {
     if (!m_library) open();
     return m_library->isOpen() ? m_library.get() : nullptr;
+}
+
+bool LibraryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && m_model->rowCount() > 0) {
+            m_results->setFocus(Qt::TabFocusReason);
+            if (!m_results->currentIndex().isValid()) m_results->selectRow(0);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LibraryPage::showEvent(QShowEvent* e) {
@@ -461,8 +474,9 @@ void LibraryPage::Search() {
     Library* l = library();
     if (!l) return;
     const QStringList words = LibrarySearchWords(m_search->text());
-    std::vector<LibraryElement> found = l->search(words, kindFilter());
-    const int count = int(found.size());
+    size_t total = 0;
+    std::vector<LibraryElement> found = l->search(words, kindFilter(), ResultLimit, &total);
+    const int count = int(std::min<size_t>(total, std::numeric_limits<int>::max()));
     m_model->setEntries(std::move(found), ResultLimit);
     showFound(words.isEmpty() ? QString() : at::LibFound(m_model->rowCount(), count));
     if (m_sinceKey.isValid()) {

@@ -74,8 +74,19 @@ struct ValueLevel {
 };
 
 void AppendUtf8(std::string& to, QStringView text) {
-    const QByteArray utf8 = text.toUtf8();
-    to.append(utf8.constData(), size_t(utf8.size()));
+    // Nearly every text of a session file is ASCII: its characters are its bytes.
+    const size_t at = to.size();
+    to.resize(at + size_t(text.size()));
+    char* out = to.data() + at;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            to.resize(at);
+            const QByteArray utf8 = text.toUtf8();
+            to.append(utf8.constData(), size_t(utf8.size()));
+            return;
+        }
+        *out++ = char(c.unicode());
+    }
 }
 
 XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {

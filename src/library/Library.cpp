@@ -273,7 +273,7 @@ bool Contains(const char* begin, const char* end, const QByteArray& word) {
 // in the index's order. A substring of a name's folded UTF-8 is a substring of the folded name and the
 // other way round: UTF-8 never starts a character inside another.
 std::vector<LibraryElement> SearchIn(const LibrarySearchIndex& index, std::vector<QByteArray> words,
-                                     std::optional<ElementKind> kind) {
+                                     std::optional<ElementKind> kind, size_t limit, size_t& total) {
     // The longest word first: it is found in the fewest places.
     std::sort(words.begin(), words.end(),
               [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
@@ -292,7 +292,7 @@ std::vector<LibraryElement> SearchIn(const LibrarySearchIndex& index, std::vecto
         bool all = true;
         for (size_t w = 1; all && w < words.size(); ++w)
             all = Contains(text + starts[i], text + starts[i + 1], words[w]);
-        if (!all) continue;
+        if (!all || ++total > limit) continue;
         LibraryElement e;
         e.file = index.paths[qsizetype(index.files[i])];
         e.kind = ElementKind(index.kinds[i]);
@@ -341,8 +341,11 @@ const LibrarySearchIndex* Library::searchIndex() {
     return m_index.get();
 }
 
-std::vector<LibraryElement> Library::search(const QStringList& words, std::optional<ElementKind> kind) {
+std::vector<LibraryElement> Library::search(const QStringList& words, std::optional<ElementKind> kind,
+                                            size_t limit, size_t* total) {
     m_error.clear();
+    size_t found = 0;
+    if (total) *total = 0;
     std::vector<LibraryElement> out;
     QStringList folded;
     for (const QString& w : words)
@@ -359,29 +362,45 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
         std::vector<QByteArray> utf8;
         for (const QString& w : folded)
             utf8.push_back(w.toUtf8());
-        return SearchIn(*index, std::move(utf8), kind);
+        out = SearchIn(*index, std::move(utf8), kind, limit, found);
+        if (total) *total = found;
+        return out;
     }
 
     // A plain substring test on the folded names: every character stands for itself (no pattern
     // characters to escape, as LIKE would need). The statement's text depends only on how many words
-    // there are; the words are bound.
-    QString sql = "SELECT " + ElementColumns + " FROM elements e JOIN files f ON f.id = e.file WHERE ";
+    // there are and whether a kind and a limit are given; the words and numbers are bound.
+    QString where;
     for (qsizetype i = 0; i < folded.size(); ++i)
-        sql += QStringLiteral("instr(e.search, ?) > 0 AND ");
-    sql += kind ? QStringLiteral("e.kind = ?") : QStringLiteral("1");
-    sql += QStringLiteral(" ORDER BY f.path, e.kind, e.number");
+        where += QStringLiteral("instr(e.search, ?) > 0 AND ");
+    where += kind ? QStringLiteral("e.kind = ?") : QStringLiteral("1");
+    const bool limited = limit < size_t(std::numeric_limits<qint64>::max());
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QString& w : folded)
-        q.addBindValue(w);
-    if (kind) q.addBindValue(int(*kind));
-    if (!q.exec()) {
+    auto run = [&](const QString& sql, bool withLimit) {
+        q.prepare(sql);
+        for (const QString& w : folded)
+            q.addBindValue(w);
+        if (kind) q.addBindValue(int(*kind));
+        if (withLimit) q.addBindValue(qint64(limit));
+        if (q.exec()) return true;
         m_error = librarytexts::DatabaseError(m_path, q.lastError().text());
+        return false;
+    };
+    // The elements listed (each with its count of the same values, which costs a lookup), then, when
+    // there are as many as the limit, how many there are in all.
+    if (!run("SELECT " + ElementColumns + " FROM elements e JOIN files f ON f.id = e.file WHERE " + where +
+                 " ORDER BY f.path, e.kind, e.number" + (limited ? QStringLiteral(" LIMIT ?") : QString()),
+             limited))
         return out;
-    }
     while (q.next())
         out.push_back(ElementFromRow(q));
+    found = out.size();
+    if (limited && found == limit) {
+        if (!run("SELECT count(*) FROM elements e WHERE " + where, false) || !q.next()) return {};
+        found = size_t(q.value(0).toLongLong());
+    }
+    if (total) *total = found;
     return out;
 }
 

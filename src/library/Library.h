@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -180,8 +181,12 @@ public:
     ScanSummary scan(ScanHooks hooks = {}); // with this library's busyMs
 
     // Every element whose name (comment included) holds all the words, in any order, case-insensitive;
-    // of one kind when given. Sorted by file, then kind, then number. No words: nothing.
-    std::vector<LibraryElement> search(const QStringList& words, std::optional<ElementKind> kind = {});
+    // of one kind when given. Sorted by file, then kind, then number. No words: nothing. At most limit
+    // elements are returned (a word of one letter can find most of a large library); total, when
+    // given, gets how many were found.
+    std::vector<LibraryElement> search(const QStringList& words, std::optional<ElementKind> kind = {},
+                                       size_t limit = std::numeric_limits<size_t>::max(),
+                                       size_t* total = nullptr);
     // Every indexed element of the same kind holding the same values as hash (without the element at
     // file/number itself when it is indexed), sorted by file then element.
     std::vector<LibraryElement> same(ElementKind kind, qint64 valuesHash, const QString& exceptFile = {},

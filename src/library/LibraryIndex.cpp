@@ -334,7 +334,10 @@ FileRecord ReadSessionRecord(const QString& path, TSession* reuse) {
     std::optional<TSession> own;
     if (!reuse) reuse = &own.emplace();
     TSession& session = *reuse;
-    const LoadOutcome loaded = LoadSessionBytes(bytes, path, session);
+    // Values are kept as the range check leaves them (the window's setting by default): an element
+    // used from the library holds them so, and "Where else" looks for what the window holds.
+    session.SetRangeCheck(true);
+    const LoadOutcome loaded = LoadSessionBytes(bytes, path, session, nullptr, LoadLog::None);
     if (!loaded.ok) return refuse(loaded.error);
     if (!loaded.complete) return refuse(librarytexts::IncompleteFile + loaded.messages.join(' '));
     const std::vector<TElement*> elements = session.Elements();

@@ -239,6 +239,13 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
         summary.cancelled = true;
         return summary;
     }
+    // The write-ahead log is copied into the database at every 1000 pages by default: a first scan
+    // writes tens of megabytes, and copies them once at its end instead (this connection only).
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_autocheckpoint = 16384"));
+    struct Checkpoint {
+        QSqlDatabase db;
+        ~Checkpoint() { QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")); }
+    } checkpoint{db};
     Readers readers(toRead, hooks.threads);
     RecordWriter writer(db);
     Transaction t(connection, databasePath);

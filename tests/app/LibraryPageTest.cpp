@@ -129,6 +129,10 @@ TEST_F(LibraryPageTest, AScanInTheBackgroundThenTheSearchFiltersAsOneTypes) {
     QTest::mouseClick(Find<QRadioButton>("rgLibKind0"), Qt::LeftButton);
     SearchFor("spring line");
     EXPECT_EQ(Names(), QStringList{"Bass line"});
+    // Down goes on from the field into the list, on its first entry.
+    QTest::keyClick(Find<QLineEdit>("leLibSearch"), Qt::Key_Down);
+    EXPECT_EQ(Results()->currentIndex().row(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), Results());
     SearchFor("   ");
     EXPECT_TRUE(Names().isEmpty());
 }

@@ -22,11 +22,12 @@ using zolt::test::Zoltctl;
 
 namespace {
 
-void SetPattern(TSession& s, int number, const std::string& name, int first) {
+// Patterns told apart by seed, held in their first two steps (in range: the range check keeps them).
+void SetPattern(TSession& s, int number, const std::string& name, int seed) {
     TPattern& p = *s.Patterns[size_t(number - 21)];
     p.Name = name;
-    p.StrLine.Line = "<Patt" + std::to_string(number) + "-" + std::to_string(first) +
-                     ",1,2,3,5,7,9,10,12,14,17,18,8,10,9,20,0>";
+    p.StrLine.Line = "<Patt" + std::to_string(number) + "-20," + std::to_string(seed % 21) + "," +
+                     std::to_string(seed / 21 % 21) + ",3,5,7,9,10,12,14,17,18,8,10,9,20,0>";
 }
 
 class LibraryCommandsTest : public ::testing::Test {

@@ -31,11 +31,11 @@ namespace {
 
 using Edit = std::function<void(TSession&)>;
 
-// A pattern or rhythm line of the given element number whose first value is first (the rest as the
-// built-in pattern).
-std::string StepLine(const char* tag, int number, int first) {
-    return "<" + std::string(tag) + std::to_string(number) + "-" + std::to_string(first) +
-           ",1,2,3,5,7,9,10,12,14,17,18,8,10,9,20,0>";
+// A pattern or rhythm line of the given element number, told apart by seed (held in its first two
+// steps, in range, so that the range check leaves them), the rest as the built-in pattern.
+std::string StepLine(const char* tag, int number, int seed) {
+    return "<" + std::string(tag) + std::to_string(number) + "-20," + std::to_string(seed % 21) + "," +
+           std::to_string(seed / 21 % 21) + ",3,5,7,9,10,12,14,17,18,8,10,9,20,0>";
 }
 
 void SetPattern(TSession& s, int number, const std::string& name, int first) {
@@ -340,6 +340,43 @@ TEST_F(LibraryTest, FileChangedBetweenScanAndUse) {
     EXPECT_EQ(library->fileCount(), 0);
     Q_UNUSED(before);
     Q_UNUSED(modified);
+}
+
+// Values are compared as the range check leaves them, as the window holds an element once it is used:
+// a value out of range in one file and the value it is set to in another are the same values.
+TEST_F(LibraryTest, ValuesAreComparedAsTheRangeCheckLeavesThem) {
+    writeSession("odd.ses", [](TSession& s) {
+        SetPattern(s, 21, "Odd", 7);
+        s.Patterns[0]->StrLine.Line.replace(8, 2, "0"); // pattern type 0: out of range, set to 20
+    });
+    writeSession("even.ses", [](TSession& s) { SetPattern(s, 30, "Even", 7); });
+    auto library = scanned();
+    for (int i = 0; i < 2; ++i) { // the database, then the index in memory
+        const std::vector<LibraryElement> odd = library->search({"odd"});
+        ASSERT_EQ(odd.size(), 1u);
+        EXPECT_EQ(odd[0].same, 1);
+        EXPECT_EQ(Elements(library->same(ElementKind::Pattern, odd[0].valuesHash, odd[0].file, 21)),
+                  QStringList{"even.ses pattern:30"});
+    }
+}
+
+// A search lists at most its limit and counts every element it found, from the database and from the
+// index in memory alike.
+TEST_F(LibraryTest, ASearchListsAtMostItsLimitAndCountsAll) {
+    copies(3);
+    auto library = scanned();
+    std::vector<QStringList> listed;
+    for (int i = 0; i < 2; ++i) { // the database, then the index in memory
+        size_t total = 0;
+        listed.push_back(Elements(library->search({"preset"}, {}, 5, &total)));
+        EXPECT_EQ(total, 24u);
+        EXPECT_TRUE(library->search({"preset"}, ElementKind::Pattern, 5, &total).empty());
+        EXPECT_EQ(total, 0u);
+    }
+    const std::vector<LibraryElement> all = library->search({"preset"});
+    ASSERT_EQ(all.size(), 24u);
+    const QStringList first = Elements({all.begin(), all.begin() + 5});
+    EXPECT_EQ(listed, (std::vector<QStringList>{first, first}));
 }
 
 // Searches after the first look in what the library keeps in memory: every change is seen, made by
