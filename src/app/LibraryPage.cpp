@@ -318,15 +318,19 @@ LibraryPage::~LibraryPage() {
 }
 
 void LibraryPage::LoadSearchIndex() {
-    // A scan changes the library until its end (which refreshes the list, and so asks again).
-    if (m_indexThread || m_scanner.running()) return;
+    // A scan changes the library until its end (which makes the list again, and so asks again); after
+    // a load that failed the database answers until the next scan.
+    if (m_indexThread || m_scanner.running() || m_indexFailed) return;
     m_indexThread = QThread::create([this, path = m_path] { m_loadedIndex = LoadLibrarySearchIndex(path); });
     connect(m_indexThread, &QThread::finished, this, [this] {
         m_indexThread->deleteLater();
         m_indexThread = nullptr;
         LibrarySearchIndexPtr index = std::move(m_loadedIndex);
-        if (!index || !m_library) return; // the list stays as the database gave it
-        m_library->setSearchIndex(std::move(index));
+        if (!m_library) return;
+        if (index)
+            m_library->setSearchIndex(std::move(index));
+        else
+            m_indexFailed = true;
         Refresh();
     });
     m_indexThread->start();
@@ -447,6 +451,7 @@ void LibraryPage::pollScan() {
 }
 
 void LibraryPage::scanFinished(const ScanSummary& s) {
+    m_indexFailed = false;
     m_poll->stop();
     m_progress->hide();
     m_cancel->setEnabled(false);
@@ -474,6 +479,12 @@ void LibraryPage::Search() {
     Library* l = library();
     if (!l) return;
     const QStringList words = LibrarySearchWords(m_search->text());
+    // While the index in memory is loaded (when the page opens, after a change) the list waits for it,
+    // instead of the database answering on this thread; the load makes the list once it is there.
+    if (!words.isEmpty() && !l->searchIndexCurrent()) {
+        LoadSearchIndex();
+        if (m_indexThread) return;
+    }
     size_t total = 0;
     std::vector<LibraryElement> found = l->search(words, kindFilter(), ResultLimit, &total);
     const int count = int(std::min<size_t>(total, std::numeric_limits<int>::max()));

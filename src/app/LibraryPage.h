@@ -152,6 +152,7 @@ private:
     LibraryScanner m_scanner;
     QThread* m_indexThread = nullptr;
     LibrarySearchIndexPtr m_loadedIndex; // written by the worker, read once it has ended
+    bool m_indexFailed = false;          // the last load failed: the database answers until a scan
     LibraryResultsModel* m_model = nullptr;
     QListWidget* m_folders = nullptr;
     QPushButton *m_add = nullptr, *m_remove = nullptr, *m_scan = nullptr, *m_cancel = nullptr;

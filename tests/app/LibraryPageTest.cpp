@@ -308,8 +308,10 @@ TEST_F(LibraryPageTest, EntriesWhoseFileChangedAreReadAgainOrReported) {
     EXPECT_TRUE(dialogs.messages[0].contains("changed since the scan")) << dialogs.messages[0].toStdString();
     EXPECT_EQ(w->DeviceSession().Patterns[0]->StrLine.Line, deviceBefore);
     EXPECT_EQ(w->findChild<QTabWidget*>("pcMain")->currentIndex(), TfMain::LibraryPageIndex);
-    QTest::qWait(1);                             // the list follows the library
-    EXPECT_EQ(Cell(RowOf("Bass line"), 5), "0"); // indexed again: no longer the same as Jo's bass
+    // The list follows the library (once its index in memory is loaded again): indexed again, it is no
+    // longer the same as Jo's bass.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(RowOf("Bass line"), 5) == "0"; }, 5000))
+        << Cell(RowOf("Bass line"), 5).toStdString();
 
     // The file vanished: reported, and it leaves the list.
     dialogs.messages.clear();
@@ -319,8 +321,7 @@ TEST_F(LibraryPageTest, EntriesWhoseFileChangedAreReadAgainOrReported) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("no longer exists")) << dialogs.messages[0].toStdString();
     EXPECT_FALSE(w->State().ResourceShown);
-    QTest::qWait(1);
-    EXPECT_TRUE(Names().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Names().isEmpty(); }, 5000));
     // Opening it as the Resource file reports it too.
     SearchFor("jo");
     ASSERT_TRUE(QFile::remove(b));
