@@ -119,6 +119,8 @@ public:
     std::mt19937& random() { return m_random; }
 
 private:
+    // Random values, then set into range as the device and this program keep them (files with values
+    // out of range are hand-made and rare).
     void randomise(TElement& e) {
         int i = 0;
         for (TStrLine* line : e.LineObjects()) {
@@ -126,6 +128,10 @@ private:
                 v = int32_t(m_random() % 21);
             line->Build(e.Marker(size_t(i++)));
         }
+        e.RangeCheck = true;
+        e.ParseLine(true);
+        e.BuildLine();
+        e.RangeCheck = false;
     }
     static std::vector<std::string> lines(TElement& e) {
         std::vector<std::string> out;

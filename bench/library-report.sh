@@ -31,8 +31,9 @@ section() {
   echo "## The library of session files"
   echo
   echo "Made by \`./dev bench-library\` (bench/library-report.sh, bench/LibraryBench.cpp) in one run: a"
-  echo "generated tree of $FILES session files (seeded; random names and comments, every element kind,"
-  echo "one element in ten shared between files, one file in 200 bad, one too large). Scans are medians"
+  echo "generated tree of $FILES session files (seeded; random names and comments, every element kind"
+  echo "with random values in range, one element in ten shared between files, one file in 200 bad, one"
+  echo "too large). Scans are medians"
   echo "of three (first) and five (second) runs, each beside its baseline in turn; the scan reads with"
   echo "two threads. Wall and CPU time are both given: CPU time shows the work when the machine is shared."
   echo "The window's rows (bench/LibraryWindowBench.cpp) build the librarian's window offscreen on the"

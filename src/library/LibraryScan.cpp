@@ -1,6 +1,7 @@
 // The scan: walks the library's folders, reads the files that are new or changed in worker threads,
 // and writes what they hold in batches, one transaction each, so that a cancel or a crash keeps
-// every batch written before it.
+// every batch written before it. A batch is large (every commit writes the index pages it touched
+// into the write-ahead log again, and the index of values is touched all over).
 
 #include "library/LibraryIndex.h"
 #include "library/LibraryTexts.h"
@@ -20,9 +21,9 @@
 namespace zolt {
 namespace {
 
-constexpr int BatchFiles = 500;                            // files per transaction at most
-constexpr auto BatchTime = std::chrono::milliseconds(500); // and at most this long between commits
-constexpr size_t ReadAhead = 256;                          // files the readers may be ahead of the writer
+constexpr int BatchFiles = 2000;                            // files per transaction at most
+constexpr auto BatchTime = std::chrono::milliseconds(2000); // and at most this long between commits
+constexpr size_t ReadAhead = 256;                           // files the readers may be ahead of the writer
 
 struct WalkedFile {
     QString path;

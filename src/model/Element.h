@@ -52,6 +52,8 @@ protected:
     virtual void ValuesToFields() = 0;
     virtual void FieldsToValues() = 0;
     void BuildAllLines();
+    // Tells Messages unless Quiet. Callers test Quiet first as well, so that a quiet parse (a scan of
+    // thousands of files) does not make the texts it would not say.
     void Say(bool Quiet, const std::string& text) const;
 };
 

@@ -384,11 +384,11 @@ bool TPreset::Validate(bool Quiet) {
             }
             const TLayerParam& param = LayerParams[L - 1][P - 1];
             if (v > param.Max) {
-                Say(Quiet, texts::PresetTooHigh(Index + 1, L, P, param.Label, param.Max, v));
+                if (!Quiet) Say(Quiet, texts::PresetTooHigh(Index + 1, L, P, param.Label, param.Max, v));
                 v = param.Max;
                 changed = true;
             } else if (v < param.Min) {
-                Say(Quiet, texts::PresetTooLow(Index + 1, L, P, param.Label, param.Min, v));
+                if (!Quiet) Say(Quiet, texts::PresetTooLow(Index + 1, L, P, param.Label, param.Min, v));
                 v = param.Min;
                 changed = true;
             }

@@ -25,11 +25,11 @@ bool TRhythm::Validate(bool Quiet) {
     for (int n = 1; n <= RhythmBeatCount; ++n) {
         int32_t& beat = StrLine.Values[n - 1];
         if (beat > RhythmTie) {
-            Say(Quiet, texts::RhythmBeatTooHigh(slot, n, beat));
+            if (!Quiet) Say(Quiet, texts::RhythmBeatTooHigh(slot, n, beat));
             beat = RhythmTie;
             changed = true;
         } else if (beat < 0) {
-            Say(Quiet, texts::RhythmBeatTooLow(slot, n, beat));
+            if (!Quiet) Say(Quiet, texts::RhythmBeatTooLow(slot, n, beat));
             beat = 0;
             changed = true;
         }
