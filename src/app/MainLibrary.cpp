@@ -162,8 +162,11 @@ void TfMain::bLibOpenResourceClick() {
     EditSessionPage* page = EditPage();
     m_pcMain->setCurrentIndex(1);
     m_pcEdit->setCurrentIndex(int(entry->kind));
-    if (QListWidget* list = page->resourceList(entry->kind); list && entry->slot() < list->count())
+    // The entry is selected in the Resource list and shown, as a click on it shows it.
+    if (QListWidget* list = page->resourceList(entry->kind); list && entry->slot() < list->count()) {
         list->setCurrentRow(entry->slot());
+        page->ShowReadOnly(ResourceSession(), entry->kind, entry->slot());
+    }
     if (fresh.status == FreshElement::Changed) ShowStatus(at::LibChangedNote(fresh.message));
 }
 

@@ -343,6 +343,9 @@ TEST_F(LibraryPageTest, AFoundElementsFileOpensAsTheResourceFile) {
     EXPECT_EQ(w->findChild<QTabWidget*>("pcMain")->currentIndex(), 1);
     EXPECT_EQ(w->EditPage()->subPages()->currentIndex(), int(ElementKind::Rhythm));
     EXPECT_EQ(w->EditPage()->resourceList(ElementKind::Rhythm)->currentRow(), 4);
+    // And shown, as a click on it in the list shows it.
+    EXPECT_TRUE(w->State().ResourceShown);
+    EXPECT_EQ(w->State().ShownSession, &w->ResourceSession());
 }
 
 TEST_F(LibraryPageTest, WhereElseListsTheElementsHoldingTheSelectedDeviceElementsValues) {
