@@ -52,11 +52,11 @@ bool TChordSeq::Validate(bool Quiet) {
         int32_t& v = StrLine.Values[p - 1];
         const int32_t max = PositionMax(p), min = PositionMin(p);
         if (v > max) {
-            if (!Quiet) Say(Quiet, texts::SeqTooHigh(Index + 1, p, max, v));
+            Say(Quiet, [&] { return texts::SeqTooHigh(Index + 1, p, max, v); });
             v = max;
             changed = true;
         } else if (v < min) {
-            if (!Quiet) Say(Quiet, texts::SeqTooLow(Index + 1, p, min, v));
+            Say(Quiet, [&] { return texts::SeqTooLow(Index + 1, p, min, v); });
             v = min;
             changed = true;
         }

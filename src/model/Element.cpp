@@ -38,10 +38,6 @@ void TElement::BuildAllLines() {
         lines[i]->Build(Marker(i));
 }
 
-void TElement::Say(bool Quiet, const std::string& text) const {
-    if (!Quiet && Messages) Messages(text);
-}
-
 void TSingleLineElement::Renumber() {
     const std::string& line = StrLine.Line;
     const size_t dash = line.find('-');

@@ -52,9 +52,11 @@ protected:
     virtual void ValuesToFields() = 0;
     virtual void FieldsToValues() = 0;
     void BuildAllLines();
-    // Tells Messages unless Quiet. Callers test Quiet first as well, so that a quiet parse (a scan of
-    // thousands of files) does not make the texts it would not say.
-    void Say(bool Quiet, const std::string& text) const;
+    // Tells Messages the text that text() makes, unless Quiet: a quiet parse (a scan of thousands of
+    // files) makes no texts it would not say.
+    template <class Text> void Say(bool Quiet, Text&& text) const {
+        if (!Quiet && Messages) Messages(text());
+    }
 };
 
 // Pattern, rhythm and chord sequence: one line whose marker carries the element number.

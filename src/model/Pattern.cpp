@@ -22,7 +22,7 @@ bool TPattern::Validate(bool Quiet) {
     auto& v = StrLine.Values;
     const int slot = Index + 1; // messages name the slot, not the pattern number
     if (v[0] != 20 && v[0] != 40 && v[0] != 60) {
-        if (!Quiet) Say(Quiet, texts::PatternType(slot, v[0]));
+        Say(Quiet, [&] { return texts::PatternType(slot, v[0]); });
         v[0] = 20;
         return true; // the steps are looked at in the next pass
     }
@@ -30,11 +30,11 @@ bool TPattern::Validate(bool Quiet) {
     for (int n = 1; n <= PatternStepCount; ++n) {
         int32_t& step = v[n];
         if (step > v[0]) {
-            if (!Quiet) Say(Quiet, texts::PatternStepTooHigh(slot, n, v[0], step));
+            Say(Quiet, [&] { return texts::PatternStepTooHigh(slot, n, v[0], step); });
             step = v[0];
             changed = true;
         } else if (step < 0) {
-            if (!Quiet) Say(Quiet, texts::PatternStepTooLow(slot, n, step));
+            Say(Quiet, [&] { return texts::PatternStepTooLow(slot, n, step); });
             step = 0;
             changed = true;
         }

@@ -384,11 +384,11 @@ bool TPreset::Validate(bool Quiet) {
             }
             const TLayerParam& param = LayerParams[L - 1][P - 1];
             if (v > param.Max) {
-                if (!Quiet) Say(Quiet, texts::PresetTooHigh(Index + 1, L, P, param.Label, param.Max, v));
+                Say(Quiet, [&] { return texts::PresetTooHigh(Index + 1, L, P, param.Label, param.Max, v); });
                 v = param.Max;
                 changed = true;
             } else if (v < param.Min) {
-                if (!Quiet) Say(Quiet, texts::PresetTooLow(Index + 1, L, P, param.Label, param.Min, v));
+                Say(Quiet, [&] { return texts::PresetTooLow(Index + 1, L, P, param.Label, param.Min, v); });
                 v = param.Min;
                 changed = true;
             }
@@ -399,7 +399,7 @@ bool TPreset::Validate(bool Quiet) {
 
 int32_t TPreset::ModOffsetLimit(int ModNum, bool WantMax) const {
     if (ModNum < 1 || ModNum > 8) {
-        Say(false, texts::BadModNum(ModNum));
+        Say(false, [&] { return texts::BadModNum(ModNum); });
         return 1;
     }
     const int32_t d = Mods[ModNum].Destination;

@@ -25,11 +25,11 @@ bool TRhythm::Validate(bool Quiet) {
     for (int n = 1; n <= RhythmBeatCount; ++n) {
         int32_t& beat = StrLine.Values[n - 1];
         if (beat > RhythmTie) {
-            if (!Quiet) Say(Quiet, texts::RhythmBeatTooHigh(slot, n, beat));
+            Say(Quiet, [&] { return texts::RhythmBeatTooHigh(slot, n, beat); });
             beat = RhythmTie;
             changed = true;
         } else if (beat < 0) {
-            if (!Quiet) Say(Quiet, texts::RhythmBeatTooLow(slot, n, beat));
+            Say(Quiet, [&] { return texts::RhythmBeatTooLow(slot, n, beat); });
             beat = 0;
             changed = true;
         }
