@@ -9,6 +9,8 @@
 //   - the database's size against the files' size,
 // and prints the rows of the performance table ("measure|this|baseline|ratio|goal").
 // Wall and CPU time are both given: the machine may be shared, and CPU time shows the work done.
+// For a profiler: --profile times a first scan's stages one after the other in one thread;
+// --profile-reader runs only what each reader thread of a scan does, over the whole tree.
 
 #include "files/SessionFile.h"
 #include "library/Library.h"
@@ -273,6 +275,17 @@ int main(int argc, char** argv) {
     qint64 treeBytes = 0;
     for (const QString& f : all)
         if (FileSize(f) <= (qint64(16) << 20)) treeBytes += FileSize(f);
+    if (args.contains("--profile-reader")) {
+        // The scan's reading alone, as each reader thread does it (one session reused), for a profiler.
+        TSession session;
+        size_t elements = 0;
+        const Times t = Measure([&] {
+            for (const QString& f : all)
+                elements += ReadSessionRecord(f, &session).elements.size();
+        });
+        std::fprintf(stderr, "reader %.3f s cpu, %zu elements\n", t.cpu, elements);
+        return 0;
+    }
     if (args.contains("--profile")) {
         // Where a first scan's time goes, one thread, stage by stage.
         std::fprintf(stderr, "xml pass %.3f s cpu\n", Measure([&] { XmlPass(all); }).cpu);

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QXmlStreamReader>
 
+#include <array>
+
 namespace zolt {
 
 const XmlElement* XmlElement::firstNamed(const QString& childName) const {
@@ -68,26 +70,64 @@ bool IsXmlWhitespace(QStringView s) {
 // An element open inside the value being read (the value's own element first). Texts are kept as
 // UTF-8 while they are read: a long value then costs about its size in the file, not twice that.
 struct ValueLevel {
-    std::string direct;         // its own text so far, while it has no child element
-    std::string directNonBlank; // the same without whitespace-only pieces
+    std::string direct; // its own text so far, while it has no child element
+    // Where whitespace-only pieces of direct lie, [begin, end): dropped should a child element follow.
+    // A value's text is nearly always one piece that is not blank, and then nothing is kept here.
+    std::vector<std::pair<size_t, size_t>> blanks;
     bool hasChild = false;
+
+    void clear() {
+        direct.clear();
+        blanks.clear();
+        hasChild = false;
+    }
+    // direct without its whitespace-only pieces.
+    void appendNonBlankTo(std::string& to) const {
+        size_t at = 0;
+        for (const auto& [begin, end] : blanks) {
+            to.append(direct, at, begin - at);
+            at = end;
+        }
+        to.append(direct, at, std::string::npos);
+    }
 };
 
 void AppendUtf8(std::string& to, QStringView text) {
-    // Nearly every text of a session file is ASCII: its characters are its bytes.
-    const size_t at = to.size();
-    to.resize(at + size_t(text.size()));
-    char* out = to.data() + at;
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            to.resize(at);
-            const QByteArray utf8 = text.toUtf8();
-            to.append(utf8.constData(), size_t(utf8.size()));
-            return;
-        }
-        *out++ = char(c.unicode());
+    // Nearly every text of a session file is ASCII: its characters are its bytes. Both loops are
+    // plain enough for the compiler to do many characters at a time.
+    const char16_t* in = text.utf16();
+    const size_t n = size_t(text.size());
+    char16_t high = 0;
+    for (size_t i = 0; i < n; ++i)
+        high |= in[i];
+    if (high >= 0x80) {
+        const QByteArray utf8 = text.toUtf8();
+        to.append(utf8.constData(), size_t(utf8.size()));
+        return;
     }
+    const size_t at = to.size();
+    to.resize(at + n);
+    char* out = to.data() + at;
+    for (size_t i = 0; i < n; ++i)
+        out[i] = char(in[i]);
 }
+
+// The names of a file's elements repeat (every preset's lines have the same names): a name met
+// again is shared, not made again. A slot per name, picked by its length and end letters.
+class NameCache {
+public:
+    QString get(QStringView name) {
+        if (name.isEmpty()) return QString();
+        QString& slot =
+            m_slots[(size_t(name.size()) * 7 + name.front().unicode() * 3 + name.back().unicode()) %
+                    m_slots.size()];
+        if (slot != name) slot = name.toString();
+        return slot;
+    }
+
+private:
+    std::array<QString, 64> m_slots;
+};
 
 XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
     XmlReadResult result;
@@ -97,6 +137,7 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
     std::string valueText;          // its text content so far
     std::vector<ValueLevel> levels; // the elements open inside it
     int skipping = 0;               // the depth inside a skipped element
+    NameCache names;
     auto fail = [&](const QString& why) {
         result.root.reset();
         result.error = why;
@@ -123,9 +164,9 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
                 if (!l.hasChild) {
                     // Now the element has children: its blank text between them carries no meaning.
                     l.hasChild = true;
-                    valueText += l.directNonBlank;
+                    l.appendNonBlankTo(valueText);
                     l.direct.clear();
-                    l.directNonBlank.clear();
+                    l.blanks.clear();
                 }
                 levels.emplace_back();
                 break;
@@ -136,12 +177,13 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
             if (how == XmlKeep::Skip) {
                 skipping = 1;
             } else if (how == XmlKeep::Value || how == XmlKeep::Utf8Value) {
-                value = XmlElement(reader.name().toString());
+                value = XmlElement(names.get(reader.name()));
                 valueUtf8 = how == XmlKeep::Utf8Value;
                 valueText.clear();
                 levels.emplace_back();
             } else {
-                tree.emplace_back(reader.name().toString());
+                tree.emplace_back(names.get(reader.name()));
+                tree.back().children.reserve(16);
             }
             break;
         }
@@ -151,8 +193,9 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
                 const bool blank = !reader.isCDATA() && IsXmlWhitespace(text);
                 ValueLevel& l = levels.back();
                 if (!l.hasChild) {
+                    const size_t begin = l.direct.size();
                     AppendUtf8(l.direct, text);
-                    if (!blank) AppendUtf8(l.directNonBlank, text);
+                    if (blank) l.blanks.emplace_back(begin, l.direct.size());
                 } else if (!blank) {
                     AppendUtf8(valueText, text);
                 }

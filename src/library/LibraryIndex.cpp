@@ -320,10 +320,12 @@ FileRecord ReadSessionRecord(const QString& path, TSession* reuse) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return refuse(filetexts::CannotRead(path, file.errorString()));
     // The first lines decide whether it is a session file at all, before a large file is read whole.
-    QByteArray bytes = file.read(64 * 1024);
+    constexpr qint64 FirstBytes = 64 * 1024;
+    QByteArray bytes = file.read(FirstBytes);
     if (const int check = CheckXMLBytes(bytes)) return other(check);
     if (r.size > MaxFileBytes) return refuse(filetexts::TooLarge(path, r.size, MaxFileBytes));
-    bytes += file.read(MaxFileBytes + 1 - bytes.size());
+    // The rest, when the first read did not reach the end (a read makes room for all it may read).
+    if (bytes.size() == FirstBytes && !file.atEnd()) bytes += file.read(MaxFileBytes + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError) return refuse(filetexts::CannotRead(path, file.errorString()));
     if (bytes.size() > MaxFileBytes) return refuse(filetexts::TooLarge(path, bytes.size(), MaxFileBytes));
     const quint64 content = LibraryHash(bytes.constData(), size_t(bytes.size()));
@@ -430,8 +432,6 @@ RecordWriter::RecordWriter(QSqlDatabase db) : m_db(NativeHandle(db)) {
                     "excluded.hash, "
                     "saved = excluded.saved, state = excluded.state, reason = excluded.reason RETURNING id"},
         {&m_clear, "DELETE FROM elements WHERE id >= ?1 * 64 AND id < ?1 * 64 + 64"},
-        {&m_insert, "INSERT INTO elements(id, file, kind, number, name, comment, search, hash) "
-                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"},
         {&m_forgetElements, "DELETE FROM elements WHERE id >= (SELECT id * 64 FROM files WHERE path = ?1) "
                             "AND id < (SELECT id * 64 + 64 FROM files WHERE path = ?1)"},
         {&m_forget, "DELETE FROM files WHERE path = ?1"},
@@ -492,17 +492,34 @@ std::optional<QSqlError> RecordWriter::write(const FileRecord& r) {
     if (auto failed = run(m_upsert)) return failed; // steps to the end: the row is written
     sqlite3_bind_int64(m_clear, 1, id);
     if (auto failed = run(m_clear)) return failed;
-    for (const ElementRecord& e : r.elements) {
-        sqlite3_bind_int64(m_insert, 1, ElementRowId(id, e.kind, e.number));
-        sqlite3_bind_int64(m_insert, 2, id);
-        sqlite3_bind_int(m_insert, 3, int(e.kind));
-        sqlite3_bind_int(m_insert, 4, e.number);
-        BindUtf8(m_insert, 5, e.name.fullName);
-        BindUtf8(m_insert, 6, e.name.comment);
-        BindUtf8(m_insert, 7, e.name.search);
-        sqlite3_bind_int64(m_insert, 8, e.hash);
-        if (auto failed = run(m_insert)) return failed;
+    if (r.elements.empty()) return std::nullopt;
+    if (r.elements.size() != m_insertRows) {
+        sqlite3_finalize(m_insert);
+        m_insert = nullptr;
+        m_insertRows = 0;
+        // OR FAIL: a failed row fails the statement without undoing its earlier rows, so SQLite keeps
+        // no statement journal (a temporary file it would write for every file); a failure rolls the
+        // whole transaction back anyway.
+        std::string sql =
+            "INSERT OR FAIL INTO elements(id, file, kind, number, name, comment, search, hash) VALUES";
+        for (size_t k = 0; k < r.elements.size(); ++k)
+            sql += k ? ",(?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?)";
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), int(sql.size()), &m_insert, nullptr) != SQLITE_OK)
+            return error();
+        m_insertRows = r.elements.size();
     }
+    int column = 1;
+    for (const ElementRecord& e : r.elements) {
+        sqlite3_bind_int64(m_insert, column++, ElementRowId(id, e.kind, e.number));
+        sqlite3_bind_int64(m_insert, column++, id);
+        sqlite3_bind_int(m_insert, column++, int(e.kind));
+        sqlite3_bind_int(m_insert, column++, e.number);
+        BindUtf8(m_insert, column++, e.name.fullName);
+        BindUtf8(m_insert, column++, e.name.comment);
+        BindUtf8(m_insert, column++, e.name.search);
+        sqlite3_bind_int64(m_insert, column++, e.hash);
+    }
+    if (auto failed = run(m_insert)) return failed;
     return std::nullopt;
 }
 

@@ -100,8 +100,11 @@ private:
     QSqlError error() const;
 
     sqlite3* m_db = nullptr;
-    sqlite3_stmt *m_upsert = nullptr, *m_clear = nullptr, *m_insert = nullptr, *m_forget = nullptr,
-                 *m_forgetElements = nullptr;
+    sqlite3_stmt *m_upsert = nullptr, *m_clear = nullptr, *m_forget = nullptr, *m_forgetElements = nullptr;
+    // Inserts a file's elements in one statement (a statement's own work costs more than a row's):
+    // made for the number of elements the last file had, which a complete session always has.
+    sqlite3_stmt* m_insert = nullptr;
+    size_t m_insertRows = 0;
     std::optional<QSqlError> m_broken; // the statements could not be made
 };
 

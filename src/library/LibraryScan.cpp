@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <dirent.h>
@@ -166,6 +168,86 @@ private:
     bool m_stop = false;
 };
 
+// Copies what the scan committed from the write-ahead log into the database, on a connection and a
+// thread of its own, while the scan goes on: the copy waits for the disk (it syncs), and the scan's
+// writer would otherwise wait with it, once the log had grown to its limit and at the end.
+class Checkpointer {
+public:
+    explicit Checkpointer(const QString& databasePath) {
+        if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &m_db, SQLITE_OPEN_READWRITE,
+                            nullptr) != SQLITE_OK ||
+            sqlite3_busy_timeout(m_db, 2000) != SQLITE_OK ||
+            // Reads the database's header: a connection knows the log only once it has read.
+            sqlite3_exec(m_db, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return;
+        }
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+        sqlite3_close(m_db);
+    }
+    bool running() const { return m_db != nullptr; }
+    // A transaction was committed.
+    void committed() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_commits;
+        }
+        m_changed.notify_all();
+    }
+    // Called before a transaction begins. The log starts again from its beginning only when a
+    // transaction begins after everything in it was copied, which a writer going on at once never
+    // waits for: once the log is longer than LogLimit pages, this waits for the copy.
+    void beforeBegin() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_logPages <= LogLimit) return;
+        m_changed.wait(lock, [&] { return m_stop || m_copied == m_commits; });
+    }
+
+    static constexpr int LogLimit = 16384; // pages (64 MiB of 4 KiB pages)
+
+private:
+    void run() {
+        for (;;) {
+            int commits;
+            bool last;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stop || m_commits > m_copied; });
+                last = m_stop;
+                commits = m_commits;
+            }
+            // Passive: takes no lock the writer needs and copies what it can; what it cannot (a
+            // reader still uses it) is copied by a later one or when the last connection closes.
+            int logPages = 0;
+            sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, nullptr);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_copied = commits;
+                m_logPages = logPages;
+            }
+            m_changed.notify_all();
+            if (last) return;
+        }
+    }
+
+    sqlite3* m_db = nullptr;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_commits = 0, m_copied = 0; // transactions committed, and copied as far as was possible
+    int m_logPages = 0;              // the log's length at the last copy
+    bool m_stop = false;
+};
+
 ScanSummary Scan(const QString& connection, const QString& databasePath, const ScanHooks& hooks) {
     ScanSummary summary;
     QSqlDatabase db = QSqlDatabase::database(connection, false);
@@ -240,13 +322,11 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
         summary.cancelled = true;
         return summary;
     }
-    // The write-ahead log is copied into the database at every 1000 pages by default: a first scan
-    // writes tens of megabytes, and copies them once at its end instead (this connection only).
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_autocheckpoint = 16384"));
-    struct Checkpoint {
-        QSqlDatabase db;
-        ~Checkpoint() { QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")); }
-    } checkpoint{db};
+    // The write-ahead log is copied into the database by the checkpointer after every commit; should
+    // it not run, once at 16384 pages (not the default 1000: a first scan writes tens of megabytes).
+    Checkpointer checkpointer(databasePath);
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_autocheckpoint = %1")
+                           .arg(checkpointer.running() ? 0 : Checkpointer::LogLimit));
     Readers readers(toRead, hooks.threads);
     RecordWriter writer(db);
     Transaction t(connection, databasePath);
@@ -256,6 +336,7 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
     ScanSummary pending; // counts of the open batch, added to summary once it is committed
     auto commit = [&]() {
         if (!t.commit()) return false;
+        checkpointer.committed();
         summary.read += pending.read;
         summary.removed += pending.removed;
         summary.refused += pending.refused;
@@ -293,7 +374,10 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
                 summary.cancelled = true;
                 return summary;
             }
-            if (!last && !t.begin()) return failed(t.error());
+            if (!last) {
+                checkpointer.beforeBegin();
+                if (!t.begin()) return failed(t.error());
+            }
         }
     }
     if (hooks.progress) hooks.progress(total, total, {});

@@ -45,12 +45,21 @@ void TStrLine::Parse() {
     text = close == std::string_view::npos ? std::string_view() : text.substr(0, close);
 
     // Each field ends at a comma or at the end of the text; a missing field stops the reading.
+    // A field of up to nine digits (nearly all of them) is read as it is found; any other goes to
+    // StrToInt, which reads the rest and says what is wrong.
     size_t pos = 0;
     for (int i = 0; i < Count; ++i) {
-        const size_t comma = std::min(text.find(',', pos), text.size());
-        Values[i] = StrToInt(text.substr(pos, comma - pos));
-        if (comma >= text.size()) break;
-        pos = comma + 1;
+        size_t end = pos;
+        int32_t value = 0;
+        while (end < text.size() && end - pos < 9 && unsigned(text[end] - '0') < 10)
+            value = value * 10 + (text[end++] - '0');
+        if (end == pos || (end < text.size() && text[end] != ',')) {
+            end = std::min(text.find(',', pos), text.size());
+            value = StrToInt(text.substr(pos, end - pos));
+        }
+        Values[i] = value;
+        if (end >= text.size()) break;
+        pos = end + 1;
     }
 }
 

@@ -47,15 +47,20 @@ TEST(Xml, LeavesOutCharactersXmlCannotCarry) {
 }
 
 TEST(Xml, TextContentDropsBlankTextBetweenElementsOnly) {
-    const XmlReadResult read = ReadXml("<R>\n  <A>  </A>\n  <B> x <C>y</C> <![CDATA[ ]]></B>\n</R>");
+    const XmlReadResult read =
+        ReadXml("<R>\n  <A>  </A>\n  <B> x <C>y</C> <![CDATA[ ]]></B>\n"
+                "  <D> <![CDATA[ ]]>\t<![CDATA[ö]]> z <E/>\n</D>\n  <F>\n<G>é</G>\n</F>\n</R>");
     ASSERT_TRUE(read.root) << read.error.toStdString();
     const XmlElement& r = *read.root;
-    ASSERT_EQ(r.children.size(), 2u);
+    ASSERT_EQ(r.children.size(), 4u);
     EXPECT_EQ(r.children[0].text, "  ");
     EXPECT_EQ(r.children[1].text, " x y ");
+    EXPECT_EQ(r.children[2].text, QString::fromUtf8(" ö z "))
+        << "blank pieces before the first child dropped";
+    EXPECT_EQ(r.children[3].text, QString::fromUtf8("é"));
     EXPECT_EQ(r.firstNamed("B"), &r.children[1]);
     EXPECT_EQ(r.firstNamed("C"), nullptr) << "only direct children are found by name";
-    EXPECT_EQ(r.child(2), nullptr);
+    EXPECT_EQ(r.child(4), nullptr);
 }
 
 TEST(Xml, RefusesWhatIsNotWellFormed) {

@@ -71,12 +71,14 @@ TEST_P(StrLineBadLine, RaisesConvertErrorNamingTheField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrLineBadLine,
-                         ::testing::Values(BadLineCase{"<Patt21-20,1,2", "", 99},    // no '>'
-                                           BadLineCase{"<Patt21-20,,5>", "", 20},    // empty second field
-                                           BadLineCase{"<Patt2", "", 99},            // shorter than StartPos
-                                           BadLineCase{"", "", 99},                  // empty line
-                                           BadLineCase{"<Patt21->", "", 99},         // no values at all
-                                           BadLineCase{"<Patt21-12a>", "12a", 99},   // not a number
+                         ::testing::Values(BadLineCase{"<Patt21-20,1,2", "", 99},  // no '>'
+                                           BadLineCase{"<Patt21-20,,5>", "", 20},  // empty second field
+                                           BadLineCase{"<Patt2", "", 99},          // shorter than StartPos
+                                           BadLineCase{"", "", 99},                // empty line
+                                           BadLineCase{"<Patt21->", "", 99},       // no values at all
+                                           BadLineCase{"<Patt21-12a>", "12a", 99}, // not a number
+                                           BadLineCase{"<Patt21-1,123456789a>", "123456789a", 1},
+                                           BadLineCase{"<Patt21-4294967296>", "4294967296", 99},
                                            BadLineCase{"<Patt21- 5>", " 5", 99},     // blanks are not allowed
                                            BadLineCase{"<Patt21-0x10>", "0x10", 99}, // no radix prefixes
                                            BadLineCase{"<Patt21-+>", "+", 99},       // a sign alone
@@ -95,11 +97,21 @@ class StrToIntAccepts : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(StrToIntAccepts, PlainSignedDecimal) {
     EXPECT_EQ(StrToInt(GetParam().field), GetParam().value);
+    // A line reads its fields as StrToInt does, first, in the middle and last.
+    const std::string field = GetParam().field;
+    TStrLine l = PatternLine("<Patt21-" + field + ",3," + field + ">");
+    l.Parse();
+    EXPECT_EQ(l.Values[0], GetParam().value);
+    EXPECT_EQ(l.Values[1], 3);
+    EXPECT_EQ(l.Values[2], GetParam().value);
+    EXPECT_EQ(l.Values[3], 99) << "a field past the last is left as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StrToIntAccepts,
                          ::testing::Values(FieldCase{"0", 0}, FieldCase{"-0", 0}, FieldCase{"+5", 5},
                                            FieldCase{"-5", -5}, FieldCase{"007", 7},
+                                           FieldCase{"123456789", 123456789},
+                                           FieldCase{"1234567890", 1234567890},
                                            FieldCase{"2147483647", 2147483647},
                                            FieldCase{"-2147483648", -2147483647 - 1}),
                          [](const auto& info) { return "Field" + std::to_string(info.index); });
