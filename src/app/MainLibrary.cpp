@@ -188,7 +188,7 @@ void TfMain::bLibWhereElseClick() {
     const auto [kind, slot] = SelectedDeviceElement();
     const TElement& e = ElementAt(*m_deviceSession, kind, slot);
     page->ShowSame(Describe(kind, e.Number(), QString::fromStdString(e.Name)), kind,
-                   ElementValuesHash(e, kind));
+                   IndexedValuesHash(e, kind));
     if (m_pcMain->currentIndex() != LibraryPageIndex) m_pcMain->setCurrentIndex(LibraryPageIndex);
 }
 

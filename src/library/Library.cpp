@@ -3,6 +3,7 @@
 #include "files/SessionFile.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryTexts.h"
+#include "model/Session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -175,6 +176,23 @@ qint64 ElementValuesHash(const TElement& element, ElementKind kind) {
         values += '\n';
     }
     return qint64(LibraryHash(values.data(), values.size()));
+}
+
+qint64 IndexedValuesHash(const TElement& element, ElementKind kind) {
+    if (element.RangeCheck) return ElementValuesHash(element, kind);
+    TSession scratch;
+    scratch.SetRangeCheck(true);
+    TElement& checked = *scratch.Elements()[size_t(SessionIndex(kind, element.Number()))];
+    const std::vector<const TStrLine*> from = element.LineObjects();
+    const std::vector<TStrLine*> to = checked.LineObjects();
+    for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+        to[i]->Line = from[i]->Line;
+    try {
+        checked.ParseLine(true);
+    } catch (const ConvertError&) {
+        return ElementValuesHash(element, kind); // a line the library would refuse: as it stands
+    }
+    return ElementValuesHash(checked, kind);
 }
 
 Library::Library(QString path, int busyMs) : m_path(std::move(path)), m_busyMs(busyMs) {

@@ -64,6 +64,9 @@ quint64 LibraryHash(const char* data, size_t size);
 // same steps stored as pattern 21 in one file and pattern 33 in another hash the same.
 qint64 ElementValuesHash(ElementKind kind, const std::vector<std::string>& lines);
 qint64 ElementValuesHash(const TElement& element, ElementKind kind);
+// The same, of the element's values as the range check leaves them, which is how the library holds
+// every element: an element held with the range check off is looked up as the library would hold it.
+qint64 IndexedValuesHash(const TElement& element, ElementKind kind);
 
 // One element of an indexed file, as searches, same-value lookups and duplicate groups return it.
 struct LibraryElement {

@@ -345,7 +345,7 @@ TEST_F(LibraryTest, FileChangedBetweenScanAndUse) {
 // Values are compared as the range check leaves them, as the window holds an element once it is used:
 // a value out of range in one file and the value it is set to in another are the same values.
 TEST_F(LibraryTest, ValuesAreComparedAsTheRangeCheckLeavesThem) {
-    writeSession("odd.ses", [](TSession& s) {
+    const QString oddFile = writeSession("odd.ses", [](TSession& s) {
         SetPattern(s, 21, "Odd", 7);
         s.Patterns[0]->StrLine.Line.replace(8, 2, "0"); // pattern type 0: out of range, set to 20
     });
@@ -358,6 +358,14 @@ TEST_F(LibraryTest, ValuesAreComparedAsTheRangeCheckLeavesThem) {
         EXPECT_EQ(Elements(library->same(ElementKind::Pattern, odd[0].valuesHash, odd[0].file, 21)),
                   QStringList{"even.ses pattern:30"});
     }
+    // Held with the range check off (a window so set), the element is looked up as it is indexed.
+    TSession raw;
+    ASSERT_TRUE(LoadSessionFile(oddFile, raw).ok);
+    const TPattern& held = *raw.Patterns[0];
+    ASSERT_FALSE(held.RangeCheck);
+    EXPECT_NE(ElementValuesHash(held, ElementKind::Pattern), library->search({"odd"})[0].valuesHash);
+    EXPECT_EQ(IndexedValuesHash(held, ElementKind::Pattern), library->search({"odd"})[0].valuesHash);
+    EXPECT_EQ(held.StrLine.Line.substr(8, 2), "0,") << "the element held is left as it was";
 }
 
 // A search lists at most its limit and counts every element it found, from the database and from the
