@@ -361,7 +361,7 @@ int main(int argc, char** argv) {
         Row("library: first scan, wall (" + filesText + ")", Seconds(Median(scanWall)),
             Seconds(Median(xmlWall)) + " one pass of Qt's XML reader over the files",
             Median(scanWall) / Median(xmlWall), "≤ 2");
-        Row("library: first scan, CPU (both threads)", Seconds(Median(scanCpu)),
+        Row("library: first scan, CPU (every thread of the scan)", Seconds(Median(scanCpu)),
             Seconds(Median(xmlCpu)) + " one pass of Qt's XML reader over the files",
             Median(scanCpu) / Median(xmlCpu), "none set");
 

@@ -75,12 +75,6 @@ struct ValueLevel {
     // A value's text is nearly always one piece that is not blank, and then nothing is kept here.
     std::vector<std::pair<size_t, size_t>> blanks;
     bool hasChild = false;
-
-    void clear() {
-        direct.clear();
-        blanks.clear();
-        hasChild = false;
-    }
     // direct without its whitespace-only pieces.
     void appendNonBlankTo(std::string& to) const {
         size_t at = 0;
