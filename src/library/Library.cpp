@@ -179,7 +179,8 @@ qint64 ElementValuesHash(const TElement& element, ElementKind kind) {
 }
 
 qint64 IndexedValuesHash(const TElement& element, ElementKind kind) {
-    if (element.RangeCheck) return ElementValuesHash(element, kind);
+    // Checked on a copy, whatever the element's own setting: it may have been turned on after the
+    // element was loaded.
     TSession scratch;
     scratch.SetRangeCheck(true);
     TElement& checked = *scratch.Elements()[size_t(SessionIndex(kind, element.Number()))];
