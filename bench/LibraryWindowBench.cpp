@@ -10,11 +10,20 @@
 //   - the process's memory (VmRSS, VmHWM) with the library loaded, against the files' size.
 // --shot FILE saves the window with a search's results listed.
 
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
 #include "app/LibraryPage.h"
+#include "app/LibraryTab.h"
 #include "app/Main.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
 #include "files/Dialogs.h"
 #include "files/SessionFile.h"
 #include "model/Session.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -182,14 +191,14 @@ int main(int argc, char** argv) {
     options.programDir = options.shippedDir = dir;
     options.libraryFile = dir + "/Library.sqlite";
     TfMain window(dialogs, options);
-    window.connectAndIdentify = [] {};
+    window.Device().connectAndIdentify = [] {};
     window.show();
     window.FormActivate();
     QApplication::processEvents();
     const double rssBefore = Memory().first;
 
     window.findChild<QTabWidget*>(QStringLiteral("pcMain"))->setCurrentIndex(TfMain::LibraryPageIndex);
-    LibraryPage* page = window.LibraryView();
+    LibraryPage* page = window.Page().Library->View();
     QApplication::processEvents();
     if (!page->library()) {
         std::fprintf(stderr, "the library did not open\n");

@@ -2,10 +2,15 @@
 // Every caption, hint and message of the window layer, in one place. Line breaks are CR LF
 // ("\r\n") where the program shows them in a message box.
 
+#include "workspace/DocumentTexts.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace zolt::apptexts {
+
+// The session document's texts are the window's too.
+using namespace doctexts;
 
 // Application and main window
 inline const QString AppTitle = QStringLiteral("ZOLT Library");
@@ -58,11 +63,6 @@ inline const QString HelpPdf = QStringLiteral("ZOLT LIbrary.pdf");
 inline const QString HelpPdfFailed = QStringLiteral("Could not open help pdf");
 
 // The undo history: names of the window's own steps and what Ctrl+Z / Ctrl+Y say with none left.
-inline const QString ChangeFetch = QStringLiteral("Fetch");
-inline const QString ChangeClear = QStringLiteral("Clear Session");
-inline const QString ChangeOpen = QStringLiteral("Open File");
-inline const char* const NothingToUndo = "Nothing to undo";
-inline const char* const NothingToRedo = "Nothing to redo";
 inline const QString HelpCaption = QStringLiteral("Mouse + Key Actions");
 
 // Backup Session page
@@ -77,9 +77,6 @@ inline const QString ZoltVersionForm = QStringLiteral("ZOLT Version");
 inline const QString ZoltSerialForm = QStringLiteral("ZOLT Serial");
 inline const QString BackupFileForm = QStringLiteral(" ZOLT File : Not Loaded ");
 inline const QString CancelCaption = QStringLiteral("Cancel");
-inline const QString ProgressFetch = QStringLiteral("Fetching the ZOLT Session");
-inline const QString ProgressSend = QStringLiteral("Sending the Session to the ZOLT and storing it");
-inline const QString ProgressStore = QStringLiteral("Storing in the ZOLT");
 // Captions under the picture buttons, so the buttons say what they do without their hints.
 inline const QString UnderFetch = QStringLiteral("Fetch from ZOLT");
 inline const QString UnderSend = QStringLiteral("Send to ZOLT");
@@ -115,8 +112,6 @@ inline const QString HintForum =
 inline const QString FileInClipForm = QStringLiteral("Filename In Clipboard : No");
 inline const QString NoZoltFile = QStringLiteral("ERROR: There is no ZOLT file loaded.");
 inline const QString NoResourceFile = QStringLiteral("ERROR: There is no Resource file loaded.");
-// What the Share page's device file label says after a fetch that was not saved.
-inline const QString FetchedNotSavedMark = QStringLiteral("ZOLT Session fetched, but file not saved");
 inline const QString MailFetchedNotSaved = QStringLiteral(
     "Data has been fetched from the ZOLT but NOT saved to a file.\r\nSave the file and try again");
 inline const QString MailTitle = QStringLiteral("Who is the email for?");
@@ -131,29 +126,9 @@ inline const QString NoForumAddress = QStringLiteral(
     "The file name is in the clipboard. No forum address was set when this program was built.");
 
 // File commands
-inline const QString SessionExt = QStringLiteral("ses");
-inline const QString SessionDefaultName = QStringLiteral("Session");
-inline const QString SaveCancelled =
-    QStringLiteral(" ZOLT Session fetched, file not saved. Auto Save is ON. ");
-inline const QString ClearTitle = QStringLiteral("Overwriting the ZOLT data");
-inline const QString ClearQuestion = QStringLiteral("Warning: Do you want to load the Default file?");
-inline const QString DefaultSesMissing =
-    QStringLiteral("Cannot find the \"Default.ses\" file. \r\n"
-                   "It should be in the \"Sessions\" directory where the program is.\r\n"
-                   "Go to the Settings page and set the directory \r\n"
-                   "where the Session files are to be kept.");
-// A load that stopped at a missing or incomplete element: what the file labels show.
-QString IncompleteLoad(const QString& path);
-// Lines of a loaded file that do not convert: the conversion texts, each with the element and the file.
-QString ValuesNotConverted(const QString& fileName, const QStringList& elementErrors);
-QString BadZoltFile(const QString& fileName);
-QString WrongVersionFile(const QString& fileName);
 inline const QString FitEllipsis = QStringLiteral("...");
 
 // Unsaved changes on close
-inline const QString UnsavedTitle = QStringLiteral("Unsaved changes");
-inline const QString UnsavedQuestion = QStringLiteral(
-    "The ZOLT Session holds changes that are not saved to a file.\r\nSave them before closing?");
 
 // Settings page
 inline const QString CbSessionAutoSave = QStringLiteral("When fetching ZOLT session - Auto Save to file?");
@@ -218,11 +193,6 @@ inline const QString HintComSend = QStringLiteral(
 inline const QString HintComIn = QStringLiteral(
     "A place to see what is comming from the ZOLT\r\nYou can copy the test for use somewhere else.");
 inline const QString BClearDisp = QStringLiteral("Clear text");
-
-// Commands that need the device, given while none is connected
-inline const QString NoZoltConnected = QStringLiteral(
-    "No ZOLT is connected.\r\n"
-    "Connect it on the Setup page: pick its port from \"List available ports\" under \"ZOLT Com Port\".");
 
 // Scales page
 inline const QString ScalesTitle = QStringLiteral("Seven Tone Scale Builder");

@@ -1,32 +1,33 @@
 #include "app/Main.h"
 
 #include "app/AppTexts.h"
+#include "app/Application.h"
+#include "app/BackupPage.h"
 #include "app/Desktop.h"
-#include "app/EditSerial.h"
-#include "app/FitLabelText.h"
+#include "app/EditPage.h"
 #include "app/HelpKey.h"
-#include "app/SessionHistory.h"
-#include "app/UpDown.h"
+#include "app/LibraryTab.h"
+#include "app/PageParts.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
 #include "device/DeviceLink.h"
-#include "device/SerialDevicePort.h"
 #include "editors/EditSessionPage.h"
-#include "editors/ElementEditors.h"
+#include "files/ProgramDir.h"
+#include "library/Library.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -35,22 +36,29 @@ namespace zolt {
 
 namespace at = apptexts;
 
+SharePage* WindowPages::Share() {
+    return static_cast<SharePage*>(ShareHolder->content());
+}
+
+SetupPage* WindowPages::Setup() {
+    return static_cast<SetupPage*>(SetupHolder->content());
+}
+
 TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
     : QWidget(parent), m_dialogs(dialogs), m_options(std::move(options)) {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(at::MainCaption);
-    BaseCaption = at::MainCaption;
-    m_portText = at::SerialPortForm;
+    m_baseCaption = at::MainCaption;
     // Everything the window shows lies on one panel of the window's fixed size. On a screen too
     // small for it the window takes what the screen has and scrolls the panel.
     constexpr QSize Full(989, 608);
-    m_content = new QWidget;
-    m_content->setObjectName(QStringLiteral("pnlMain"));
-    m_content->setFixedSize(Full);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pnlMain"));
+    content->setFixedSize(Full);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("sbMain"));
     m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidget(m_content);
+    m_scroll->setWidget(content);
     std::optional<QRect> area = m_options.screenArea;
     // The offscreen platform has no screen of its own (it draws pictures): the window keeps its size.
     if (!area && QGuiApplication::platformName() != QLatin1String("offscreen"))
@@ -66,30 +74,55 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
     }
 
-    auto sink = [this](const std::string& text) { m_dialogs.message(QString::fromStdString(text)); };
-    m_deviceSession = std::make_unique<TSession>(sink);
-    m_resourceSession = std::make_unique<TSession>(sink);
-    m_librarySession = std::make_unique<TSession>(sink);
-    m_state.DeviceSession = m_deviceSession.get();
-    m_state.ResourceSession = m_resourceSession.get();
-    m_state.ShownSession = m_deviceSession.get();
+    m_doc = std::make_unique<SessionDocument>(m_dialogs, this);
+    m_settings = std::make_unique<AppSettings>(m_dialogs, m_options.programDir, m_options.portOverride, this);
+    m_state.DeviceSession = &m_doc->DeviceSession();
+    m_state.ResourceSession = &m_doc->ResourceSession();
+    m_state.ShownSession = &m_doc->DeviceSession();
     m_state.dialogs = &m_dialogs;
     m_state.ShowStatus = [this](const QString& t) { ShowStatus(t); };
     m_state.Random = &m_random;
-    m_history = std::make_unique<SessionHistory>(*m_deviceSession);
-    m_history->Applied = [this](const std::vector<int>& positions) { ShowUndone(positions); };
-    m_state.ElementChanged = [this](ElementKind, int, const QString& what) { RecordChange(what); };
+    m_state.ElementChanged = [this](ElementKind, int, const QString& what) {
+        // What the last undo or redo said is stale once the session changes again.
+        if (m_historyShown) ShowStatus(QString());
+        m_doc->RecordChange(what);
+    };
+    m_state.WheelDivisor = [this] { return m_settings->Current().MouseWheelDivisor; };
+    m_device = std::make_unique<DeviceController>(*m_doc, *m_settings, m_state, m_dialogs, this);
+    // The pattern and rhythm transforms send their element at once.
+    m_state.SendLine = [this](const QString& line) { return m_device->SendLine(line); };
+    m_settings->Identity = [this] { return m_device->Identity(); };
+    const QString shipped = m_options.shippedDir.isEmpty() ? ShippedDir(AppDir()) : m_options.shippedDir;
+    m_files = std::make_unique<FileCommands>(*m_doc, *m_settings, *m_device, m_dialogs, shipped, this);
+    connect(m_settings.get(), &AppSettings::rangeCheckChanged, this, [this](bool on) {
+        m_doc->DeviceSession().SetRangeCheck(on);
+        m_doc->ResourceSession().SetRangeCheck(on);
+        m_doc->LibrarySession().SetRangeCheck(on);
+    });
+    connect(m_device.get(), &DeviceController::status, this, &TfMain::ShowStatus);
+    connect(&m_device->Link(), &DeviceLink::captionOverride, this, [this](const QString& text) {
+        if (text.isEmpty())
+            UpdateCaption();
+        else
+            setWindowTitle(text);
+    });
+    connect(m_device.get(), &DeviceController::busyChanged, this, [this](bool busy) {
+        // Closed while the command ran: it has stopped now, the window closes as asked.
+        if (!busy && m_closeWhenIdle) QTimer::singleShot(0, this, [this] { close(); });
+    });
+    connect(m_doc.get(), &SessionDocument::deviceFileChanged, this, &TfMain::UpdateCaption);
+    connect(m_doc.get(), &SessionDocument::fileLoaded, this, [this](const QStringList& log) {
+        // The receive buffer holds what the load read, as it holds what a device sent.
+        m_device->Link().MemoBuf.clear();
+        for (const QString& line : log)
+            m_device->Link().MemoBuf.appendLine(line);
+    });
 
     heldModifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
     openDocument = [](const QString& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     };
-
-    m_editors = MakeEditors();
     BuildPages();
-    BuildDevice();
-    connectAndIdentify = [this] { ConnectAndIdentify(); };
-    runEditSerial = [](TfEditSerial& d) { return d.exec() == QDialog::Accepted; };
     m_help = new TfHelp(this);
     // The window sees every key of every control before the control does.
     qApp->installEventFilter(this);
@@ -97,14 +130,77 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
 
 TfMain::~TfMain() {
     qApp->removeEventFilter(this);
-    m_link->Disconnect();
-    // The pages go first, while the sessions and the editors they point at still exist.
-    if (m_editPage) m_editPage->setEditors(nullptr);
-    delete m_pcMain;
+    m_device->Shutdown();
+    // The pages go first, while the objects they show still exist.
+    delete m_scroll;
+    m_scroll = nullptr;
 }
 
-QCheckBox* TfMain::box(const char* name) const {
-    return findChild<QCheckBox*>(QString::fromLatin1(name));
+void TfMain::BuildPages() {
+    QWidget* content = m_scroll->widget();
+    std::function<Desktop&()> desktop = [this]() -> Desktop& {
+        if (this->desktop) return *this->desktop;
+        if (!m_systemDesktop) m_systemDesktop = MakeSystemDesktop();
+        return *m_systemDesktop;
+    };
+    m_pages.Backup = new BackupPage(*m_doc, *m_device, *m_files);
+    m_pages.Edit = new EditPage(m_state, *m_doc, *m_settings, *m_device, *m_files, m_dialogs, this);
+    m_pages.ShareHolder = new LazyPage(QStringLiteral("tsShare"), [this, desktop] {
+        auto* page = new SharePage(*m_doc, *m_files, m_state, m_dialogs, desktop);
+        page->ShowStatus = [this](const QString& t) { ShowStatus(t); };
+        page->ForgetModifierKeys = [this] { ResetModifierKeys(); };
+        return page;
+    });
+    m_pages.SetupHolder = new LazyPage(QStringLiteral("tsSetup"), [this, desktop] {
+        return new SetupPage(*m_settings, *m_doc, *m_device, m_dialogs, desktop);
+    });
+    m_pages.Library = new LibraryTab(
+        *m_doc, m_state, *m_pages.Edit, *m_files, m_dialogs,
+        [this] {
+            if (!m_options.libraryFile.isEmpty()) return m_options.libraryFile;
+            return DefaultLibraryPath(m_settings->ProgramDir().isEmpty()
+                                          ? zolt::ProgramDir(m_options.programDir)
+                                          : m_settings->ProgramDir());
+        },
+        this);
+    m_pages.Edit->ToFront = [this] { m_pcMain->setCurrentIndex(EditPageIndex); };
+    m_pages.Edit->StatusText = [this] { return m_stInfo->toolTip(); };
+    m_pages.Library->ToFront = [this] { m_pcMain->setCurrentIndex(LibraryPageIndex); };
+
+    m_pcMain = named(new QTabWidget(content), QStringLiteral("pcMain"));
+    m_pcMain->setGeometry(0, 0, content->width(), content->height());
+    m_pcMain->addTab(m_pages.Backup, at::PageBackup);
+    m_pcMain->addTab(m_pages.Edit->holder(), at::PageEdit);
+    m_pcMain->addTab(m_pages.ShareHolder, at::PageShare);
+    m_pcMain->addTab(m_pages.SetupHolder, at::PageSetup);
+    m_pcMain->addTab(m_pages.Library->holder(), at::PageLibrary);
+    // A found element dragged over a tab brings its page to the front, so that it can reach a box.
+    m_pcMain->tabBar()->setChangeCurrentOnDrag(true);
+    m_pcMain->tabBar()->setAcceptDrops(true);
+    connect(m_pcMain, &QTabWidget::currentChanged, this, &TfMain::pcMainChange);
+
+    // The status strip sits on the tab row, right of the tabs.
+    // Right of the tabs (their row grew with the Library tab), to the window's right edge.
+    const int right = std::max(470, m_pcMain->tabBar()->sizeHint().width() + 8);
+    m_stInfo = label(content, QStringLiteral("stInfo"), QString(),
+                     QRect(right, 2, StatusWidth - (right - 470), StatusHeight));
+    colours(m_stInfo, QStringLiteral("#FFFF00"), QStringLiteral("#000080"));
+    m_stInfo->setIndent(4);
+    m_stInfo->raise();
+}
+
+void TfMain::pcMainChange(int index) {
+    if (index == LibraryPageIndex) m_pages.Library->Shown();
+    // Leaving the edit page: the editors and every other page work on a device element again.
+    if (m_mainPage == EditPageIndex && index != EditPageIndex) m_pages.Edit->Leave();
+    m_mainPage = index;
+    // The port list lives on the Setup page: it lists the ports present when that page comes to the
+    // front. Listing takes tens of milliseconds, which the other pages need not pay.
+    if (index == SetupPageIndex) m_device->RefreshPortList();
+}
+
+QString TfMain::AppDir() const {
+    return m_options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.appDir;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -134,26 +230,22 @@ void TfMain::ShowStatus(const QString& text) {
     m_stInfo->setFixedHeight(wraps ? 2 * fm.lineSpacing() + 6 : StatusHeight);
     m_stInfo->setText(shown);
     m_stInfo->setToolTip(text);
-    m_lInfo2->setText(text);
+    m_pages.Backup->ShowInfo(text);
 }
 
 void TfMain::UpdateCaption() {
-    QString c = BaseCaption;
+    QString c = m_baseCaption;
+    // A session that holds an incomplete fetch says so until a whole fetch, an Open or a Clear.
+    if (m_doc->Incomplete()) c += at::IncompleteCaption(m_doc->Missing());
     if (m_state.ShiftDown) c += at::CaptionShift;
     if (m_state.CtrlDown) c += at::CaptionControl;
     if (m_state.AltDown) c += at::CaptionAlt;
     setWindowTitle(c);
 }
 
-void TfMain::SetStoreCaptions(const QStringList& captions) {
-    m_storeCaptions = captions;
-    for (int i = 0; i < at::StoreButtonNames.size(); ++i)
-        if (auto* b = findChild<QAbstractButton*>(at::StoreButtonNames[i])) b->setText(captions[i]);
-}
-
 void TfMain::ResetModifierKeys() {
     m_state.ShiftDown = m_state.CtrlDown = m_state.AltDown = false;
-    SetStoreCaptions(at::StoreNormalCaptions);
+    m_pages.Edit->ShowShift(false);
     UpdateCaption();
 }
 
@@ -181,47 +273,25 @@ void TfMain::SyncModifierKeys() {
     m_state.ShiftDown = shift;
     m_state.CtrlDown = ctrl;
     m_state.AltDown = alt;
-    if (!shift) SetStoreCaptions(at::StoreNormalCaptions);
+    if (!shift) m_pages.Edit->ShowShift(false);
     UpdateCaption();
 }
 
-void TfMain::KeyDown(QKeyEvent* e) {
+void TfMain::KeyChange(QKeyEvent* e, bool down) {
     const Qt::KeyboardModifiers m = e->modifiers();
-    if (m & Qt::ControlModifier) m_state.CtrlDown = true;
-    if (m & Qt::ShiftModifier) m_state.ShiftDown = true;
-    if (m & Qt::AltModifier) m_state.AltDown = true;
-    if (m_state.ShiftDown) SetStoreCaptions(at::StoreBufferCaptions);
-    UpdateCaption();
-}
-
-void TfMain::KeyUp(QKeyEvent* e) {
-    const Qt::KeyboardModifiers m = e->modifiers();
-    if (!(m & Qt::ControlModifier)) m_state.CtrlDown = false;
-    if (!(m & Qt::ShiftModifier)) m_state.ShiftDown = false;
-    if (!(m & Qt::AltModifier)) m_state.AltDown = false;
-    if (!m_state.ShiftDown) SetStoreCaptions(at::StoreNormalCaptions);
+    // A press sets the flags of the keys it holds; a release clears those it no longer holds.
+    auto follow = [&](bool& flag, Qt::KeyboardModifier key) {
+        if (down ? bool(m & key) : !(m & key)) flag = down;
+    };
+    follow(m_state.CtrlDown, Qt::ControlModifier);
+    follow(m_state.ShiftDown, Qt::ShiftModifier);
+    follow(m_state.AltDown, Qt::AltModifier);
+    if (down ? m_state.ShiftDown : !m_state.ShiftDown) m_pages.Edit->ShowShift(m_state.ShiftDown);
     UpdateCaption();
 }
 
 bool TfMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type t = event->type();
-    // A page shown for the first time is built now, before it is painted.
-    if (t == QEvent::Show && watched && watched->isWidgetType()) {
-        if (watched == m_editHolder)
-            EditPage();
-        else if (watched == m_setupHolder)
-            SetupPage();
-        else if (watched == m_shareHolder)
-            SharePage();
-        else if (watched == m_scalesHolder)
-            Scales();
-        else if (watched == m_libraryHolder)
-            LibraryView();
-        else if (watched == m_presetArea)
-            PresetGrids();
-        else if (watched == m_chordSeqArea)
-            ChordSeqGrids();
-    }
     if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         // Keys of this window and of every window it opens (dialogs, the chart, pop-up lists such
@@ -230,7 +300,7 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
             auto* ke = static_cast<QKeyEvent*>(event);
             const bool help = w->window() == this || w->window() == m_help;
             if (t == QEvent::KeyPress) {
-                KeyDown(ke);
+                KeyChange(ke, true);
                 if (help && !ke->isAutoRepeat() && ke->key() == Qt::Key_F1) {
                     ShowHelp();
                     return true; // handled: not passed on to the parents as well
@@ -252,7 +322,7 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
                     }
                 }
             } else {
-                KeyUp(ke);
+                KeyChange(ke, false);
                 // The release hides the chart wherever it arrives: a short press ends before the
                 // chart has the keyboard.
                 if (help && !ke->isAutoRepeat() && ke->key() == Qt::Key_F1 && m_help) {
@@ -289,10 +359,6 @@ void TfMain::ShowHelp() {
     m_help->activateWindow();
 }
 
-QString TfMain::AppDir() const {
-    return m_options.appDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_options.appDir;
-}
-
 bool TfMain::OpenHelpPdf() {
     for (const QString& path : HelpPdfPlaces(AppDir()))
         if (QFileInfo::exists(path) && openDocument && openDocument(path)) return true;
@@ -301,7 +367,7 @@ bool TfMain::OpenHelpPdf() {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Activation and closing
+// Activation, undo and closing
 
 bool TfMain::event(QEvent* e) {
     // The start-up runs once the activation has been handled and the window has been painted: its
@@ -318,204 +384,125 @@ void TfMain::FormActivate() {
     RunStartUp();
 }
 
-namespace {
-QString FingerprintOf(const TSession& session) {
-    QString f;
-    for (TElement* e : session.Elements()) {
-        f += QString::fromStdString(e->Name) + QChar(0x1F) + QString::fromStdString(e->DumpHeader);
-        for (const TStrLine* l : static_cast<const TElement*>(e)->LineObjects())
-            f += QChar(0x1F) + QString::fromStdString(l->Line);
-        f += QChar(0x1E);
-    }
-    return f;
-}
-} // namespace
-
-QString TfMain::FingerprintNow() const {
-    // Rebuild every line in a scratch session so that edits made in typed fields but not yet written
-    // back to the lines count, without touching the session itself.
-    try {
-        TSession scratch;
-        TSession& d = *m_deviceSession;
-        for (int i = 0; i < PresetSlots; ++i) {
-            TSession::CopyPreset(*d.Presets[i], *scratch.Presets[i]);
-            TPreset& s = *scratch.Presets[i];
-            const TPreset& o = *d.Presets[i];
-            s.Drone = o.Drone;
-            s.Pad = o.Pad;
-            s.Motif1 = o.Motif1;
-            s.Motif2 = o.Motif2;
-            s.Mods = o.Mods;
-            s.LFOs = o.LFOs;
-        }
-        for (int i = 0; i < PatternSlots; ++i) {
-            TSession::CopyPattern(*d.Patterns[i], *scratch.Patterns[i]);
-            scratch.Patterns[i]->PitchType = d.Patterns[i]->PitchType;
-            scratch.Patterns[i]->Steps = d.Patterns[i]->Steps;
-        }
-        for (int i = 0; i < RhythmSlots; ++i) {
-            TSession::CopyRhythm(*d.Rhythms[i], *scratch.Rhythms[i]);
-            scratch.Rhythms[i]->Beats = d.Rhythms[i]->Beats;
-        }
-        for (int i = 0; i < ChordSeqSlots; ++i) {
-            TSession::CopyChordSeq(*d.ChordSeqs[i], *scratch.ChordSeqs[i]);
-            scratch.ChordSeqs[i]->Sections = d.ChordSeqs[i]->Sections;
-            scratch.ChordSeqs[i]->Structure = d.ChordSeqs[i]->Structure;
-        }
-        scratch.BuildAll();
-        // The values as a quiet parse with the session's range check leaves them. A parse corrects
-        // some MOD offsets silently in the typed fields and keeps the old text until the next
-        // rebuild, so the same element reads differently before and after it was first shown (the
-        // default session is read before the range check setting); both must count as the same.
-        if (d.Presets[0]->RangeCheck) {
-            scratch.SetRangeCheck(true);
-            for (TElement* e : scratch.Elements()) {
-                e->ParseLine(true);
-                e->BuildLine();
-            }
-        }
-        return FingerprintOf(scratch);
-    } catch (const ConvertError&) {
-        // A line that does not parse cannot be rebuilt: compare the texts as they stand.
-        return FingerprintOf(*m_deviceSession);
-    }
-}
-
-bool TfMain::DeviceSessionUnsaved() const {
-    if (m_fetchPending || (m_fetchedAt && m_history->Stack().index() >= *m_fetchedAt)) return true;
-    return !m_savedFingerprint || *m_savedFingerprint != FingerprintNow();
-}
-
-void TfMain::MarkDeviceSessionSaved() {
-    m_savedFingerprint = FingerprintNow();
-    m_fetchPending = false;
-    m_fetchedAt.reset();
-}
-
-void TfMain::MarkDeviceSessionFetched() {
-    m_fetchPending = true;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Undo history
-
-void TfMain::RecordChange(const QString& what) {
-    // What the last undo or redo said is stale once the session changes again.
-    if (m_historyShown) ShowStatus(QString());
-    // A step after an undo below the fetch drops the fetch from the history.
-    if (m_fetchedAt && m_history->Stack().index() < *m_fetchedAt) m_fetchedAt.reset();
-    m_history->Record(what);
-    if (m_fetchPending && what == at::ChangeFetch) {
-        m_fetchedAt = m_history->Stack().index();
-        m_fetchPending = false;
-    }
-}
-
 void TfMain::UndoClick() {
-    if (m_deviceBusy) return;                // the session is being sent or fetched
-    if (m_editors) m_editors->FinishEdits(); // a paint stroke still running becomes its step first
-    const QString text = m_history->Undo();
-    ShowStatus(text.isEmpty() ? QString::fromLatin1(at::NothingToUndo) : text);
+    if (m_device->Busy()) return; // the session is being sent or fetched
+    m_pages.Edit->FinishEdits();  // a paint stroke still running becomes its step first
+    ShowStatus(m_doc->Undo());
     m_historyShown = true;
 }
 
 void TfMain::RedoClick() {
-    if (m_deviceBusy) return;
-    if (m_editors) m_editors->FinishEdits(); // a new step: what was undone is no longer redone
-    const QString text = m_history->Redo();
-    ShowStatus(text.isEmpty() ? QString::fromLatin1(at::NothingToRedo) : text);
+    if (m_device->Busy()) return;
+    m_pages.Edit->FinishEdits(); // a new step: what was undone is no longer redone
+    ShowStatus(m_doc->Redo());
     m_historyShown = true;
 }
 
-// After an undo or redo: the boxes show the names, every editor whose current element changed shows
-// it afresh (backup included), and the page of the last changed element comes to the front with that
-// element selected as a click on its box does: the current one of its kind when it changed too (a
-// whole-session step keeps the user's place), else the changed one.
-void TfMain::ShowUndone(const std::vector<int>& positions) {
-    FillDeviceBoxes();
-    if (positions.empty()) return;
-    // The texts given back are shown as they were recorded: a range check switched on since then does
-    // not correct them on the way (the next time the user shows the element it is checked as usual).
-    const std::vector<TElement*> elements = m_deviceSession->Elements();
-    std::vector<std::pair<TElement*, bool>> checks;
-    for (int p : positions) {
-        TElement* e = elements.at(size_t(p));
-        checks.emplace_back(e, e->RangeCheck);
-        e->RangeCheck = false;
-    }
-    struct Restore {
-        std::vector<std::pair<TElement*, bool>>& checks;
-        ~Restore() {
-            for (auto& [e, on] : checks)
-                e->RangeCheck = on;
-        }
-    } restore{checks};
-    EditSessionPage* page = EditPage();
-    bool currentChanged[4] = {};
-    for (int position : positions) {
-        int slot = 0;
-        const ElementKind kind = KindAt(position, &slot);
-        if (slot == editpage::CurrentSlot(m_state, kind)) currentChanged[int(kind)] = true;
-    }
-    int lastSlot = 0;
-    const ElementKind lastKind = KindAt(positions.back(), &lastSlot);
-    for (ElementKind kind : editpage::Kinds)
-        if (kind != lastKind && currentChanged[int(kind)])
-            page->leAllClick(page->box(kind, editpage::CurrentSlot(m_state, kind)));
-    m_pcMain->setCurrentIndex(1);
-    m_pcEdit->setCurrentIndex(int(lastKind));
-    const int slot = currentChanged[int(lastKind)] ? editpage::CurrentSlot(m_state, lastKind) : lastSlot;
-    page->leAllClick(page->box(lastKind, slot));
-    if (!m_editors) return;
-    for (int position : positions) {
-        int slot = 0;
-        const ElementKind kind = KindAt(position, &slot);
-        m_editors->MarkChanged(kind, slot);
-    }
-}
-
 void TfMain::closeEvent(QCloseEvent* e) {
-    if (!Activated || !DeviceSessionUnsaved()) {
-        e->accept();
+    if (m_device->Busy()) {
+        // The command stops now and the line closes; the window closes (asking about unsaved work as
+        // always) once the command has given the session back.
+        m_closeWhenIdle = true;
+        m_device->Shutdown();
+        e->ignore();
         return;
     }
-    switch (m_dialogs.questionYesNoCancel(at::UnsavedTitle, at::UnsavedQuestion)) {
-    case Dialogs::Answer::Yes:
-        bSaveZOLTSessionClick();
-        // A cancelled or declined save keeps the window open with the changes.
-        if (DeviceSessionUnsaved())
-            e->ignore();
-        else
-            e->accept();
-        break;
-    case Dialogs::Answer::No:
+    m_closeWhenIdle = false;
+    if (!Activated || m_files->SaveUnsaved(at::UnsavedQuestion))
         e->accept();
-        break;
-    case Dialogs::Answer::Cancel:
+    else
         e->ignore();
-        break;
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Progress of long device work
+// Start-up
 
-void TfMain::ShowProgress(const QString& what, int done, int total, bool cancellable) {
-    m_progressText->setText(what);
-    m_progress->setRange(0, std::max(total, 1));
-    m_progress->setValue(std::clamp(done, 0, std::max(total, 1)));
-    m_progress->show();
-    m_progressText->show();
-    // A fetch takes a second or two and cannot stop half way; a store run can, between requests.
-    m_cancel->setVisible(cancellable);
-    m_cancel->setEnabled(cancellable && !m_cancelRequested);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+void TfMain::RunStartUp() {
+    // A step that fails is reported and the sequence goes on with the next one, so that the window
+    // is always usable afterwards.
+    auto step = [this](const std::function<void()>& f) {
+        RunReportingErrors(f, [this](const QString& text) { m_dialogs.message(text); });
+    };
+    m_doc->BeginStartUp();
+    // 1-2: caption with the version
+    m_baseCaption = at::MainCaption + at::VersionSuffix;
+    UpdateCaption();
+    // 3: the preset grids' pick lists
+    step([this] { m_pages.Edit->FillPresetTables(); });
+    // 4: the first page of each page control
+    m_pcMain->setCurrentIndex(0);
+    // 5: the default session (this also fixes the program folder)
+    step([this] { m_files->ClearSession(false); });
+    if (m_settings->ProgramDir().isEmpty()) m_settings->ChooseProgramDir();
+    // The program folder is this window's while it runs; a second librarian on it is told so
+    step([this] {
+        const QString message = m_settings->LockFolder();
+        if (!message.isEmpty()) m_dialogs.message(message);
+    });
+    // 7: the configuration, connecting to the device as soon as the port is known
+    step([this] {
+        m_settings->Read({&m_doc->DeviceSession(), &m_doc->ResourceSession(), &m_doc->LibrarySession()},
+                         [this] {
+                             if (m_device->connectAndIdentify) m_device->connectAndIdentify();
+                         });
+    });
+    // 8: the last resource file
+    step([this] {
+        const Settings& s = m_settings->Current();
+        if (s.StartLoadResource && !s.LastResourceFile.isEmpty() &&
+            s.LastResourceFile != QLatin1String("No_File"))
+            m_files->OpenResource(s.LastResourceFile);
+    });
+    // 9-10: edit mode with the settings chain, first element of each kind shown
+    step([this] {
+        m_state.ShownSession = &m_doc->DeviceSession();
+        m_pages.Edit->SetEditMode(false);
+        m_pages.Edit->SetEditMode(true);
+        m_pages.Edit->SelectFirstElements();
+    });
+    // 11, 13: modifier flags and current elements
+    m_state.ShiftDown = m_state.CtrlDown = m_state.AltDown = false;
+    m_state.CurrentPreset = m_state.CurrentPattern = m_state.CurrentRhythm = m_state.CurrentChordSeq = 0;
+    UpdateCaption();
+    // Whatever the device session holds now came from the default file or the built-in defaults,
+    // unless the default file stopped loading part-way.
+    m_doc->EndStartUp();
+    StartUpDone = true;
+    emit startUpFinished();
 }
 
-void TfMain::HideProgress() {
-    m_progress->hide();
-    m_progressText->hide();
-    m_cancel->hide();
+// ---------------------------------------------------------------------------------------------------
+// Pages for screenshots
+
+void TfMain::BuildAllPages() {
+    m_pages.Edit->Page();
+    m_pages.Share();
+    m_pages.Setup()->Scales();
+    m_pages.Library->View();
+}
+
+std::vector<TfMain::PageRef> TfMain::Pages() {
+    BuildAllPages();
+    std::vector<PageRef> pages;
+    const QStringList mainStems = {"1-backup-session", "2-edit-create-session", "3-share-session", "4-setup",
+                                   "5-library"};
+    for (int i = 0; i < m_pcMain->count(); ++i) {
+        pages.push_back({mainStems[i], i, m_pcMain, i});
+        QTabWidget* sub = i == EditPageIndex    ? m_pages.Edit->subPages()
+                          : i == SetupPageIndex ? m_pages.Setup()->subPages()
+                                                : nullptr;
+        if (!sub) continue;
+        for (int j = 0; j < sub->count(); ++j) {
+            QString t = sub->tabText(j).trimmed().toLower().replace(QLatin1Char(' '), QLatin1Char('-'));
+            pages.push_back({QStringLiteral("%1.%2-%3").arg(mainStems[i]).arg(j + 1).arg(t), i, sub, j});
+        }
+    }
+    return pages;
+}
+
+void TfMain::ShowPage(const PageRef& page) {
+    m_pcMain->setCurrentIndex(page.mainIndex);
+    page.control->setCurrentIndex(page.index);
 }
 
 } // namespace zolt

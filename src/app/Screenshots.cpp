@@ -5,6 +5,7 @@
 #include "editors/EditSessionPage.h"
 #include "editors/PatternEditor.h"
 #include "editors/RhythmPage.h"
+#include "workspace/SessionDocument.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +50,7 @@ template <class Save> void SaveRhythmToolsShot(TfMain& window, Save& save) {
     warning->setText(warningText);
     for (QWidget* w : shown)
         w->hide();
-    TSession& device = window.DeviceSession();
+    TSession& device = window.Doc().DeviceSession();
     page->ShowRhythm(window.State().CurrentRhythm, device);
 }
 
@@ -89,7 +90,7 @@ bool SaveScreenshots(TfMain& window, const QString& dir) {
                     w->show();
                     shown.push_back(w);
                 }
-            TPattern& p = *window.DeviceSession().Patterns[size_t(window.State().CurrentPattern)];
+            TPattern& p = *window.Doc().DeviceSession().Patterns[size_t(window.State().CurrentPattern)];
             const int32_t type = p.PitchType;
             const auto steps = p.Steps;
             static const char* const names[] = {"chords", "scale", "chromatic"};
@@ -97,13 +98,13 @@ bool SaveScreenshots(TfMain& window, const QString& dir) {
                 p.PitchType = t;
                 for (size_t i = 0; i < steps.size(); ++i)
                     p.Steps[i] = steps[i] * t; // the same shape, as a pitch-type change would give
-                patterns->ShowPattern(window.State().CurrentPattern, window.DeviceSession());
+                patterns->ShowPattern(window.State().CurrentPattern, window.Doc().DeviceSession());
                 QApplication::processEvents();
                 save(window.grab(), page.stem + QStringLiteral("-") + QLatin1String(names[t - 1]));
             }
             p.PitchType = type;
             p.Steps = steps;
-            patterns->ShowPattern(window.State().CurrentPattern, window.DeviceSession());
+            patterns->ShowPattern(window.State().CurrentPattern, window.Doc().DeviceSession());
             for (QWidget* w : shown)
                 w->hide();
         }

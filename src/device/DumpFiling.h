@@ -13,6 +13,8 @@ namespace zolt {
 
 enum class DumpKind { Presets, Patterns, Rhythms, ChordSeqs };
 constexpr int DumpKindCount = 4;
+constexpr DumpKind AllDumpKinds[DumpKindCount] = {DumpKind::Presets, DumpKind::Patterns, DumpKind::Rhythms,
+                                                  DumpKind::ChordSeqs};
 
 // Slots of a kind in a session: 8 presets, 20 patterns, 20 rhythms, 5 chord sequences.
 constexpr int SlotCount(DumpKind kind) {

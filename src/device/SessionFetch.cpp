@@ -62,27 +62,27 @@ struct SessionTexts {
 
 } // namespace
 
-void SessionFetch::bFetchSessionClick(const Hooks& hooks) {
+SessionFetch::Outcome SessionFetch::bFetchSessionClick(const std::function<void()>& connectPort) {
     if (m_running) {
         // A click let through while the fetch waits for the device.
         Status(T::FetchBusy);
-        return;
+        return Outcome::NotRun;
     }
-    if (!m_link.Connected() && hooks.ConnectPort) hooks.ConnectPort();
+    if (!m_link.Connected() && connectPort) connectPort();
     if (!m_link.Connected()) {
         m_dialogs.message(T::FetchNotConnected);
-        return;
+        return Outcome::NotRun;
     }
-    if (!FetchSession()) return;
+    if (!FetchSession()) return Outcome::Cancelled;
+    if (!AnyFiled()) return Outcome::Nothing;
     m_session.SetNames();
     m_session.ParseAll(false);
-    if (hooks.AutoSave && hooks.AutoSave()) {
-        if (hooks.UpdateDeviceFileLabels) hooks.UpdateDeviceFileLabels(T::AutoSaving);
-        if (hooks.SaveSession) hooks.SaveSession();
-    } else if (hooks.UpdateDeviceFileLabels) {
-        hooks.UpdateDeviceFileLabels(T::FetchedAutoSaveOff);
-    }
-    if (hooks.Refresh) hooks.Refresh();
+    return m_filing->Complete() ? Outcome::Complete : Outcome::Incomplete;
+}
+
+bool SessionFetch::AnyFiled() const {
+    return std::any_of(std::begin(AllDumpKinds), std::end(AllDumpKinds),
+                       [this](DumpKind k) { return m_filing->KindGotAny(k); });
 }
 
 bool SessionFetch::FetchSession() {
@@ -130,6 +130,8 @@ bool SessionFetch::FetchSession() {
         (this->*fetch)();
     }
     if (Progress) Progress(SessionLineCount, SessionLineCount);
+    // Nothing of any dump reached a slot: whatever a stray header line touched goes back too.
+    if (!AnyFiled()) before.restore(m_session);
     m_lost = !m_link.Connected();
     const QString lost = m_lost ? T::FetchLost(m_link.PortName()) : QString();
     const QString missing = m_filing->MissingText();

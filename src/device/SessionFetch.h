@@ -23,23 +23,25 @@ public:
     // Asked between the dumps; true stops the fetch and puts back what the session held before.
     std::function<bool()> CancelRequested;
 
-    // What the window does around the fetch.
-    struct Hooks {
-        std::function<void()> ConnectPort; // opens the port, no identification
-        std::function<bool()> AutoSave;    // "Auto Save to file?" is ticked
-        std::function<void(const QString&)> UpdateDeviceFileLabels;
-        std::function<void()> SaveSession; // the save command with its dialog
-        std::function<void()> Refresh;     // boxes and first elements
+    // How the fetch button's fetch ended.
+    enum class Outcome {
+        NotRun,     // not connected, or another fetch runs: nothing changed
+        Cancelled,  // the session holds exactly what it held before
+        Nothing,    // no line reached the session: it is as it was
+        Incomplete, // some elements got no line (Filing().MissingText() names them) and keep their contents
+        Complete,   // every element holds what the device sent
     };
-    // The fetch button: connect if needed, fetch, standard names, parse with messages, auto-save,
-    // refresh. A conversion error (a number that is not a number) stops it and is thrown on.
-    void bFetchSessionClick(const Hooks& hooks);
+    // The fetch button: connect if needed (connectPort opens the port, no identification), fetch,
+    // then, when anything reached the session, standard names and a parse with messages. A
+    // conversion error (a number that is not a number) stops it and is thrown on.
+    Outcome bFetchSessionClick(const std::function<void()>& connectPort);
 
     // The four dumps. Does nothing and returns false when not connected. Ends with "Session
     // Received." when every slot got a line; otherwise with a status and one message naming the
     // elements that got none (they keep their contents). Throws ConvertError. While a fetch runs,
     // another one (a click let through by its waits) does nothing but say so. Returns false when
-    // cancelled: the session then holds exactly what it held before.
+    // cancelled: the session then holds exactly what it held before; as it does when no line of any
+    // dump reached it.
     bool FetchSession();
     void FetchPresets();
     void FetchPatterns();
@@ -55,6 +57,8 @@ public:
     int AnsweredDumps() const { return m_answered; }
     // Dumps answered with another kind's dump: (asked, sent).
     const QList<QPair<DumpKind, DumpKind>>& WrongDumps() const { return m_wrong; }
+    // Any line of the last fetch reached a slot.
+    bool AnyFiled() const;
     // The device went away during the last fetch.
     bool Lost() const { return m_lost; }
     // Noise (bytes that made no line) the dumps of the last fetch got.

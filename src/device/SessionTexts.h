@@ -23,9 +23,6 @@ QString GettingKind(DumpKind kind); // "Getting Presets" ... "Getting Sequences"
 inline const QString SessionReceived = QStringLiteral("Session Received.");
 inline const QString FetchNotConnected =
     QStringLiteral("Error Serial port not connected.\r\nGo to Setup and select the ZOLT Port.");
-inline const QString AutoSaving = QStringLiteral(" Auto saving ZOLT Session. ");
-inline const QString FetchedAutoSaveOff =
-    QStringLiteral(" ZOLT Session fetched, but file not saved. Auto Save is OFF. ");
 inline const QString FetchBusy = QStringLiteral("Still fetching from the ZOLT: wait for it.");
 inline const QString FetchCancelled =
     QStringLiteral("Fetch cancelled: the session is as it was before the fetch.");

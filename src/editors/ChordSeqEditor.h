@@ -2,8 +2,8 @@
 // The "Chord Sequences" page's editor: the 18 chord changes of sections A, B and C, and the eight
 // structure rows, each value chosen from a fixed pick list (model/GridCells.h, shared with zoltctl).
 
-#include "editors/EditorState.h"
 #include "model/GridCells.h"
+#include "workspace/EditorState.h"
 
 #include <QColor>
 #include <QWidget>

@@ -193,12 +193,7 @@ void SelectDeviceElement(EditorState& state, ElementEditors* editors, ElementKin
 }
 
 void RenumberDeviceElements(TSession& device, ElementKind kind) {
-    for (int slot = 0; slot < SlotCounts[static_cast<int>(kind)]; ++slot) {
-        if (kind == ElementKind::Preset)
-            device.Presets[slot]->ResetDumpHeader();
-        else
-            static_cast<TSingleLineElement&>(element(device, kind, slot)).Renumber();
-    }
+    device.Renumber(kind);
 }
 
 int CurrentSlot(const EditorState& state, ElementKind kind) {

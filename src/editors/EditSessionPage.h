@@ -6,8 +6,8 @@
 // The window owns the sessions, the state and the editors. It connects the file-command and store
 // buttons by object name (findChild) and shows paths in the file labels with its own text fitting.
 
-#include "editors/EditorState.h"
 #include "editors/ElementEditors.h"
+#include "workspace/EditorState.h"
 
 #include <QWidget>
 

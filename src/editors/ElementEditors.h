@@ -2,8 +2,8 @@
 // How the element boxes reach the four element editors. The edit page owns no editor: the window
 // plugs them in, and until it does the page works with none (selections still update the state).
 
-#include "editors/EditorState.h"
 #include "model/Session.h"
+#include "workspace/EditorState.h"
 
 namespace zolt {
 

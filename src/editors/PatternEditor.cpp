@@ -215,7 +215,7 @@ void PatternEditor::refreshSend() {
     const TPattern* p = current();
     const bool device = p && m_shownSession == m_state.DeviceSession &&
                         m_shownSlot == m_state.CurrentPattern && !m_state.ResourceShown;
-    m_send->setVisible(device && m_sent.Unsent(m_shownSlot, p->StrLine.Line));
+    m_send->setVisible(device && m_state.PatternsSent.Unsent(m_shownSlot, p->StrLine.Line));
 }
 
 void PatternEditor::SetEditable(bool editable) {
@@ -243,7 +243,8 @@ void PatternEditor::ApplyPatternChange(bool send, const QString& what) {
     if (!p) return;
     ApplyStepChange(
         m_state, ElementKind::Pattern, m_state.CurrentPattern, *p, m_state.PatOutNum,
-        [this] { ShowPattern(m_state.CurrentPattern, *m_state.DeviceSession); }, m_send, m_sent, send, what);
+        [this] { ShowPattern(m_state.CurrentPattern, *m_state.DeviceSession); }, m_send, m_state.PatternsSent,
+        send, what);
 }
 
 void PatternEditor::BarChanged(int n, int32_t value) {
@@ -251,13 +252,13 @@ void PatternEditor::BarChanged(int n, int32_t value) {
     if (!p || n < 1 || n > PatternStepCount) return;
     p->Steps[size_t(n - 1)] = value;
     p->BuildLine();
-    m_sent.Changed(m_state.CurrentPattern);
+    m_state.PatternsSent.Changed(m_state.CurrentPattern);
     ShowPattern(m_state.CurrentPattern, *m_state.DeviceSession);
     TakePatternBackup();
 }
 
 void PatternEditor::MarkUnsent(int slot) {
-    m_sent.Changed(slot);
+    m_state.PatternsSent.Changed(slot);
     refreshSend();
 }
 
@@ -344,7 +345,7 @@ void PatternEditor::lSendClick() {
     TPattern* p = current();
     if (!p || m_state.ResourceShown) return; // the pattern on show is not the device's
     if (m_state.SendLine) m_state.SendLine(AddressedLine(*p, m_state.PatOutNum));
-    m_sent.Sent(m_state.CurrentPattern, m_state.PatOutNum, p->StrLine.Line);
+    m_state.PatternsSent.Sent(m_state.CurrentPattern, m_state.PatOutNum, p->StrLine.Line);
     refreshSend();
 }
 

@@ -4,8 +4,8 @@
 // "Randomise"). Every transform works on the current device pattern through model/PatternTools.h
 // and model/StepTools.h and ends in ApplyPatternChange, which sends the line at once.
 
-#include "editors/EditorState.h"
 #include "editors/StepWidgets.h"
+#include "workspace/EditorState.h"
 
 #include <QWidget>
 
@@ -101,9 +101,8 @@ private:
     ClickLabel* m_send = nullptr;
     ClickLabel* m_outNum = nullptr;
     ClickLabel* m_outCaption = nullptr;
-    int32_t m_contrast = 0;         // PatternContrast
-    SentLines m_sent{PatternSlots}; // what each pattern last sent: the SEND mark
-    int m_shownSlot = -1;           // what the page shows: slot and session
+    int32_t m_contrast = 0; // PatternContrast
+    int m_shownSlot = -1;   // what the page shows: slot and session
     const TSession* m_shownSession = nullptr;
 };
 

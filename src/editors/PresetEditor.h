@@ -3,8 +3,8 @@
 // and the eight modulation routings). Every value cell is chosen from a pick list; the cell tables
 // themselves live beside the model (model/GridCells.h), shared with zoltctl get and edit.
 
-#include "editors/EditorState.h"
 #include "model/GridCells.h"
+#include "workspace/EditorState.h"
 
 #include <QStringList>
 #include <QWidget>

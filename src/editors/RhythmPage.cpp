@@ -122,7 +122,7 @@ RhythmPage::RhythmPage(EditorState& state, QWidget* parent) : QWidget(parent), m
         TRhythm& r = current();
         r.Beats[size_t(n - 1)] = value;
         r.BuildLine();
-        m_sent.Changed(m_state.CurrentRhythm);
+        m_state.RhythmsSent.Changed(m_state.CurrentRhythm);
         ShowRhythm(m_state.CurrentRhythm, *m_state.DeviceSession);
         TakeRhythmBackup();
     };
@@ -223,11 +223,11 @@ TRhythm& RhythmPage::current() const {
 void RhythmPage::refreshSend() {
     const bool device = m_state.DeviceSession && m_shownSession == m_state.DeviceSession &&
                         m_shownSlot == m_state.CurrentRhythm && !m_state.ResourceShown;
-    m_send->setVisible(device && m_sent.Unsent(m_shownSlot, current().StrLine.Line));
+    m_send->setVisible(device && m_state.RhythmsSent.Unsent(m_shownSlot, current().StrLine.Line));
 }
 
 void RhythmPage::MarkUnsent(int slot) {
-    m_sent.Changed(slot);
+    m_state.RhythmsSent.Changed(slot);
     refreshSend();
 }
 
@@ -242,7 +242,7 @@ void RhythmPage::endNoteLength() {
     m_noteInfo->hide();
     if (!out.BeatsChanged) return;
     r.BuildLine();
-    m_sent.Changed(slot);
+    m_state.RhythmsSent.Changed(slot);
     if (m_state.ElementChanged)
         m_state.ElementChanged(ElementKind::Rhythm, slot, QString::fromLatin1(tx::WhatNoteLength));
 }
@@ -317,14 +317,15 @@ void RhythmPage::lRhySendClick() {
     if (m_state.ResourceShown) return; // the rhythm on show is not the device's
     TRhythm& r = current();
     if (m_state.SendLine) m_state.SendLine(AddressedLine(r, m_state.RhyOutNum));
-    m_sent.Sent(m_state.CurrentRhythm, m_state.RhyOutNum, r.StrLine.Line);
+    m_state.RhythmsSent.Sent(m_state.CurrentRhythm, m_state.RhyOutNum, r.StrLine.Line);
     refreshSend();
 }
 
 void RhythmPage::ApplyRhythmChange(bool send, const QString& what) {
     ApplyStepChange(
         m_state, ElementKind::Rhythm, m_state.CurrentRhythm, current(), m_state.RhyOutNum,
-        [this] { ShowRhythm(m_state.CurrentRhythm, *m_state.DeviceSession); }, m_send, m_sent, send, what);
+        [this] { ShowRhythm(m_state.CurrentRhythm, *m_state.DeviceSession); }, m_send, m_state.RhythmsSent,
+        send, what);
 }
 
 // ---- transforms ----
@@ -393,9 +394,9 @@ void RhythmPage::sbRhyGateChange(int position) {
     // Sent unless the device was last sent exactly these beats for this rhythm, under this number:
     // moving back and forth between positions with the same ties sends once.
     const int slot = m_state.CurrentRhythm;
-    if (!m_sent.SentAlready(slot, m_state.RhyOutNum, r.StrLine.Line)) {
+    if (!m_state.RhythmsSent.SentAlready(slot, m_state.RhyOutNum, r.StrLine.Line)) {
         if (m_state.SendLine) m_state.SendLine(AddressedLine(r, m_state.RhyOutNum));
-        m_sent.Sent(slot, m_state.RhyOutNum, r.StrLine.Line);
+        m_state.RhythmsSent.Sent(slot, m_state.RhyOutNum, r.StrLine.Line);
     }
     ShowRhythm(slot, *m_state.DeviceSession);
     if (r.Beats != before && m_state.ElementChanged)
@@ -408,7 +409,7 @@ void RhythmPage::beatsEdited(const QString& what, bool changed, bool finished) {
     if (!changed && !finished) return;
     TRhythm& r = current();
     r.BuildLine();
-    m_sent.Changed(m_state.CurrentRhythm);
+    m_state.RhythmsSent.Changed(m_state.CurrentRhythm);
     ShowRhythm(m_state.CurrentRhythm, *m_state.DeviceSession);
     if (changed && m_state.ElementChanged)
         m_state.ElementChanged(ElementKind::Rhythm, m_state.CurrentRhythm, what);

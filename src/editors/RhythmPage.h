@@ -4,10 +4,10 @@
 // click and the three-click note-length entry. The arithmetic is in model/RhythmTools.h and
 // model/StepTools.h; this page only routes the user's gestures to it and shows the result.
 
-#include "editors/EditorState.h"
 #include "editors/StepWidgets.h"
 #include "model/RhythmTools.h"
 #include "model/StepTools.h"
+#include "workspace/EditorState.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -123,8 +123,7 @@ private:
     // Another rhythm (or a resource rhythm) is about to be shown: a pending note-length entry ends.
     void endNoteLength();
 
-    SentLines m_sent{RhythmSlots}; // what each rhythm last sent: the gate's memory and the SEND mark
-    int m_shownSlot = -1;          // what the page shows: slot and session
+    int m_shownSlot = -1; // what the page shows: slot and session
     const TSession* m_shownSession = nullptr;
 
     EditorState& m_state;

@@ -414,4 +414,21 @@ void ApplyStepChange(EditorState& state, ElementKind kind, int slot, TSingleLine
     if (state.ElementChanged) state.ElementChanged(kind, slot, what);
 }
 
+void ShowToolLevels(QWidget* editor, bool level2, bool level3, bool level4) {
+    static const char* const levelControls[3][13] = {
+        {"stMinP", "stMaxP", "stRandMinP", "stRandMaxP", "stRandomiseP", "stMinR", "stMaxR", "stRandMinR",
+         "stRandMaxR", "stRandomiseR"},
+        {"bPatRetrograde", "bPatInvert", "udPatRoll", "stPatRoll", "udPatIncDec", "stPatIncDec", "sbRhyGate",
+         "stRhyGate", "udRhyRoll", "stRhyRoll", "udRhyIncDec", "stRhyIncDec", "bRhyRetrograde"},
+        {"lPatSteps", "lRhyBeats", "bEqualToStep", "bEqualToBeat1"}};
+    const bool levels[3] = {level2, level3, level4};
+    for (int level = 0; level < 3; ++level)
+        for (const char* name : levelControls[level])
+            if (name)
+                if (QWidget* w = editor->findChild<QWidget*>(QString::fromLatin1(name)))
+                    w->setVisible(levels[level]);
+    for (SelectionLabels* selection : editor->findChildren<SelectionLabels*>())
+        selection->Select(1);
+}
+
 } // namespace zolt

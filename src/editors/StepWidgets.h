@@ -4,8 +4,8 @@
 // label, the step/beat selection labels, and the apply step that rebuilds, re-addresses and sends an
 // element's line. The arithmetic is in model/StepTools.h; these only route the user's gestures to it.
 
-#include "editors/EditorState.h"
 #include "model/StepTools.h"
+#include "workspace/EditorState.h"
 
 #include <QColor>
 #include <QLabel>
@@ -281,5 +281,10 @@ QString AddressedLine(const TSingleLineElement& element, int outNum);
 void ApplyStepChange(EditorState& state, ElementKind kind, int slot, TSingleLineElement& element, int outNum,
                      const std::function<void()>& show, QWidget* sendLabel, SentLines& sent, bool send,
                      const QString& what);
+
+// The levels of tools an editor shows (levels 2 to 4 of the settings: randomise and paint, the
+// extras, step selection): each of editor's own tools by level, skipping those it does not have; and
+// its step or beat selection starts at "All" again.
+void ShowToolLevels(QWidget* editor, bool level2, bool level3, bool level4);
 
 } // namespace zolt

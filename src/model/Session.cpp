@@ -149,4 +149,45 @@ void TSession::BuildAll() {
         e->BuildLine();
 }
 
+TElement& TSession::Element(ElementKind kind, int slot) const {
+    switch (kind) {
+    case ElementKind::Preset:
+        return *Presets.at(size_t(slot));
+    case ElementKind::Pattern:
+        return *Patterns.at(size_t(slot));
+    case ElementKind::Rhythm:
+        return *Rhythms.at(size_t(slot));
+    case ElementKind::ChordSeq:
+        break;
+    }
+    return *ChordSeqs.at(size_t(slot));
+}
+
+void TSession::Renumber(ElementKind kind) {
+    switch (kind) {
+    case ElementKind::Preset:
+        for (auto& p : Presets)
+            p->ResetDumpHeader();
+        break;
+    case ElementKind::Pattern:
+        for (auto& p : Patterns)
+            p->Renumber();
+        break;
+    case ElementKind::Rhythm:
+        for (auto& r : Rhythms)
+            r->Renumber();
+        break;
+    case ElementKind::ChordSeq:
+        for (auto& c : ChordSeqs)
+            c->Renumber();
+        break;
+    }
+}
+
+void TSession::RenumberAll() {
+    for (ElementKind kind :
+         {ElementKind::Preset, ElementKind::Pattern, ElementKind::Rhythm, ElementKind::ChordSeq})
+        Renumber(kind);
+}
+
 } // namespace zolt

@@ -69,6 +69,12 @@ public:
 
     // The 53 session elements in creation order (presets, patterns, rhythms, chord sequences).
     std::vector<TElement*> Elements() const;
+    // The element in slot (0-based) of its kind.
+    TElement& Element(ElementKind kind, int slot) const;
+    // Every element numbered by its slot: preset dump headers reset, the other lines renumbered (as
+    // the element boxes list them).
+    void Renumber(ElementKind kind);
+    void RenumberAll();
 
 private:
     std::vector<TElement*> AllElements() const; // the 53 plus the scratch elements

@@ -2,6 +2,16 @@
 // on a pseudo-terminal, through the real serial port code.
 
 #include "WindowFixture.h"
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
+#include "app/LibraryTab.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/DocumentTexts.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
 #include "files/Config.h"
 #include "files/SessionFile.h"
@@ -99,10 +109,10 @@ TEST_F(DeviceTest, APatternTransformIsSentAtOnceUnderTheOutNumber) {
     ASSERT_TRUE(out.startsWith("PORT ")) << out.toStdString();
     port = QString::fromLocal8Bit(out.mid(5, out.indexOf('\n') - 5)).trimmed();
     StartWindow();
-    ASSERT_TRUE(w->Connected());
+    ASSERT_TRUE(w->Device().Connected());
 
     // A plain click on number label 25 makes it the out number; then pattern 23 is edited.
-    EditSessionPage* page = w->EditPage();
+    EditSessionPage* page = w->Page().Edit->Page();
     page->SubLabelAllClick(Find<QLabel>("lePat05Label"));
     page->leAllClick(Find<QLineEdit>("lePat03"));
     auto* patterns = w->findChild<PatternEditor*>();
@@ -110,7 +120,7 @@ TEST_F(DeviceTest, APatternTransformIsSentAtOnceUnderTheOutNumber) {
     EXPECT_EQ(Find<QLabel>("lPatOutNum")->text(), "25");
     patterns->udPatRollClick(true);
 
-    const QString expected = QString::fromStdString(w->DeviceSession().Patterns[2]->StrLine.Line);
+    const QString expected = QString::fromStdString(w->Doc().DeviceSession().Patterns[2]->StrLine.Line);
     ASSERT_TRUE(expected.startsWith("<Patt23-"));
     // The simulator logs a line once it has read it, which on a busy machine may come after the
     // window's wait for the answer has ended.
@@ -130,7 +140,7 @@ TEST_F(DeviceTest, AtStartUpTheConfiguredDeviceIsConnectedAndIdentified) {
     StartSim();
     StartWindow();
     EXPECT_EQ(dialogs.messages, QStringList{"You are connected to " + port});
-    EXPECT_TRUE(w->Connected());
+    EXPECT_TRUE(w->Device().Connected());
     EXPECT_TRUE(Find<QLabel>("lZOLTver")->text().contains("ZOLT ver"));
     EXPECT_TRUE(Find<QLabel>("lZOLTSerial")->text().startsWith("The ZOLT serial# = "));
 }
@@ -140,20 +150,20 @@ TEST_F(DeviceTest, WithoutADeviceTheConnectionSaysSoAndTheWindowIsFullyUsable) {
     StartWindow();
     EXPECT_EQ(dialogs.messages,
               QStringList{"No Serial Devices match " + port + "\r\nGo to Setup and select an new port."});
-    EXPECT_FALSE(w->Connected());
+    EXPECT_FALSE(w->Device().Connected());
     dialogs.messages.clear();
     // The file commands work all the same.
     const QString path = programDir.filePath("Offline.ses");
     dialogs.saveNames.push_back(path);
-    w->bSaveZOLTSessionClick();
+    w->Files().bSaveZOLTSessionClick();
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(dialogs.messages.isEmpty());
     // A fetch tries the port once more, says once why it cannot and where to choose another, and
     // changes nothing.
-    w->bFetchSessionClick();
+    w->Page().Backup->bFetchSessionClick();
     EXPECT_EQ(dialogs.messages,
               QStringList{"No Serial Devices match " + port + "\r\nGo to Setup and select an new port."});
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_FALSE(w->Doc().Unsaved());
 }
 
 TEST_F(DeviceTest, APortThatExistsAndOpensIsNotLookedUpInTheSystemsPortList) {
@@ -165,12 +175,12 @@ TEST_F(DeviceTest, APortThatExistsAndOpensIsNotLookedUpInTheSystemsPortList) {
     ASSERT_FALSE(WriteConfig(programDir.path(), s, {}).has_value());
     MakeWindow(port, true);
     int listed = 0;
-    w->Link().SetPortLister([&] {
+    w->Device().Link().SetPortLister([&] {
         ++listed;
         return QStringList{};
     });
     w->FormActivate();
-    EXPECT_TRUE(w->Connected());
+    EXPECT_TRUE(w->Device().Connected());
     EXPECT_EQ(listed, 0);
     // The Setup page lists the ports present when it comes to the front; the other pages do not.
     auto* tabs = Find<QTabWidget>("pcMain");
@@ -193,18 +203,18 @@ TEST_F(NoDeviceTest, EveryCommandThatNeedsTheDeviceSaysOnceThatNoneIsConnectedAn
         const char* command;
         std::function<void(TfMain&)> run;
     } commands[] = {
-        {"fetch", [](TfMain& m) { m.bFetchSessionClick(); }},
-        {"send session", [](TfMain& m) { m.bSendZOLTSessionClick(); }},
-        {"store presets", [](TfMain& m) { m.bStoreClick("bStorePresets"); }},
-        {"store patterns", [](TfMain& m) { m.bStoreClick("bStorePatterns"); }},
-        {"store rhythms", [](TfMain& m) { m.bStoreClick("bStoreRhythms"); }},
-        {"store sequences", [](TfMain& m) { m.bStoreClick("bStoreSequences"); }},
-        {"send pattern", [](TfMain& m) { m.SendElement(ElementKind::Pattern, 2, false); }},
-        {"store preset", [](TfMain& m) { m.SendElement(ElementKind::Preset, 0, true); }},
-        {"store chord sequence", [](TfMain& m) { m.SendElement(ElementKind::ChordSeq, 1, true); }},
-        {"console: version", [](TfMain& m) { m.rgComSendClick(0); }},
+        {"fetch", [](TfMain& m) { m.Page().Backup->bFetchSessionClick(); }},
+        {"send session", [](TfMain& m) { m.Device().bSendZOLTSessionClick(); }},
+        {"store presets", [](TfMain& m) { m.Device().bStoreClick("bStorePresets"); }},
+        {"store patterns", [](TfMain& m) { m.Device().bStoreClick("bStorePatterns"); }},
+        {"store rhythms", [](TfMain& m) { m.Device().bStoreClick("bStoreRhythms"); }},
+        {"store sequences", [](TfMain& m) { m.Device().bStoreClick("bStoreSequences"); }},
+        {"send pattern", [](TfMain& m) { m.Device().SendElement(ElementKind::Pattern, 2, false); }},
+        {"store preset", [](TfMain& m) { m.Device().SendElement(ElementKind::Preset, 0, true); }},
+        {"store chord sequence", [](TfMain& m) { m.Device().SendElement(ElementKind::ChordSeq, 1, true); }},
+        {"console: version", [](TfMain& m) { m.Device().rgComSendClick(0); }},
         {"console: last request",
-         [](TfMain& m) { m.rgComSendClick(int(RequestConsole::Items().size()) - 1); }},
+         [](TfMain& m) { m.Device().rgComSendClick(int(RequestConsole::Items().size()) - 1); }},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.command);
@@ -214,7 +224,7 @@ TEST_F(NoDeviceTest, EveryCommandThatNeedsTheDeviceSaysOnceThatNoneIsConnectedAn
                   QStringList{"No ZOLT is connected.\r\nConnect it on the Setup page: pick its port "
                               "from \"List available ports\" under \"ZOLT Com Port\"."});
     }
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_FALSE(w->Doc().Unsaved());
 }
 
 TEST_F(NoDeviceTest, AfterACtrlDragCopyTheMarkedBoxHasTheKeyboardFocus) {
@@ -229,9 +239,9 @@ TEST_F(NoDeviceTest, AfterACtrlDragCopyTheMarkedBoxHasTheKeyboardFocus) {
     auto* onto = Find<QLineEdit>("lePat05");
     from->setFocus(); // where a drag starts
     w->State().CtrlDown = true;
-    w->EditPage()->leAllDragDrop(onto, from);
+    w->Page().Edit->Page()->leAllDragDrop(onto, from);
     w->State().CtrlDown = false;
-    EXPECT_EQ(w->DeviceSession().Patterns[4]->Name, w->DeviceSession().Patterns[1]->Name);
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[4]->Name, w->Doc().DeviceSession().Patterns[1]->Name);
     EXPECT_EQ(w->State().CurrentPattern, 4);
     EXPECT_EQ(w->focusWidget(), onto);
 }
@@ -250,15 +260,122 @@ TEST_F(DeviceTest, FetchBringsTheDeviceSessionInWithProgressAndAutoSave) {
     Watch(pw);
     const QString saved = programDir.filePath("Fetched.ses");
     dialogs.saveNames.push_back(saved);
-    w->bFetchSessionClick();
+    w->Page().Backup->bFetchSessionClick();
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
-    EXPECT_EQ(PatternLine(w->DeviceSession(), 5), PatternLine(expected, 5));
+    EXPECT_EQ(PatternLine(w->Doc().DeviceSession(), 5), PatternLine(expected, 5));
     EXPECT_GT(pw.updates, 0);
     EXPECT_TRUE(pw.seenVisible);
     EXPECT_TRUE(Find<QProgressBar>("prgProgress")->isHidden());
     ASSERT_TRUE(QFileInfo::exists(saved));
-    EXPECT_EQ(w->DeviceFileName, saved);
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_EQ(w->Doc().DeviceFileName(), saved);
+    EXPECT_FALSE(w->Doc().Unsaved());
+}
+
+// A fetch that misses elements or gets nothing must never be offered as a backup: the elements the
+// device did not send still hold what was on the screen, and saved over a good backup they lose it.
+TEST_F(DeviceTest, AFetchThatMissesElementsOrGetsNothingIsNeverOfferedAsABackup) {
+    struct Case {
+        const char* name;
+        QString fault;
+        bool anything; // some lines arrived
+    } cases[] = {{"patterns left out", "silent:^<b>$", true}, {"nothing at all", "silent:^<[a-d]>$", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        StartSim([](TSession& s) { s.Presets[1]->Name = "From the device"; }, {"--fault", c.fault});
+        const QString good = programDir.filePath("Good.ses");
+        WriteSession(good, [](TSession& s) { s.Patterns[0]->Name = "Good pattern"; });
+        const QByteArray goodBytes = ReadAll(good);
+        StartWindow();
+        ASSERT_TRUE(w->Doc().OpenDevice(good, doctexts::ChangeOpen));
+        w->Doc().History().Reset();
+        const QString caption = w->windowTitle(), label = Find<QLabel>("lBackupZOLTFileName")->text();
+        const std::string pattern = w->Doc().DeviceSession().Patterns[0]->StrLine.Line;
+        ASSERT_TRUE(w->Options().Current().AutoSave);
+        dialogs.messages.clear();
+
+        w->Page().Backup->bFetchSessionClick(); // no save dialog is scripted: none may open
+        EXPECT_FALSE(dialogs.messages.isEmpty()) << "the user is told what is missing";
+        EXPECT_EQ(w->Doc().DeviceSession().Patterns[0]->StrLine.Line, pattern);
+        if (!c.anything) {
+            // Nothing arrived: the session, its file and its history are as they were.
+            EXPECT_EQ(w->windowTitle(), caption);
+            EXPECT_EQ(Find<QLabel>("lBackupZOLTFileName")->text(), label);
+            EXPECT_FALSE(w->Doc().Unsaved());
+            EXPECT_FALSE(w->Doc().History().CanUndo());
+            continue;
+        }
+        EXPECT_EQ(w->Doc().DeviceSession().Presets[1]->Name, "Preset 2") << "the presets did arrive";
+        EXPECT_TRUE(w->windowTitle().contains("INCOMPLETE: missing Patterns"))
+            << w->windowTitle().toStdString();
+        EXPECT_TRUE(Find<QLabel>("lShareZOLTFileName")->text().contains("INCOMPLETE"));
+        EXPECT_TRUE(w->Doc().Unsaved());
+        // Saving asks first, No being the answer that keeps the good backup.
+        dialogs.answers.push_back(false);
+        EXPECT_FALSE(w->Files().bSaveZOLTSessionClick());
+        ASSERT_EQ(dialogs.questions.size(), 1);
+        EXPECT_TRUE(dialogs.questions[0].contains("Patterns")) << dialogs.questions[0].toStdString();
+        EXPECT_EQ(ReadAll(good), goodBytes);
+        // Undo takes the fetch back with its mark; the good file is named again.
+        w->UndoClick();
+        EXPECT_EQ(w->windowTitle(), caption);
+        EXPECT_EQ(Find<QLabel>("lBackupZOLTFileName")->text(), label);
+        EXPECT_FALSE(w->Doc().Unsaved());
+        dialogs.questions.clear();
+    }
+}
+
+TEST_F(DeviceTest, AWholeFetchLeavesNoSendMarkAndEveryOutNumberItsElementsOwn) {
+    StartSim([](TSession& s) {
+        s.Patterns[3]->Steps[2] = 11;
+        s.Patterns[3]->BuildLine();
+    });
+    StartWindow();
+    Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
+    Find<QTabWidget>("pcMain")->setCurrentIndex(TfMain::EditPageIndex);
+    Find<QTabWidget>("pcEdit")->setCurrentIndex(1);
+    EditSessionPage* page = w->Page().Edit->Page();
+    page->leAllClick(page->box(ElementKind::Pattern, 3));
+    // An edit not sent, and an out number set to another slot.
+    w->Doc().DeviceSession().Patterns[3]->Steps[0] = 2;
+    w->Doc().DeviceSession().Patterns[3]->BuildLine();
+    w->State().PatternsSent.Changed(3);
+    w->State().PatOutNum = 9;
+    w->State().RhyOutNum = 4;
+    page->leAllClick(page->box(ElementKind::Pattern, 3));
+    ASSERT_FALSE(Find<QLabel>("lPatSend")->isHidden());
+
+    w->Page().Backup->bFetchSessionClick();
+    page->leAllClick(page->box(ElementKind::Pattern, 3));
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[3]->Steps[2], 11);
+    EXPECT_TRUE(Find<QLabel>("lPatSend")->isHidden());
+    EXPECT_EQ(w->State().PatOutNum, 0);
+    EXPECT_EQ(w->State().RhyOutNum, 0);
+    EXPECT_EQ(w->State().SeqOutNum, 0);
+}
+
+TEST_F(DeviceTest, ClosingDuringAFetchStopsItAtOnceAndClosesTheLine) {
+    // A device that answers the patterns only after 5 s.
+    StartSim({}, {"--fault", "late:^<b>$:5000"});
+    StartWindow(6000, 6000); // the fetch would wait for it
+    Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
+    const std::string before = w->Doc().DeviceSession().Patterns[0]->StrLine.Line;
+    QElapsedTimer clock;
+    qint64 closedAfter = -1;
+    // Closed while the fetch waits for the patterns.
+    QTimer::singleShot(300, w.get(), [&] {
+        clock.start();
+        w->close();
+        closedAfter = w->Device().Connected() ? -1 : clock.elapsed();
+    });
+    w->Page().Backup->bFetchSessionClick();
+    EXPECT_LT(clock.elapsed(), 500) << "the fetch went on after the close";
+    EXPECT_GE(closedAfter, 0) << "the line was still open";
+    EXPECT_FALSE(w->Device().Connected());
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[0]->StrLine.Line, before)
+        << "a cancelled fetch changes nothing";
+    QTest::qWait(50); // the close asked for again once the fetch stopped: nothing unsaved, no question
+    EXPECT_TRUE(dialogs.questions.isEmpty());
 }
 
 TEST_F(DeviceTest, AFetchedSessionNotSavedIsUnsavedAndClosingAsks) {
@@ -267,21 +384,21 @@ TEST_F(DeviceTest, AFetchedSessionNotSavedIsUnsavedAndClosingAsks) {
         s.Patterns[2]->BuildLine();
     });
     StartWindow();
-    const std::string before = w->DeviceSession().Patterns[2]->StrLine.Line;
+    const std::string before = w->Doc().DeviceSession().Patterns[2]->StrLine.Line;
     Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
-    w->bFetchSessionClick();
+    w->Page().Backup->bFetchSessionClick();
     EXPECT_EQ(Find<QLabel>("lBackupZOLTFileName")->text(),
               " ZOLT Session fetched, but file not saved. Auto Save is OFF. ");
-    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    EXPECT_TRUE(w->Doc().Unsaved());
     // The whole fetch is one step of the history.
-    const std::string fetched = w->DeviceSession().Patterns[2]->StrLine.Line;
+    const std::string fetched = w->Doc().DeviceSession().Patterns[2]->StrLine.Line;
     ASSERT_NE(fetched, before);
     w->UndoClick();
     EXPECT_EQ(Find<QLabel>("stInfo")->text(), "Undo: Fetch Pattern 23");
-    EXPECT_EQ(w->DeviceSession().Patterns[2]->StrLine.Line, before);
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[2]->StrLine.Line, before);
     w->RedoClick();
-    EXPECT_EQ(w->DeviceSession().Patterns[2]->StrLine.Line, fetched);
-    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[2]->StrLine.Line, fetched);
+    EXPECT_TRUE(w->Doc().Unsaved());
     dialogs.threeWayAnswers.push_back(Dialogs::Answer::Cancel);
     EXPECT_FALSE(w->close());
     dialogs.threeWayAnswers.push_back(Dialogs::Answer::No);
@@ -297,12 +414,12 @@ TEST_F(DeviceTest, SendSessionStoresTheWholeSessionInTheDevice) {
         s.Rhythms[3]->BuildLine();
         s.ChordSeqs[2]->Name = "Verse";
     });
-    w->OpenDeviceSessionFile(file);
+    w->Doc().OpenDevice(file, doctexts::ChangeOpen);
     ASSERT_TRUE(Find<QAbstractButton>("bSendZOLTSession")->isEnabled());
     dialogs.messages.clear();
     ProgressWatch pw;
     Watch(pw);
-    w->bSendZOLTSessionClick();
+    w->Device().bSendZOLTSessionClick();
     EXPECT_EQ(dialogs.messages, QStringList{"All data sent to ZOLT"});
     EXPECT_TRUE(pw.seenVisible);
     EXPECT_TRUE(Find<QProgressBar>("prgProgress")->isHidden());
@@ -312,7 +429,7 @@ TEST_F(DeviceTest, SendSessionStoresTheWholeSessionInTheDevice) {
 
     TSession device;
     ASSERT_TRUE(LoadSessionFile(state, device).ok);
-    EXPECT_EQ(device.Rhythms[3]->StrLine.Line, w->DeviceSession().Rhythms[3]->StrLine.Line);
+    EXPECT_EQ(device.Rhythms[3]->StrLine.Line, w->Doc().DeviceSession().Rhythms[3]->StrLine.Line);
     device.ParseAll(true);
     EXPECT_EQ(device.Rhythms[3]->Beats[2], 99);
 }
@@ -329,7 +446,7 @@ TEST_F(DeviceTest, CancelStopsASendSessionBetweenRequestsAndTheWindowSaysSo) {
     };
     const QString edited = programDir.filePath("Edited.ses");
     WriteSession(edited, [&](TSession& s) { distinctPresets(s, PresetSlots); });
-    w->OpenDeviceSessionFile(edited);
+    w->Doc().OpenDevice(edited, doctexts::ChangeOpen);
     dialogs.messages.clear();
     auto* bar = Find<QProgressBar>("prgProgress");
     auto* cancel = Find<QAbstractButton>("bCancelProgress");
@@ -343,7 +460,7 @@ TEST_F(DeviceTest, CancelStopsASendSessionBetweenRequestsAndTheWindowSaysSo) {
             cancel->click(); // as the user does while the run waits for the device
         }
     });
-    w->bSendZOLTSessionClick();
+    w->Device().bSendZOLTSessionClick();
     EXPECT_TRUE(cancelShown);
     EXPECT_EQ(lastValue, 3);
     EXPECT_EQ(total, PresetSlots + PatternSlots + RhythmSlots + ChordSeqSlots);
@@ -353,12 +470,12 @@ TEST_F(DeviceTest, CancelStopsASendSessionBetweenRequestsAndTheWindowSaysSo) {
               QStringList{"Sending cancelled at Preset 4: it and the elements after it were not "
                           "saved.\r\nNOT all data was saved in the ZOLT.\r\nNot saved: Presets 4-8; "
                           "Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5"});
-    EXPECT_FALSE(w->DeviceBusy());
+    EXPECT_FALSE(w->Device().Busy());
 
     // The device holds the three presets stored before the cancel, and its own presets after them.
     TSession held;
     ASSERT_TRUE(LoadSessionFile(state, held).ok);
-    const TSession& shown = w->DeviceSession();
+    const TSession& shown = w->Doc().DeviceSession();
     const TSession device; // what the simulator held before
     for (int slot = 0; slot < PresetSlots; ++slot)
         for (int layer = 0; layer < PresetLayerCount; ++layer) {
@@ -374,8 +491,8 @@ TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
         s.Patterns[5]->BuildLine();
     });
     StartWindow();
-    const QStringList before = AllLines(w->DeviceSession());
-    ASSERT_NE(w->DeviceSession().Patterns[5]->Steps[0], 7) << "the device holds something else";
+    const QStringList before = AllLines(w->Doc().DeviceSession());
+    ASSERT_NE(w->Doc().DeviceSession().Patterns[5]->Steps[0], 7) << "the device holds something else";
     dialogs.messages.clear();
     auto* bar = Find<QProgressBar>("prgProgress");
     auto* cancel = Find<QAbstractButton>("bCancelProgress");
@@ -386,12 +503,12 @@ TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
             cancel->click();
         }
     });
-    w->bFetchSessionClick(); // no save dialog is scripted: auto-save must not be reached
+    w->Page().Backup->bFetchSessionClick(); // no save dialog is scripted: auto-save must not be reached
     EXPECT_TRUE(cancelShown);
-    EXPECT_EQ(AllLines(w->DeviceSession()), before);
+    EXPECT_EQ(AllLines(w->Doc().DeviceSession()), before);
     EXPECT_TRUE(bar->isHidden());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_FALSE(w->Doc().Unsaved());
 }
 
 // A device that floods the line once identified: the dumps get only noise. The window goes on
@@ -399,8 +516,8 @@ TEST_F(DeviceTest, CancelDuringAFetchLeavesTheDeviceSessionAsItWas) {
 TEST_F(DeviceTest, DuringAFetchFromAFloodingDeviceTheTabsWorkAndCancelStopsAtOnce) {
     StartSim({}, {"--fault", "flood-after:2"});
     StartWindow(5000); // a dump waits 5 s for its first line
-    ASSERT_TRUE(w->Connected());
-    const QStringList before = AllLines(w->DeviceSession());
+    ASSERT_TRUE(w->Device().Connected());
+    const QStringList before = AllLines(w->Doc().DeviceSession());
     dialogs.messages.clear();
     auto* tabs = Find<QTabWidget>("pcMain");
     auto* cancel = Find<QAbstractButton>("bCancelProgress");
@@ -415,11 +532,11 @@ TEST_F(DeviceTest, DuringAFetchFromAFloodingDeviceTheTabsWorkAndCancelStopsAtOnc
     });
     QElapsedTimer took;
     took.start();
-    w->bFetchSessionClick();
+    w->Page().Backup->bFetchSessionClick();
     EXPECT_LT(took.elapsed(), 3000) << "stopped in the middle of the patterns' 5 s wait";
     EXPECT_TRUE(cancelShown);
     EXPECT_NE(pageDuring, page) << "the tabs answered during the fetch";
-    EXPECT_EQ(AllLines(w->DeviceSession()), before);
+    EXPECT_EQ(AllLines(w->Doc().DeviceSession()), before);
     // The presets' short wait ended as a silence ends, with the noise said; the cancelled patterns
     // dump says nothing.
     ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join("|").toStdString();
@@ -454,7 +571,7 @@ TEST_F(DeviceTest, AnErrorLogThatCannotBeWrittenEndsTheStoreRunWithOneMessageAnd
         << dialogs.messages[0].toStdString();
     EXPECT_TRUE(pw.seenVisible);
     EXPECT_TRUE(Find<QProgressBar>("prgProgress")->isHidden());
-    EXPECT_FALSE(w->DeviceBusy());
+    EXPECT_FALSE(w->Device().Busy());
     EXPECT_TRUE(QFileInfo(programDir.filePath("ERROR.LOG")).isDir());
 }
 
@@ -471,18 +588,18 @@ TEST_F(DeviceTest, AFetchOverASlowLineIsCompleteAndSaysNothingFailed) {
     StartWindow(20, 40); // the default waits
     Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
     dialogs.messages.clear();
-    w->bFetchSessionClick();
+    w->Page().Backup->bFetchSessionClick();
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
     // Every line of the device, the pattern and chord sequence dumps (too slow for the wait alone)
     // included.
     TSession device;
     ASSERT_TRUE(LoadSessionFile(state, device).ok);
-    const auto got = w->DeviceSession().Elements();
+    const auto got = w->Doc().DeviceSession().Elements();
     const auto want = device.Elements();
     for (size_t i = 0; i < want.size(); ++i)
         for (size_t l = 0; l < want[i]->LineObjects().size(); ++l)
             EXPECT_EQ(got[i]->LineObjects()[l]->Line, want[i]->LineObjects()[l]->Line) << i << " " << l;
-    EXPECT_EQ(PatternLine(w->DeviceSession(), 5), PatternLine(device, 5));
+    EXPECT_EQ(PatternLine(w->Doc().DeviceSession(), 5), PatternLine(device, 5));
 }
 
 TEST_F(DeviceTest, ASilentDumpIsNamedOnceByItsMessageAndTheSummaryAlike) {
@@ -490,7 +607,7 @@ TEST_F(DeviceTest, ASilentDumpIsNamedOnceByItsMessageAndTheSummaryAlike) {
     StartWindow(100, 100);
     Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
     dialogs.messages.clear();
-    w->bFetchSessionClick();
+    w->Page().Backup->bFetchSessionClick();
     ASSERT_EQ(dialogs.messages.size(), 2) << dialogs.messages.join("|").toStdString();
     EXPECT_EQ(dialogs.messages[0], "There has been an error trying to get the Rhythms");
     EXPECT_TRUE(dialogs.messages[1].endsWith("keep their previous contents:\r\nRhythms: 21-40"))

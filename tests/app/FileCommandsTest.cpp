@@ -1,6 +1,16 @@
 // Session file commands, the file-name labels and the question about unsaved changes on close.
 
+#include "workspace/FileCommands.h"
 #include "WindowFixture.h"
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
+#include "app/LibraryTab.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/DocumentTexts.h"
+#include "workspace/SessionDocument.h"
 
 #include "app/AppTexts.h"
 #include "files/Config.h"
@@ -32,7 +42,7 @@ protected:
 
 TEST_F(FileCommandsTest, ACancelledSaveWritesNothingAndSaysSoInTheDeviceLabels) {
     dialogs.saveNames.push_back(std::nullopt);
-    w->bSaveZOLTSessionClick();
+    w->Files().bSaveZOLTSessionClick();
     EXPECT_EQ(Label("lBackupZOLTFileName"), " ZOLT Session fetched, file not saved. Auto Save is ON. ");
     EXPECT_EQ(Label("lShareZOLTFileName"), " ZOLT Session fetched, file not saved. Auto Save is ON. ");
     EXPECT_EQ(QDir(programDir.path()).entryList(QDir::Files),
@@ -40,21 +50,21 @@ TEST_F(FileCommandsTest, ACancelledSaveWritesNothingAndSaysSoInTheDeviceLabels) 
 }
 
 TEST_F(FileCommandsTest, SavingToANewNameMakesItTheDeviceFile) {
-    w->DeviceSession().Patterns[4]->Name = "   ";
-    w->DeviceSession().Rhythms[1]->Name = "Shuffle // swing 60%";
+    w->Doc().DeviceSession().Patterns[4]->Name = "   ";
+    w->Doc().DeviceSession().Rhythms[1]->Name = "Shuffle // swing 60%";
     const QString path = NewPath("Gig.ses");
     dialogs.saveNames.push_back(path);
-    w->bSaveZOLTSessionClick();
+    w->Files().bSaveZOLTSessionClick();
     EXPECT_TRUE(dialogs.questions.isEmpty()); // a new path asks nothing
     ASSERT_TRUE(QFileInfo::exists(path));
-    EXPECT_EQ(w->DeviceFileName, path);
+    EXPECT_EQ(w->Doc().DeviceFileName(), path);
     EXPECT_TRUE(path.endsWith(Label("lBackupZOLTFileName").mid(9)));
     EXPECT_EQ(Label("lShareZOLTFileName").left(6), path.left(6));
     // The session is what the file now holds: the blank name got its default.
-    EXPECT_EQ(w->DeviceSession().Patterns[4]->Name, "Pattern 25");
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[4]->Name, "Pattern 25");
     EXPECT_EQ(Find<QLineEdit>("lePat05")->text(), "Pattern 25");
-    EXPECT_EQ(w->DeviceSession().Rhythms[1]->Name, "Shuffle // swing 60%");
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_EQ(w->Doc().DeviceSession().Rhythms[1]->Name, "Shuffle // swing 60%");
+    EXPECT_FALSE(w->Doc().Unsaved());
     EXPECT_TRUE(Find<QAbstractButton>("bSendZOLTSession")->isEnabled());
 }
 
@@ -62,16 +72,16 @@ TEST_F(FileCommandsTest, ADeclinedBackupLeavesTheFileAndTheLabelsAsTheyWere) {
     const QString path = NewPath("Old.ses");
     WriteSession(path);
     const QByteArray before = ReadAll(path);
-    const QString device = w->DeviceFileName;
+    const QString device = w->Doc().DeviceFileName();
     const QString shown = Label("lBackupZOLTFileName");
-    w->DeviceSession().Presets[1]->Name = "Changed";
+    w->Doc().DeviceSession().Presets[1]->Name = "Changed";
     dialogs.saveNames.push_back(path);
     dialogs.answers.push_back(false); // "Warning: file exists..."
-    w->bSaveZOLTSessionClick();
+    w->Files().bSaveZOLTSessionClick();
     EXPECT_EQ(ReadAll(path), before);
-    EXPECT_EQ(w->DeviceFileName, device);
+    EXPECT_EQ(w->Doc().DeviceFileName(), device);
     EXPECT_EQ(Label("lBackupZOLTFileName"), shown);
-    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    EXPECT_TRUE(w->Doc().Unsaved());
 }
 
 TEST_F(FileCommandsTest, ABadFileIsRefusedWithItsMessageAndNothingChanges) {
@@ -97,15 +107,15 @@ TEST_F(FileCommandsTest, ABadFileIsRefusedWithItsMessageAndNothingChanges) {
         for (bool resource : {false, true}) {
             dialogs.messages.clear();
             dialogs.openNames.push_back(c.path);
-            const QString device = w->DeviceFileName, shown = Label("lBackupZOLTFileName");
+            const QString device = w->Doc().DeviceFileName(), shown = Label("lBackupZOLTFileName");
             if (resource)
-                w->bOpenResourceFileClick();
+                w->Files().bOpenResourceFileClick();
             else
-                w->bOpenZOLTSessionClick();
+                w->Files().bOpenZOLTSessionClick();
             EXPECT_EQ(dialogs.messages, QStringList{c.message});
-            EXPECT_EQ(w->DeviceFileName, device);
+            EXPECT_EQ(w->Doc().DeviceFileName(), device);
             EXPECT_EQ(Label("lBackupZOLTFileName"), shown);
-            EXPECT_TRUE(w->ResourceFileName.isEmpty());
+            EXPECT_TRUE(w->Doc().ResourceFileName().isEmpty());
             EXPECT_FALSE(w->State().ResourceFileLoaded);
         }
     }
@@ -115,29 +125,27 @@ TEST_F(FileCommandsTest, OpeningAResourceFileRecordsItInTheConfigurationAtOnce) 
     const QString library = NewPath("Library.ses");
     WriteSession(library, [](TSession& s) { s.Presets[5]->Name = "Glass pad"; });
     dialogs.openNames.push_back(library);
-    w->bOpenResourceFileClick();
-    EXPECT_EQ(w->ResourceSession().Presets[5]->Name, "Glass pad");
+    w->Files().bOpenResourceFileClick();
+    EXPECT_EQ(w->Doc().ResourceSession().Presets[5]->Name, "Glass pad");
     EXPECT_EQ(Find<QListWidget>("lbResPresets")->item(5)->text(), "Glass pad");
-    EXPECT_EQ(w->ResourceFileName, library);
+    EXPECT_EQ(w->Doc().ResourceFileName(), library);
     EXPECT_FALSE(Find<QLabel>("lShareResourceFileName")->isHidden());
     Settings s;
     ReadConfig(programDir.path(), s);
     EXPECT_EQ(s.LastResourceFile, library);
     // The device session is untouched.
-    EXPECT_NE(w->DeviceSession().Presets[5]->Name, "Glass pad");
+    EXPECT_NE(w->Doc().DeviceSession().Presets[5]->Name, "Glass pad");
 }
 
 TEST_F(FileCommandsTest, ClearSessionAsksFirstAndNoChangesNothing) {
-    QObject clearButton;
-    clearButton.setObjectName("bEditClearZOLTSession");
-    w->DeviceSession().Presets[0]->Name = "Mine";
+    w->Doc().DeviceSession().Presets[0]->Name = "Mine";
     dialogs.answers.push_back(false);
-    w->bEditClearZOLTSessionClick(&clearButton);
+    w->Files().ClearSession(true);
     EXPECT_EQ(dialogs.questions, QStringList{"Warning: Do you want to load the Default file?"});
-    EXPECT_EQ(w->DeviceSession().Presets[0]->Name, "Mine");
+    EXPECT_EQ(w->Doc().DeviceSession().Presets[0]->Name, "Mine");
     dialogs.answers.push_back(true);
-    w->bEditClearZOLTSessionClick(&clearButton);
-    EXPECT_EQ(w->DeviceSession().Presets[0]->Name, "Preset 1");
+    w->Files().ClearSession(true);
+    EXPECT_EQ(w->Doc().DeviceSession().Presets[0]->Name, "Preset 1");
 }
 
 // ---- the question on close ----
@@ -166,7 +174,7 @@ TEST_F(FileCommandsTest, ClosingWithUnsavedChangesFollowsTheAnswer) {
         MakeWindow();
         w->FormActivate();
         dialogs.questions.clear();
-        TPattern& edited = *w->DeviceSession().Patterns[7]; // an edit as the pattern editor makes it
+        TPattern& edited = *w->Doc().DeviceSession().Patterns[7]; // an edit as the pattern editor makes it
         edited.Steps[3] = edited.Steps[3] == 11 ? 12 : 11;
         edited.BuildLine();
         dialogs.threeWayAnswers.push_back(c.answer);
@@ -179,8 +187,50 @@ TEST_F(FileCommandsTest, ClosingWithUnsavedChangesFollowsTheAnswer) {
     }
 }
 
+// Open File over a session no file holds asks as closing does: Cancel keeps it, No drops it, Yes saves
+// it first (and a cancelled save keeps it).
+TEST_F(FileCommandsTest, OpenFileOverAnUnsavedSessionAsksFirst) {
+    const QString other = NewPath("Other.ses");
+    WriteSession(other, [](TSession& s) { s.Patterns[0]->Name = "Other"; });
+    const struct {
+        const char* name;
+        Answer answer;
+        std::optional<QString> saveAs; // the save dialog's answer after Yes
+        bool opens;
+    } cases[] = {
+        {"cancel", Answer::Cancel, std::nullopt, false},
+        {"yes, save cancelled", Answer::Yes, std::nullopt, false},
+        {"yes, saved", Answer::Yes, NewPath("Kept.ses"), true},
+        {"no", Answer::No, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w->Doc().OpenDevice(DefaultSes(), doctexts::ChangeClear));
+        w->Doc().DeviceSession().Patterns[0]->Name = "Fetched";
+        w->Doc().Fetched(QString(), QString());
+        dialogs.questions.clear();
+        dialogs.threeWayAnswers.push_back(c.answer);
+        if (c.answer == Answer::Yes) dialogs.saveNames.push_back(c.saveAs);
+        if (c.opens) dialogs.openNames.push_back(other);
+        w->Files().bOpenZOLTSessionClick();
+        ASSERT_EQ(dialogs.questions.size(), 1);
+        EXPECT_TRUE(dialogs.questions[0].endsWith("Save them before opening another file?"));
+        EXPECT_EQ(w->Doc().DeviceSession().Patterns[0]->Name, c.opens ? "Other" : "Fetched");
+        if (c.saveAs) {
+            EXPECT_TRUE(ReadAll(*c.saveAs).contains("Fetched"));
+        }
+        EXPECT_TRUE(dialogs.openNames.empty());
+        EXPECT_TRUE(dialogs.saveNames.empty());
+    }
+    // A session its file holds opens without a question.
+    dialogs.questions.clear();
+    dialogs.openNames.push_back(DefaultSes());
+    w->Files().bOpenZOLTSessionClick();
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+}
+
 TEST_F(FileCommandsTest, AFetchedSessionNeverSavedCountsAsUnsaved) {
-    w->MarkDeviceSessionFetched();
+    w->Doc().Fetched(QString(), QString());
     dialogs.threeWayAnswers.push_back(Answer::Cancel);
     EXPECT_FALSE(w->close());
     EXPECT_EQ(dialogs.questions.size(), 1);
@@ -204,28 +254,28 @@ QString EditedSession(const QString& path, const QByteArray& before, const QByte
 
 TEST_F(FileCommandsTest, ALoadThatStopsEarlyKeepsWhatWasReadSaysSoInTheLabelsAndCountsAsChanged) {
     const QString path = EditedSession(NewPath("Broken.ses"), "Preset_3>", "Preset_x>");
-    w->OpenDeviceSessionFile(path);
+    w->Doc().OpenDevice(path, doctexts::ChangeOpen);
     EXPECT_EQ(dialogs.messages, QStringList{"Error in getting Preset_3"});
     // The presets before the gap come from the file; the rest is what the session held.
-    EXPECT_EQ(w->DeviceSession().Presets[1]->Name, "From the file 2");
-    EXPECT_EQ(w->DeviceSession().Presets[3]->Name, TSession().Presets[3]->Name);
+    EXPECT_EQ(w->Doc().DeviceSession().Presets[1]->Name, "From the file 2");
+    EXPECT_EQ(w->Doc().DeviceSession().Presets[3]->Name, TSession().Presets[3]->Name);
     for (const char* label : {"lEditZOLTFileName", "lShareZOLTFileName", "lBackupZOLTFileName"})
         EXPECT_TRUE(Label(label).endsWith("Broken.ses (incomplete load)"))
             << label << ": " << Label(label).toStdString();
-    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    EXPECT_TRUE(w->Doc().Unsaved());
     dialogs.threeWayAnswers.push_back(Answer::Cancel);
     EXPECT_FALSE(w->close());
     EXPECT_EQ(dialogs.questions, QStringList{at::UnsavedQuestion});
 
     // Saved, the session is the file's again; and a whole file loads as the file.
     dialogs.saveNames.push_back(NewPath("Mended.ses"));
-    w->bSaveZOLTSessionClick();
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    w->Files().bSaveZOLTSessionClick();
+    EXPECT_FALSE(w->Doc().Unsaved());
     EXPECT_TRUE(Label("lBackupZOLTFileName").endsWith("Mended.ses"));
 
     // The resource session's labels say the same of an incomplete resource file.
     dialogs.messages.clear();
-    w->OpenResourceSessionFile(EditedSession(NewPath("Lib.ses"), "Rhythms>", "Rhythmz>"));
+    w->Files().OpenResource(EditedSession(NewPath("Lib.ses"), "Rhythms>", "Rhythmz>"));
     EXPECT_EQ(dialogs.messages, QStringList{"Error in getting Rhythms"});
     EXPECT_TRUE(Label("lShareResourceFileName").endsWith("Lib.ses (incomplete load)"));
 }
@@ -234,7 +284,7 @@ TEST_F(FileCommandsTest, AValueThatDoesNotConvertIsReportedWithItsElementAndFile
     // Pattern 23's first value is no number.
     const QString path = NewPath("Typo.ses");
     EditedSession(path, "&lt;Patt23-", "&lt;Patt23-x");
-    w->OpenDeviceSessionFile(path);
+    w->Doc().OpenDevice(path, doctexts::ChangeOpen);
     ASSERT_EQ(dialogs.messages.size(), 1);
     const QString text = dialogs.messages[0];
     EXPECT_TRUE(text.startsWith("Pattern 23: \"x")) << text.toStdString();
@@ -243,7 +293,7 @@ TEST_F(FileCommandsTest, AValueThatDoesNotConvertIsReportedWithItsElementAndFile
     // The open went on: the other elements, the boxes and the labels are the file's.
     EXPECT_EQ(Find<QLineEdit>("lePre02")->text(), "From the file 2");
     EXPECT_TRUE(Label("lBackupZOLTFileName").endsWith("Typo.ses"));
-    EXPECT_EQ(w->DeviceFileName, path);
+    EXPECT_EQ(w->Doc().DeviceFileName(), path);
 }
 
 TEST_F(FileCommandsTest, AReopenedResourceFileIsFittedToItsLabelAsWhenOpenedByHand) {
@@ -251,7 +301,7 @@ TEST_F(FileCommandsTest, AReopenedResourceFileIsFittedToItsLabelAsWhenOpenedByHa
         programDir.filePath("a-folder-with-a-rather-long-name/and-another-one-below-it/and-a-third");
     const QString path = folder + "/The Library of Sessions.ses";
     WriteSession(path);
-    w->OpenResourceSessionFile(path); // recorded as the last resource file
+    w->Files().OpenResource(path); // recorded as the last resource file
     // The next run reopens it at start-up, before its page was ever laid out.
     MakeWindow();
     w->FormActivate();
@@ -262,7 +312,7 @@ TEST_F(FileCommandsTest, AReopenedResourceFileIsFittedToItsLabelAsWhenOpenedByHa
     auto* label = Find<QLabel>("lEditResourceFileName");
     const QString afterRestart = label->text();
     ASSERT_NE(afterRestart, path) << "the label is too wide to show the fitting";
-    w->OpenResourceSessionFile(path);
+    w->Files().OpenResource(path);
     EXPECT_EQ(label->text(), afterRestart);
     EXPECT_TRUE(afterRestart.endsWith("Sessions.ses"));
 }

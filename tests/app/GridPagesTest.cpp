@@ -2,6 +2,15 @@
 // element is shown, and every accepted cell edit on the window's one change stream.
 
 #include "WindowFixture.h"
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
+#include "app/LibraryTab.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
 #include "app/HelpKey.h"
 #include "editors/ChordSeqEditor.h"
@@ -46,39 +55,39 @@ protected:
 };
 
 TEST_F(GridPagesTest, ResourceElementsAreShownReadOnlyAndDeviceEditsAreRecorded) {
-    EXPECT_TRUE(w->PresetGrids()->TablesFilled());
-    ASSERT_NE(w->ChordSeqGrids(), nullptr);
+    EXPECT_TRUE(w->Page().Edit->PresetGrids()->TablesFilled());
+    ASSERT_NE(w->Page().Edit->ChordSeqGrids(), nullptr);
     EXPECT_EQ(Grid("sgPreDrone")->cell(1, 3), "4") << "preset 1 shown at start-up";
     EXPECT_EQ(Grid("sgStructure")->cell(1, 1), "A") << "chord sequence 1 shown at start-up";
 
     dialogs.openNames.push_back(library);
-    w->bOpenResourceFileClick();
+    w->Files().bOpenResourceFileClick();
     QListWidget* presets = Find<QListWidget>("lbResPresets");
     presets->setCurrentRow(2);
-    w->EditPage()->lbResPresetsClick();
+    w->Page().Edit->Page()->lbResPresetsClick();
     EXPECT_EQ(Grid("sgPrePad")->cell(1, 3), "77");
     QListWidget* chords = Find<QListWidget>("lbResChord");
     chords->setCurrentRow(1);
-    w->EditPage()->lbResChordClick();
+    w->Page().Edit->Page()->lbResChordClick();
     EXPECT_EQ(Grid("sgStructure")->cell(1, 1), "C");
     for (const char* name :
          {"sgPreDrone", "sgPrePad", "sgPreMotif", "sgPreLFO", "sgPreMod", "sgChordChange", "sgStructure"})
         EXPECT_FALSE(Grid(name)->isEnabled()) << name;
 
-    w->EditPage()->leAllClick(Find<QLineEdit>("lePre01"));
-    w->EditPage()->leAllClick(Find<QLineEdit>("leChd01"));
+    w->Page().Edit->Page()->leAllClick(Find<QLineEdit>("lePre01"));
+    w->Page().Edit->Page()->leAllClick(Find<QLineEdit>("leChd01"));
     for (const char* name :
          {"sgPreDrone", "sgPrePad", "sgPreMotif", "sgPreLFO", "sgPreMod", "sgChordChange", "sgStructure"})
         EXPECT_TRUE(Grid(name)->isEnabled()) << name;
     EXPECT_EQ(Grid("sgPrePad")->cell(1, 3), "50");
 
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
-    w->PresetGrids()->sgPreValidateEntry(Grid("sgPreDrone"), 3, 1, "6");
-    EXPECT_EQ(w->DeviceSession().Presets[0]->Drone.Position, 6);
-    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    EXPECT_FALSE(w->Doc().Unsaved());
+    w->Page().Edit->PresetGrids()->sgPreValidateEntry(Grid("sgPreDrone"), 3, 1, "6");
+    EXPECT_EQ(w->Doc().DeviceSession().Presets[0]->Drone.Position, 6);
+    EXPECT_TRUE(w->Doc().Unsaved());
     w->UndoClick();
-    EXPECT_EQ(w->DeviceSession().Presets[0]->Layers[2].Line.rfind("<PreL03-4,", 0), 0u);
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_EQ(w->Doc().DeviceSession().Presets[0]->Layers[2].Line.rfind("<PreL03-4,", 0), 0u);
+    EXPECT_FALSE(w->Doc().Unsaved());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
 }
 
@@ -87,8 +96,8 @@ TEST_F(GridPagesTest, ResourceElementsAreShownReadOnlyAndDeviceEditsAreRecorded)
 TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    w->EditPage()->leAllClick(Find<QLineEdit>("lePre01"));
-    ASSERT_NE(w->PresetGrids(), nullptr);
+    w->Page().Edit->Page()->leAllClick(Find<QLineEdit>("lePre01"));
+    ASSERT_NE(w->Page().Edit->PresetGrids(), nullptr);
     PickGrid* grid = Grid("sgPreDrone");
     const Qt::KeyboardModifiers combos[] = {Qt::NoModifier, Qt::ControlModifier, Qt::ShiftModifier,
                                             Qt::AltModifier};
@@ -149,8 +158,8 @@ TEST_F(GridPagesTest, TheChartNamesEveryKeyThatOpensACell) {
 TEST_F(GridPagesTest, GridsBuiltWhenFirstShownShowWhatEarlyGridsShow) {
     const std::unique_ptr<TfMain> first = NewWindow(programDir.path());
     TfMain& early = *first;
-    early.PresetGrids();
-    early.ChordSeqGrids();
+    early.Page().Edit->PresetGrids();
+    early.Page().Edit->ChordSeqGrids();
     early.FormActivate();
     w->FormActivate();
     EXPECT_EQ(w->findChild<PickGrid*>("sgPreDrone"), nullptr) << "no grids before their page is shown";
@@ -159,8 +168,8 @@ TEST_F(GridPagesTest, GridsBuiltWhenFirstShownShowWhatEarlyGridsShow) {
     const char* const grids[] = {"sgPreDrone", "sgPrePad",      "sgPreMotif", "sgPreLFO",
                                  "sgPreMod",   "sgChordChange", "sgStructure"};
     for (TfMain* window : {&early, w.get()}) {
-        window->EditPage()->leAllClick(window->findChild<QLineEdit*>("lePre03"));
-        window->EditPage()->leAllClick(window->findChild<QLineEdit*>("leChd02"));
+        window->Page().Edit->Page()->leAllClick(window->findChild<QLineEdit*>("lePre03"));
+        window->Page().Edit->Page()->leAllClick(window->findChild<QLineEdit*>("leChd02"));
         window->show();
         window->findChild<QTabWidget*>("pcMain")->setCurrentIndex(1);
         window->findChild<QTabWidget*>("pcEdit")->setCurrentIndex(0);
@@ -177,8 +186,8 @@ TEST_F(GridPagesTest, GridsBuiltWhenFirstShownShowWhatEarlyGridsShow) {
             for (int c = 0; c < a->columnCount(); ++c)
                 EXPECT_EQ(a->cell(r, c), b->cell(r, c)) << name << " " << r << "," << c;
     }
-    EXPECT_FALSE(early.DeviceSessionUnsaved()) << "only looked at";
-    EXPECT_FALSE(w->DeviceSessionUnsaved()) << "only looked at";
+    EXPECT_FALSE(early.Doc().Unsaved()) << "only looked at";
+    EXPECT_FALSE(w->Doc().Unsaved()) << "only looked at";
     // Both windows run in one program folder: the second one was told so, and nothing else was said.
     ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join('|').toStdString();
     EXPECT_TRUE(dialogs.messages[0].startsWith("Another ZOLT librarian"))

@@ -2,8 +2,17 @@
 // and redoes to the exact texts after it; the unsaved-changes question follows the history.
 
 #include "WindowFixture.h"
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
+#include "app/LibraryTab.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/DocumentTexts.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
-#include "app/SessionHistory.h"
 #include "editors/ChordSeqEditor.h"
 #include "editors/EditSessionPage.h"
 #include "editors/PatternEditor.h"
@@ -12,6 +21,7 @@
 #include "editors/RhythmPage.h"
 #include "editors/StepWidgets.h"
 #include "support/SimProcess.h"
+#include "workspace/SessionHistory.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -70,11 +80,11 @@ protected:
         WriteSession(work, [](TSession& s) { Vary(s, 1); });
         MakeWindow();
         w->FormActivate();
-        w->OpenResourceSessionFile(library);
-        w->OpenDeviceSessionFile(work);
+        w->Files().OpenResource(library);
+        w->Doc().OpenDevice(work, doctexts::ChangeOpen);
         ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
-        w->History().Reset(); // each test starts from the opened file with nothing to undo
-        page = w->EditPage();
+        w->Doc().History().Reset(); // each test starts from the opened file with nothing to undo
+        page = w->Page().Edit->Page();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
@@ -131,11 +141,11 @@ public:
         WriteSession(memory, [](TSession& s) { Vary(s, 5); });
         ASSERT_EQ(sim.start({"--state", programDir.filePath("zolt-memory.ses"), "--session", memory}),
                   QString());
-        w->ComPort = sim.port;
-        w->SleepTimeGet = w->SleepTimeGSend = 300; // a generous wait: the machine may be busy
+        w->Options().SetPort(sim.port);
+        w->Options().SetWaits(300, 300); // a generous wait: the machine may be busy
         Control<QCheckBox>("cbSessionAutoSave")->setChecked(false);
-        w->ConnectAndIdentify();
-        ASSERT_TRUE(w->Connected());
+        w->Device().ConnectAndIdentify();
+        ASSERT_TRUE(w->Device().Connected());
         ASSERT_EQ(dialogs.messages.join('|').toStdString(),
                   ("You are connected to " + sim.port).toStdString());
         dialogs.messages.clear();
@@ -163,23 +173,23 @@ void PrintTo(const ChangeCase& c, std::ostream* os) {
 class HistoryCases : public HistoryTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(HistoryCases, UndoGivesBackTheTextsBeforeAndRedoTheTextsAfter) {
-    const auto before = Texts(w->DeviceSession());
+    const auto before = Texts(w->Doc().DeviceSession());
     GetParam().change(*this, *w, *page);
     if (HasFatalFailure()) return;
-    const auto after = Texts(w->DeviceSession());
+    const auto after = Texts(w->Doc().DeviceSession());
     ASSERT_NE(after, before);
-    ASSERT_TRUE(w->History().CanUndo());
+    ASSERT_TRUE(w->Doc().History().CanUndo());
 
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Texts(w->DeviceSession()), before);
+    EXPECT_EQ(Texts(w->Doc().DeviceSession()), before);
     EXPECT_EQ(Status(), GetParam().undoStatus);
     QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(Texts(w->DeviceSession()), after);
+    EXPECT_EQ(Texts(w->Doc().DeviceSession()), after);
     EXPECT_EQ(Status(), QString(GetParam().undoStatus).replace("Undo:", "Redo:").toStdString());
     // The action was one step.
     w->UndoClick();
-    EXPECT_FALSE(w->History().CanUndo());
-    EXPECT_EQ(Texts(w->DeviceSession()), before);
+    EXPECT_FALSE(w->Doc().History().CanUndo());
+    EXPECT_EQ(Texts(w->Doc().DeviceSession()), before);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
 }
 
@@ -189,13 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"PresetCellChosenWithTheKeyboard",
                    [](HistoryTest& t, TfMain& w, EditSessionPage&) {
                        t.Select("lePre02");
-                       t.ChooseNextEntry(w.PresetGrids()->grid(Grid::PreDrone), 1, 3);
+                       t.ChooseNextEntry(w.Page().Edit->PresetGrids()->grid(Grid::PreDrone), 1, 3);
                    },
                    "Undo: DRONE Octave Preset 2"},
         ChangeCase{"ChordSequenceCellChosenWithTheKeyboard",
                    [](HistoryTest& t, TfMain& w, EditSessionPage&) {
                        t.Select("leChd02");
-                       t.ChooseNextEntry(w.ChordSeqGrids()->grid(Grid::Structure), 1, 1);
+                       t.ChooseNextEntry(w.Page().Edit->ChordSeqGrids()->grid(Grid::Structure), 1, 1);
                    },
                    "Undo: Sect. Chord Sequence 2"},
         ChangeCase{"RandomisePattern",
@@ -307,7 +317,7 @@ TEST_F(HistoryTest, UndoAndRedoShowTheElementMarkedUnsentAndSendNothing) {
         EXPECT_EQ(page->subPages()->currentIndex(), int(c.kind));
         EXPECT_TRUE(mark->isVisible()) << "the device still has the transformed element";
         // Shown and backed up as if its box had just been clicked.
-        TSession& d = w->DeviceSession();
+        TSession& d = w->Doc().DeviceSession();
         if (c.kind == ElementKind::Pattern) {
             EXPECT_EQ(w->State().CurrentPattern, 2);
             EXPECT_EQ(d.PatternBackup->Steps, d.Patterns[2]->Steps);
@@ -332,25 +342,25 @@ TEST_F(HistoryTest, AnUndoOrRedoDuringAPaintStrokeTakesTheStrokeAsAStepFirst) {
     Select("lePat01");
     QTest::keyClicks(Box("lePat01"), "x");
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier); // the rename can be redone now
-    const auto before = Texts(w->DeviceSession());
+    const auto before = Texts(w->Doc().DeviceSession());
     QTest::mouseClick(Control<QCheckBox>("cbClkShiftSend"), Qt::LeftButton);
     QTest::mouseClick(Control<QCheckBox>("cbRandom"), Qt::LeftButton);
     Select("lePat04");
     Hold(Qt::Key_Shift, Qt::ShiftModifier);
     for (int n = 3; n <= 5; ++n)
         MoveOver(Control(QStringLiteral("pbStep%1").arg(n, 2, 10, QChar('0'))), 0);
-    const auto painted = Texts(w->DeviceSession());
+    const auto painted = Texts(w->Doc().DeviceSession());
     ASSERT_NE(painted, before);
 
     // Ctrl+Shift+Z with Shift still held: the stroke is a new step, so there is nothing to redo.
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Status(), "Nothing to redo");
     EXPECT_EQ(Box("lePat01")->text(), "Pattern 21");
-    EXPECT_EQ(Texts(w->DeviceSession()), painted);
+    EXPECT_EQ(Texts(w->Doc().DeviceSession()), painted);
     Release(Qt::Key_Shift);
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Status(), "Undo: Paint Pattern 24");
-    EXPECT_EQ(Texts(w->DeviceSession()), before);
+    EXPECT_EQ(Texts(w->Doc().DeviceSession()), before);
 }
 
 TEST_F(HistoryTest, AnUndoneGridEditShowsTheValuesBefore) {
@@ -359,8 +369,8 @@ TEST_F(HistoryTest, AnUndoneGridEditShowsTheValuesBefore) {
         const char* other;
         PickGrid* grid;
         int row, column;
-    } grids[] = {{"lePre03", "lePre01", w->PresetGrids()->grid(Grid::PreDrone), 1, 3},
-                 {"leChd03", "leChd01", w->ChordSeqGrids()->grid(Grid::ChordChange), 2, 3}};
+    } grids[] = {{"lePre03", "lePre01", w->Page().Edit->PresetGrids()->grid(Grid::PreDrone), 1, 3},
+                 {"leChd03", "leChd01", w->Page().Edit->ChordSeqGrids()->grid(Grid::ChordChange), 2, 3}};
     for (const auto& c : grids) {
         SCOPED_TRACE(c.box);
         Select(c.box);
@@ -370,7 +380,7 @@ TEST_F(HistoryTest, AnUndoneGridEditShowsTheValuesBefore) {
         Select(c.other); // the user looks elsewhere
         QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(c.grid->cell(c.row, c.column), was);
-        EXPECT_FALSE(w->DeviceSessionUnsaved());
+        EXPECT_FALSE(w->Doc().Unsaved());
     }
     EXPECT_EQ(w->State().CurrentPreset, 2);
     EXPECT_EQ(w->State().CurrentChordSeq, 2);
@@ -378,10 +388,10 @@ TEST_F(HistoryTest, AnUndoneGridEditShowsTheValuesBefore) {
 
 TEST_F(HistoryTest, ConfirmingTheDestinationShownChangesNothing) {
     Select("lePre02");
-    PickGrid* mod = w->PresetGrids()->grid(Grid::PreMod);
+    PickGrid* mod = w->Page().Edit->PresetGrids()->grid(Grid::PreMod);
     const QString dest = mod->cell(1, 3), target = mod->cell(1, 4);
     ASSERT_NE(target, "1") << "a target the reset would change";
-    const auto before = Texts(w->DeviceSession());
+    const auto before = Texts(w->Doc().DeviceSession());
     // Enter opens the list on the entry shown; Enter again takes that entry.
     mod->setFocus();
     mod->setCurrentCell(1, 3);
@@ -394,48 +404,48 @@ TEST_F(HistoryTest, ConfirmingTheDestinationShownChangesNothing) {
     QApplication::processEvents();
     EXPECT_EQ(mod->cell(1, 3), dest);
     EXPECT_EQ(mod->cell(1, 4), target);
-    EXPECT_EQ(Texts(w->DeviceSession()), before);
-    EXPECT_FALSE(w->History().CanUndo()) << "no step for a choice that changes nothing";
+    EXPECT_EQ(Texts(w->Doc().DeviceSession()), before);
+    EXPECT_FALSE(w->Doc().History().CanUndo()) << "no step for a choice that changes nothing";
 
     // A real change of destination still starts the target at the new list's first entry.
-    w->PresetGrids()->sgPreValidateEntry(mod, 3, 1, "GlobalKey");
+    w->Page().Edit->PresetGrids()->sgPreValidateEntry(mod, 3, 1, "GlobalKey");
     EXPECT_EQ(mod->cell(1, 4), "1");
-    EXPECT_TRUE(w->History().CanUndo());
+    EXPECT_TRUE(w->Doc().History().CanUndo());
 }
 
 TEST_F(HistoryTest, ASwapIsOneStepAndUndoShowsTheElementOnItsPage) {
-    const auto before = Texts(w->DeviceSession());
-    w->DeviceSession().Presets[1]->Name = "Warm pad";
-    w->History().Resync();
-    const auto named = Texts(w->DeviceSession());
+    const auto before = Texts(w->Doc().DeviceSession());
+    w->Doc().DeviceSession().Presets[1]->Name = "Warm pad";
+    w->Doc().History().Resync();
+    const auto named = Texts(w->Doc().DeviceSession());
     page->leAllDragDrop(Box("lePre04"), Box("lePre02"));
-    EXPECT_EQ(w->DeviceSession().Presets[3]->Name, "Warm pad");
+    EXPECT_EQ(w->Doc().DeviceSession().Presets[3]->Name, "Warm pad");
 
     Find<QTabWidget>("pcMain")->setCurrentIndex(0); // the user went to another page
     w->UndoClick();
-    EXPECT_EQ(Texts(w->DeviceSession()), named);
+    EXPECT_EQ(Texts(w->Doc().DeviceSession()), named);
     EXPECT_EQ(Status(), "Undo: Swap");
     EXPECT_EQ(Find<QTabWidget>("pcMain")->currentIndex(), 1);
     EXPECT_EQ(page->subPages()->currentIndex(), 0);
     EXPECT_EQ(Box("lePre02")->text(), "Warm pad");
-    EXPECT_EQ(w->State().ShownSession, &w->DeviceSession());
+    EXPECT_EQ(w->State().ShownSession, &w->Doc().DeviceSession());
     (void)before;
 }
 
 TEST_F(HistoryTest, TheKeysUndoAndRedoOnEveryPage) {
-    const auto before = Texts(w->DeviceSession());
+    const auto before = Texts(w->Doc().DeviceSession());
     Box("leChd02")->setText("Verse");
-    const auto after = Texts(w->DeviceSession());
+    const auto after = Texts(w->Doc().DeviceSession());
     w->show();
     for (int pageIndex : {0, 2}) {
         Find<QTabWidget>("pcMain")->setCurrentIndex(pageIndex);
         QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(Texts(w->DeviceSession()), before) << pageIndex;
+        EXPECT_EQ(Texts(w->Doc().DeviceSession()), before) << pageIndex;
         QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
-        EXPECT_EQ(Texts(w->DeviceSession()), after) << pageIndex;
+        EXPECT_EQ(Texts(w->Doc().DeviceSession()), after) << pageIndex;
         QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        EXPECT_EQ(Texts(w->DeviceSession()), after) << pageIndex;
+        EXPECT_EQ(Texts(w->Doc().DeviceSession()), after) << pageIndex;
     }
     // The modifier flags the window tracks are released again.
     EXPECT_FALSE(w->State().CtrlDown);
@@ -445,7 +455,7 @@ TEST_F(HistoryTest, TheKeysUndoAndRedoOnEveryPage) {
 }
 
 TEST_F(HistoryTest, OpeningAFileIsOneStepAndTheEditorsShowTheOpenedSession) {
-    const TSession& d = w->DeviceSession();
+    const TSession& d = w->Doc().DeviceSession();
     // What the pattern and rhythm editors show: bars and velocity labels.
     auto shown = [this] {
         std::vector<QString> s;
@@ -461,13 +471,14 @@ TEST_F(HistoryTest, OpeningAFileIsOneStepAndTheEditorsShowTheOpenedSession) {
     Box("lePat01")->setText("Mine"); // an edit not saved
     const auto edited = Texts(d);
     const auto editedShown = shown();
-    ASSERT_TRUE(w->DeviceSessionUnsaved());
+    ASSERT_TRUE(w->Doc().Unsaved());
 
     dialogs.openNames.push_back(library);
+    dialogs.threeWayAnswers.push_back(Dialogs::Answer::No); // the edit is not saved first
     QTest::mouseClick(Control<QAbstractButton>("bEditOpenZOLTFile"), Qt::LeftButton);
     ASSERT_EQ(d.Patterns[0]->Name, "Lib 21");
     const auto opened = Texts(d);
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_FALSE(w->Doc().Unsaved());
     // The editors show the opened session's elements, and their backups are taken of them.
     EXPECT_NE(shown(), editedShown);
     EXPECT_EQ(d.PatternBackup->Steps, d.Patterns[2]->Steps);
@@ -479,19 +490,19 @@ TEST_F(HistoryTest, OpeningAFileIsOneStepAndTheEditorsShowTheOpenedSession) {
     EXPECT_EQ(Status(), "Undo: Open File");
     EXPECT_EQ(Texts(d), edited) << "the session as it was, edit included";
     EXPECT_EQ(Box("lePat01")->text(), "Mine");
-    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    EXPECT_TRUE(w->Doc().Unsaved());
     EXPECT_EQ(shown(), editedShown);
     EXPECT_EQ(d.PatternBackup->Steps, d.Patterns[2]->Steps);
     EXPECT_EQ(d.RhythmBackup->Beats, d.Rhythms[1]->Beats);
     QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(Texts(d), opened);
     EXPECT_EQ(shown(), openedShown);
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_FALSE(w->Doc().Unsaved());
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
 }
 
 TEST_F(HistoryTest, AfterAnUndoOrRedoCompressStartsFromTheRestoredElements) {
-    TSession& d = w->DeviceSession();
+    TSession& d = w->Doc().DeviceSession();
     auto* patterns = Find<PatternEditor>("PatternEditor");
     auto* rhythms = Find<RhythmPage>("RhythmPage");
     Select("lePat03");
@@ -551,36 +562,35 @@ TEST_F(HistoryTest, TheSavedStateFollowsTheHistory) {
     Box("lePat01")->setText("A");
     const QString path = programDir.filePath("Saved.ses");
     dialogs.saveNames.push_back(path);
-    w->bSaveZOLTSessionClick();
-    ASSERT_FALSE(w->DeviceSessionUnsaved());
+    w->Files().bSaveZOLTSessionClick();
+    ASSERT_FALSE(w->Doc().Unsaved());
     Box("lePat02")->setText("B");
-    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    EXPECT_TRUE(w->Doc().Unsaved());
     w->UndoClick();
-    EXPECT_FALSE(w->DeviceSessionUnsaved()); // back at the save point
+    EXPECT_FALSE(w->Doc().Unsaved()); // back at the save point
     w->UndoClick();
-    EXPECT_TRUE(w->DeviceSessionUnsaved()); // before the save point
+    EXPECT_TRUE(w->Doc().Unsaved()); // before the save point
     EXPECT_EQ(Box("lePat01")->text(), "Pattern 21");
     w->RedoClick();
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_FALSE(w->Doc().Unsaved());
 }
 
 TEST_F(HistoryTest, AFetchCountsAsUnsavedUntilItIsUndone) {
     // What a fetch leaves in the session: lines filed, elements named, the new lines parsed.
-    const auto before = Texts(w->DeviceSession());
-    ASSERT_FALSE(w->DeviceSessionUnsaved());
-    w->MarkDeviceSessionFetched();
-    for (auto& p : w->DeviceSession().Patterns)
+    const auto before = Texts(w->Doc().DeviceSession());
+    ASSERT_FALSE(w->Doc().Unsaved());
+    for (auto& p : w->Doc().DeviceSession().Patterns)
         p->StrLine.Line = p->MarkerText() + "3,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5>";
-    w->DeviceSession().SetNames();
-    w->DeviceSession().ParsePatterns(true);
-    w->RecordChange("Fetch");
-    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    w->Doc().DeviceSession().SetNames();
+    w->Doc().DeviceSession().ParsePatterns(true);
+    w->Doc().Fetched(QString(), QString());
+    EXPECT_TRUE(w->Doc().Unsaved());
     w->UndoClick();
     EXPECT_EQ(Status(), "Undo: Fetch");
-    EXPECT_EQ(Texts(w->DeviceSession()), before);
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_EQ(Texts(w->Doc().DeviceSession()), before);
+    EXPECT_FALSE(w->Doc().Unsaved());
     w->RedoClick();
-    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    EXPECT_TRUE(w->Doc().Unsaved());
 }
 
 // A value the range check would correct, loaded while the check was off, comes back by undo exactly
@@ -589,23 +599,23 @@ TEST_F(HistoryTest, AnUndoAfterTheRangeCheckWasSwitchedOnPutsBackTheRecordedLine
     Control<QCheckBox>("cbSessionErrorCheck")->setChecked(false);
     const QString unchecked = programDir.filePath("Unchecked.ses");
     WriteSession(unchecked, [](TSession& s) { s.Presets[1]->Pad.PolyChannels = 99; }); // at most 4
-    w->OpenDeviceSessionFile(unchecked);
+    w->Doc().OpenDevice(unchecked, doctexts::ChangeOpen);
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
-    const std::string layer2 = w->DeviceSession().Presets[1]->Layers[1].Line;
+    const std::string layer2 = w->Doc().DeviceSession().Presets[1]->Layers[1].Line;
     ASSERT_NE(layer2.find(",0,99,0,"), std::string::npos) << layer2;
-    const auto before = Texts(w->DeviceSession());
+    const auto before = Texts(w->Doc().DeviceSession());
 
     Select("lePre02");
     QTest::keyClicks(Box("lePre02"), " lead");
-    const auto after = Texts(w->DeviceSession());
+    const auto after = Texts(w->Doc().DeviceSession());
     ASSERT_NE(after, before);
     Control<QCheckBox>("cbSessionErrorCheck")->setChecked(true);
 
     w->UndoClick();
-    EXPECT_EQ(Texts(w->DeviceSession()), before);
-    EXPECT_EQ(w->DeviceSession().Presets[1]->Layers[1].Line, layer2);
+    EXPECT_EQ(Texts(w->Doc().DeviceSession()), before);
+    EXPECT_EQ(w->Doc().DeviceSession().Presets[1]->Layers[1].Line, layer2);
     w->RedoClick();
-    EXPECT_EQ(Texts(w->DeviceSession()), after);
+    EXPECT_EQ(Texts(w->Doc().DeviceSession()), after);
 }
 
 // The session the window starts with, the default file, as it is before the user has done anything.
@@ -616,25 +626,25 @@ protected:
         MakeWindow();
         w->FormActivate();
         ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
-        page = w->EditPage();
+        page = w->Page().Edit->Page();
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
 };
 
 TEST_F(StartHistoryTest, LookingAtAPresetAndUndoingAnEditOfItKeepTheSavedState) {
-    const auto before = Texts(w->DeviceSession());
-    ASSERT_FALSE(w->DeviceSessionUnsaved());
+    const auto before = Texts(w->Doc().DeviceSession());
+    ASSERT_FALSE(w->Doc().Unsaved());
     Select("lePre02");
-    EXPECT_FALSE(w->DeviceSessionUnsaved()) << "nothing changed";
-    PickGrid* pad = w->PresetGrids()->grid(Grid::PrePad);
+    EXPECT_FALSE(w->Doc().Unsaved()) << "nothing changed";
+    PickGrid* pad = w->Page().Edit->PresetGrids()->grid(Grid::PrePad);
     ChooseNextEntry(pad, 1, 3);
-    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    EXPECT_TRUE(w->Doc().Unsaved());
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(Texts(w->DeviceSession()), before);
-    EXPECT_FALSE(w->DeviceSessionUnsaved()) << "back at the saved state";
+    EXPECT_EQ(Texts(w->Doc().DeviceSession()), before);
+    EXPECT_FALSE(w->Doc().Unsaved()) << "back at the saved state";
     QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_TRUE(w->DeviceSessionUnsaved());
+    EXPECT_TRUE(w->Doc().Unsaved());
 }
 
 TEST(SessionHistoryMemory, AThousandStepsStayUnderFiveMegabytes) {

@@ -1,6 +1,16 @@
 // Modifier keys, the caption suffixes, the store-button captions and the two kinds of help.
 
 #include "WindowFixture.h"
+#include "app/AppTexts.h"
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
+#include "app/LibraryTab.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
 #include "app/HelpKey.h"
 
@@ -44,7 +54,7 @@ protected:
 };
 
 TEST_F(KeysTest, ShiftAndControlAddTheirSuffixesInOrderAndReleasingRestoresTheCaption) {
-    const QString base = w->BaseCaption;
+    const QString base = QString(apptexts::MainCaption);
     Press(target, Qt::Key_Control);
     Press(target, Qt::Key_Shift, Qt::ControlModifier);
     EXPECT_EQ(w->windowTitle(), base + " - Shift - Control");
@@ -76,7 +86,7 @@ TEST_F(KeysTest, AltIsClearedByAKeyUpWithoutAlt) {
     EXPECT_TRUE(w->windowTitle().endsWith(" - Alt"));
     Release(target, Qt::Key_A, Qt::NoModifier);
     EXPECT_FALSE(w->State().AltDown);
-    EXPECT_EQ(w->windowTitle(), w->BaseCaption);
+    EXPECT_EQ(w->windowTitle(), QString(apptexts::MainCaption));
 }
 
 TEST_F(KeysTest, AKeyDownNeverClearsAFlag) {
@@ -89,7 +99,7 @@ TEST_F(KeysTest, ResetModifierKeysClearsFlagsAndRestoresCaptions) {
     Press(target, Qt::Key_Shift, Qt::ControlModifier);
     w->ResetModifierKeys();
     EXPECT_FALSE(w->State().ShiftDown || w->State().CtrlDown || w->State().AltDown);
-    EXPECT_EQ(w->windowTitle(), w->BaseCaption);
+    EXPECT_EQ(w->windowTitle(), QString(apptexts::MainCaption));
     EXPECT_EQ(StoreCaption("bStorePresets"), "Store All Presets");
 }
 
@@ -110,7 +120,7 @@ TEST_F(KeysTest, TheMouseAndTheFocusClearAModifierNoLongerHeld) {
     move();
     EXPECT_FALSE(w->State().ShiftDown);
     EXPECT_TRUE(w->State().CtrlDown);
-    EXPECT_EQ(w->windowTitle(), w->BaseCaption + " - Control");
+    EXPECT_EQ(w->windowTitle(), QString(apptexts::MainCaption) + " - Control");
     EXPECT_EQ(StoreCaption("bStorePresets"), "Store All Presets");
     held = Qt::ShiftModifier;
     move();
@@ -120,7 +130,7 @@ TEST_F(KeysTest, TheMouseAndTheFocusClearAModifierNoLongerHeld) {
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(w.get(), &deactivate);
     EXPECT_FALSE(w->State().ShiftDown);
-    EXPECT_EQ(w->windowTitle(), w->BaseCaption);
+    EXPECT_EQ(w->windowTitle(), QString(apptexts::MainCaption));
 }
 
 // The keys of a pop-up list the window opened (a file name's completions in a dialog) are its keys.
@@ -129,7 +139,7 @@ TEST_F(KeysTest, AModifierReleasedInAPopUpOfTheWindowIsReleasedHere) {
     QWidget popup(nullptr, Qt::Popup); // parentless, as a completer's list
     Release(&popup, Qt::Key_Shift, Qt::ShiftModifier);
     EXPECT_FALSE(w->State().ShiftDown);
-    EXPECT_EQ(w->windowTitle(), w->BaseCaption);
+    EXPECT_EQ(w->windowTitle(), QString(apptexts::MainCaption));
 }
 
 // Every F1 press shows the chart and the release hides it, wherever the release arrives (a short
@@ -270,7 +280,7 @@ protected:
         o.shippedDir = shippedDir.path();
         o.appDir = root.filePath("usr/bin");
         w = std::make_unique<TfMain>(dialogs, o);
-        w->connectAndIdentify = [] {};
+        w->Device().connectAndIdentify = [] {};
         target = Find<QWidget>("lbListSerialPort");
         w->openDocument = [this](const QString& p) {
             opened << QFileInfo(p).absoluteFilePath();

@@ -3,11 +3,20 @@
 // device element looked up, and entries whose file changed since the scan never used stale.
 
 #include "WindowFixture.h"
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
+#include "app/LibraryTab.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
 #include "app/LibraryPage.h"
-#include "app/SessionHistory.h"
 #include "editors/EditSessionPage.h"
 #include "library/Library.h"
+#include "workspace/SessionHistory.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -59,7 +68,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     }
 
-    LibraryPage* Page() { return w->LibraryView(); }
+    LibraryPage* Page() { return w->Page().Library->View(); }
     QTableView* Results() { return Page()->resultsView(); }
     QAbstractItemModel* Model() { return Results()->model(); }
     QString Cell(int row, int column) { return Model()->index(row, column).data().toString(); }
@@ -174,11 +183,11 @@ TEST_F(LibraryPageTest, AFoundElementIsShownReadOnlyAsAResourceElementIs) {
     QTest::mouseClick(Find<QAbstractButton>("bLibShow"), Qt::LeftButton);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
     EXPECT_EQ(w->findChild<QTabWidget*>("pcMain")->currentIndex(), 1);
-    EXPECT_EQ(w->EditPage()->subPages()->currentIndex(), int(ElementKind::Pattern));
+    EXPECT_EQ(w->Page().Edit->Page()->subPages()->currentIndex(), int(ElementKind::Pattern));
     const EditorState& s = w->State();
     EXPECT_TRUE(s.ResourceShown);
-    ASSERT_NE(s.ShownSession, &w->DeviceSession());
-    EXPECT_NE(s.ShownSession, &w->ResourceSession());
+    ASSERT_NE(s.ShownSession, &w->Doc().DeviceSession());
+    EXPECT_NE(s.ShownSession, &w->Doc().ResourceSession());
     EXPECT_EQ(s.ShownSession->Patterns[10]->Name, "Jo's bass");
     TSession expected;
     SetSteps(*expected.Patterns[10], 3);
@@ -206,8 +215,8 @@ TEST_F(LibraryPageTest, AFoundElementIsRangeCheckedAsTheResourceElementIs) {
     const TPattern& shown = *w->State().ShownSession->Patterns[12];
     EXPECT_EQ(shown.PitchType, 1);
     EXPECT_EQ(shown.StrLine.Line.substr(0, 11), "<Patt33-20,");
-    w->OpenResourceSessionFile(odd);
-    const TPattern& resource = *w->ResourceSession().Patterns[12];
+    w->Files().OpenResource(odd);
+    const TPattern& resource = *w->Doc().ResourceSession().Patterns[12];
     EXPECT_EQ(shown.PitchType, resource.PitchType);
     EXPECT_EQ(shown.Steps, resource.Steps);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
@@ -217,16 +226,16 @@ TEST_F(LibraryPageTest, AFoundElementIsRangeCheckedAsTheResourceElementIs) {
 // one undo step named the same, the same "SEND" mark.
 TEST_F(LibraryPageTest, UsingAFoundElementIsTheResourceListDrop) {
     AddTree();
-    w->OpenResourceSessionFile(a);
-    EditSessionPage* edit = w->EditPage();
+    w->Files().OpenResource(a);
+    EditSessionPage* edit = w->Page().Edit->Page();
     w->findChild<QTabWidget*>("pcMain")->setCurrentIndex(1);
     edit->subPages()->setCurrentIndex(int(ElementKind::Pattern));
     QListWidget* list = edit->resourceList(ElementKind::Pattern);
     list->item(2)->setSelected(true);
     edit->leAllDragDrop(edit->box(ElementKind::Pattern, 6), list);
-    const QString undoText = w->History().Stack().undoText();
+    const QString undoText = w->Doc().History().Stack().undoText();
     const bool sendMark = Find<QLabel>("lPatSend")->isVisible();
-    const TPattern& byList = *w->DeviceSession().Patterns[6];
+    const TPattern& byList = *w->Doc().DeviceSession().Patterns[6];
 
     w->findChild<QTabWidget*>("pcMain")->setCurrentIndex(TfMain::LibraryPageIndex);
     SearchFor("bass line");
@@ -234,12 +243,12 @@ TEST_F(LibraryPageTest, UsingAFoundElementIsTheResourceListDrop) {
     dialogs.texts.push_back(QString("35"));
     QTest::mouseClick(Find<QAbstractButton>("bLibUse"), Qt::LeftButton);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
-    const TPattern& byLibrary = *w->DeviceSession().Patterns[14];
+    const TPattern& byLibrary = *w->Doc().DeviceSession().Patterns[14];
     EXPECT_EQ(byLibrary.Name, "Bass line // spring");
     EXPECT_EQ(byLibrary.Steps, byList.Steps);
     EXPECT_EQ(byLibrary.StrLine.Line.substr(0, 8), "<Patt35-");
     EXPECT_EQ(byLibrary.StrLine.Line.substr(8), byList.StrLine.Line.substr(8));
-    EXPECT_EQ(w->History().Stack().undoText().left(11), undoText.left(11)) << undoText.toStdString();
+    EXPECT_EQ(w->Doc().History().Stack().undoText().left(11), undoText.left(11)) << undoText.toStdString();
     EXPECT_EQ(Find<QLabel>("lPatSend")->isVisible(), sendMark);
     EXPECT_EQ(w->findChild<QTabWidget*>("pcMain")->currentIndex(), 1);
     EXPECT_EQ(w->State().CurrentPattern, 14);
@@ -248,20 +257,20 @@ TEST_F(LibraryPageTest, UsingAFoundElementIsTheResourceListDrop) {
     // One step back: pattern 35 as it was.
     const std::string before = TSession().Patterns[14]->StrLine.Line;
     w->UndoClick();
-    EXPECT_EQ(w->DeviceSession().Patterns[14]->StrLine.Line, before);
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[14]->StrLine.Line, before);
 
     // A drag of the entry onto a box of another kind is refused; onto a pattern box it drops.
     EXPECT_FALSE(edit->leAllDragOver(edit->box(ElementKind::Rhythm, 0), Results()));
     EXPECT_TRUE(edit->leAllDragOver(edit->box(ElementKind::Pattern, 0), Results()));
     edit->leAllDragDrop(edit->box(ElementKind::Pattern, 0), Results());
-    EXPECT_EQ(w->DeviceSession().Patterns[0]->Name, "Bass line // spring");
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[0]->Name, "Bass line // spring");
 }
 
 TEST_F(LibraryPageTest, UseInSlotRefusesANumberOutsideTheKind) {
     AddTree();
     SearchFor("lead");
     Select(0);
-    const std::string before = w->DeviceSession().Patterns[0]->StrLine.Line;
+    const std::string before = w->Doc().DeviceSession().Patterns[0]->StrLine.Line;
     for (const char* typed : {"20", "41", "x"}) {
         dialogs.texts.push_back(QString(typed));
         QTest::mouseClick(Find<QAbstractButton>("bLibUse"), Qt::LeftButton);
@@ -269,7 +278,7 @@ TEST_F(LibraryPageTest, UseInSlotRefusesANumberOutsideTheKind) {
     EXPECT_EQ(dialogs.messages,
               (QStringList{"\"20\" is not a number from 21 to 40.", "\"41\" is not a number from 21 to 40.",
                            "\"x\" is not a number from 21 to 40."}));
-    EXPECT_EQ(w->DeviceSession().Patterns[0]->StrLine.Line, before);
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[0]->StrLine.Line, before);
     EXPECT_EQ(w->findChild<QTabWidget*>("pcMain")->currentIndex(), TfMain::LibraryPageIndex);
 }
 
@@ -280,7 +289,7 @@ TEST_F(LibraryPageTest, EntriesWhoseFileChangedAreReadAgainOrReported) {
     SearchFor("bass line");
     ASSERT_EQ(Names(), QStringList{"Bass line"});
     Select(0);
-    const std::string deviceBefore = w->DeviceSession().Patterns[0]->StrLine.Line;
+    const std::string deviceBefore = w->Doc().DeviceSession().Patterns[0]->StrLine.Line;
 
     // Another element of the file changed: this one still holds what was found and is used.
     WriteSession(a, [](TSession& s) {
@@ -291,9 +300,9 @@ TEST_F(LibraryPageTest, EntriesWhoseFileChangedAreReadAgainOrReported) {
     dialogs.texts.push_back(QString("21"));
     QTest::mouseClick(Find<QAbstractButton>("bLibUse"), Qt::LeftButton);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
-    EXPECT_EQ(w->DeviceSession().Patterns[0]->Name, "Bass line // spring");
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[0]->Name, "Bass line // spring");
     w->UndoClick();
-    ASSERT_EQ(w->DeviceSession().Patterns[0]->StrLine.Line, deviceBefore);
+    ASSERT_EQ(w->Doc().DeviceSession().Patterns[0]->StrLine.Line, deviceBefore);
 
     // The element itself changed: reported; the device keeps what it had, nothing is shown.
     WriteSession(a, [](TSession& s) {
@@ -306,7 +315,7 @@ TEST_F(LibraryPageTest, EntriesWhoseFileChangedAreReadAgainOrReported) {
     QTest::mouseClick(Find<QAbstractButton>("bLibUse"), Qt::LeftButton);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("changed since the scan")) << dialogs.messages[0].toStdString();
-    EXPECT_EQ(w->DeviceSession().Patterns[0]->StrLine.Line, deviceBefore);
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[0]->StrLine.Line, deviceBefore);
     EXPECT_EQ(w->findChild<QTabWidget*>("pcMain")->currentIndex(), TfMain::LibraryPageIndex);
     // The list follows the library (once its index in memory is loaded again): indexed again, it is no
     // longer the same as Jo's bass.
@@ -329,7 +338,7 @@ TEST_F(LibraryPageTest, EntriesWhoseFileChangedAreReadAgainOrReported) {
     Select(0);
     QTest::mouseClick(Find<QAbstractButton>("bLibOpenResource"), Qt::LeftButton);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(w->ResourceFileName.isEmpty());
+    EXPECT_TRUE(w->Doc().ResourceFileName().isEmpty());
 }
 
 TEST_F(LibraryPageTest, AFoundElementsFileOpensAsTheResourceFile) {
@@ -338,21 +347,21 @@ TEST_F(LibraryPageTest, AFoundElementsFileOpensAsTheResourceFile) {
     Select(0);
     QTest::mouseClick(Find<QAbstractButton>("bLibOpenResource"), Qt::LeftButton);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join('|').toStdString();
-    EXPECT_EQ(w->ResourceFileName, QDir::cleanPath(c));
-    EXPECT_EQ(w->ResourceSession().Rhythms[4]->Name, "Brushes // slow");
+    EXPECT_EQ(w->Doc().ResourceFileName(), QDir::cleanPath(c));
+    EXPECT_EQ(w->Doc().ResourceSession().Rhythms[4]->Name, "Brushes // slow");
     EXPECT_EQ(w->findChild<QTabWidget*>("pcMain")->currentIndex(), 1);
-    EXPECT_EQ(w->EditPage()->subPages()->currentIndex(), int(ElementKind::Rhythm));
-    EXPECT_EQ(w->EditPage()->resourceList(ElementKind::Rhythm)->currentRow(), 4);
+    EXPECT_EQ(w->Page().Edit->Page()->subPages()->currentIndex(), int(ElementKind::Rhythm));
+    EXPECT_EQ(w->Page().Edit->Page()->resourceList(ElementKind::Rhythm)->currentRow(), 4);
     // And shown, as a click on it in the list shows it.
     EXPECT_TRUE(w->State().ResourceShown);
-    EXPECT_EQ(w->State().ShownSession, &w->ResourceSession());
+    EXPECT_EQ(w->State().ShownSession, &w->Doc().ResourceSession());
 }
 
 TEST_F(LibraryPageTest, WhereElseListsTheElementsHoldingTheSelectedDeviceElementsValues) {
     AddTree();
-    SetSteps(*w->DeviceSession().Patterns[7], 3); // the spring bass, in slot 28 of the device
-    w->DeviceSession().Patterns[7]->Name = "Mine";
-    EditSessionPage* edit = w->EditPage();
+    SetSteps(*w->Doc().DeviceSession().Patterns[7], 3); // the spring bass, in slot 28 of the device
+    w->Doc().DeviceSession().Patterns[7]->Name = "Mine";
+    EditSessionPage* edit = w->Page().Edit->Page();
     w->findChild<QTabWidget*>("pcMain")->setCurrentIndex(1);
     edit->subPages()->setCurrentIndex(int(ElementKind::Pattern));
     edit->leAllClick(edit->box(ElementKind::Pattern, 7));
@@ -364,9 +373,9 @@ TEST_F(LibraryPageTest, WhereElseListsTheElementsHoldingTheSelectedDeviceElement
     // A rhythm nobody else holds: nothing.
     w->findChild<QTabWidget*>("pcMain")->setCurrentIndex(1);
     edit->subPages()->setCurrentIndex(int(ElementKind::Rhythm));
-    w->DeviceSession().Rhythms[0]->Beats[0] = 77;
-    w->DeviceSession().Rhythms[0]->BuildLine();
-    w->bLibWhereElseClick();
+    w->Doc().DeviceSession().Rhythms[0]->Beats[0] = 77;
+    w->Doc().DeviceSession().Rhythms[0]->BuildLine();
+    w->Page().Library->bLibWhereElseClick();
     EXPECT_TRUE(Names().isEmpty());
     EXPECT_EQ(w->findChild<QTabWidget*>("pcMain")->currentIndex(), TfMain::LibraryPageIndex);
 }
@@ -383,7 +392,7 @@ protected:
         o.shippedDir = shippedDir.path();
         o.libraryFile = library;
         w = std::make_unique<TfMain>(dialogs, o);
-        w->connectAndIdentify = [] {};
+        w->Device().connectAndIdentify = [] {};
         w->FormActivate();
     }
 };
@@ -398,7 +407,7 @@ TEST_F(LibraryFileTest, ADamagedLibraryIsRebuiltOnlyWhenTheUserSaysSo) {
     }
     Start();
     dialogs.answers.push_back(false);
-    LibraryPage* page = w->LibraryView();
+    LibraryPage* page = w->Page().Library->View();
     EXPECT_TRUE(dialogs.questions.isEmpty()); // built, not shown: the file is not looked at yet
     EXPECT_EQ(page->library(), nullptr);
     ASSERT_EQ(dialogs.questions.size(), 1);
@@ -407,11 +416,11 @@ TEST_F(LibraryFileTest, ADamagedLibraryIsRebuiltOnlyWhenTheUserSaysSo) {
     EXPECT_FALSE(page->findChild<QLineEdit*>("leLibSearch")->isEnabled());
     EXPECT_EQ(ReadAll(path), garbage);
     // The rest of the window works.
-    EXPECT_NE(w->EditPage(), nullptr);
+    EXPECT_NE(w->Page().Edit->Page(), nullptr);
 
     Start();
     dialogs.answers.push_back(true);
-    page = w->LibraryView();
+    page = w->Page().Library->View();
     ASSERT_NE(page->library(), nullptr);
     EXPECT_TRUE(page->library()->folders().isEmpty());
     EXPECT_NE(ReadAll(path), garbage);
@@ -426,30 +435,30 @@ TEST_F(LibraryFileTest, ALibraryThatCannotBeCreatedSaysWhereAndTheWindowGoesOn) 
     }
     const QString path = blocker + "/Library.sqlite";
     Start(path);
-    LibraryPage* page = w->LibraryView();
+    LibraryPage* page = w->Page().Library->View();
     EXPECT_EQ(page->library(), nullptr);
     EXPECT_TRUE(page->findChild<QLabel*>("lLibStatus")->text().contains(path))
         << page->findChild<QLabel*>("lLibStatus")->text().toStdString();
     EXPECT_TRUE(dialogs.questions.isEmpty());
-    w->bLibWhereElseClick(); // nothing to look in: nothing happens
-    EXPECT_NE(w->EditPage(), nullptr);
+    w->Page().Library->bLibWhereElseClick(); // nothing to look in: nothing happens
+    EXPECT_NE(w->Page().Edit->Page(), nullptr);
     dialogs.saveNames.push_back(InProgramDir("Saved.ses"));
-    w->bSaveZOLTSessionClick();
+    w->Files().bSaveZOLTSessionClick();
     EXPECT_TRUE(QFileInfo::exists(InProgramDir("Saved.ses")));
 }
 
 TEST_F(LibraryFileTest, TheLibraryIsInTheProgramFolderUnlessOneIsGiven) {
     Start();
-    EXPECT_EQ(w->LibraryFile(), InProgramDir("Library.sqlite"));
+    EXPECT_EQ(w->Page().Library->File(), InProgramDir("Library.sqlite"));
     w->BuildAllPages(); // a page built but never shown creates no library
     EXPECT_FALSE(QFileInfo::exists(InProgramDir("Library.sqlite")));
-    ASSERT_NE(w->LibraryView()->library(), nullptr);
+    ASSERT_NE(w->Page().Library->View()->library(), nullptr);
     EXPECT_TRUE(QFileInfo::exists(InProgramDir("Library.sqlite")));
     const QString other = InProgramDir("Elsewhere/My library.sqlite");
     QDir().mkpath(QFileInfo(other).absolutePath());
     Start(other);
-    EXPECT_EQ(w->LibraryFile(), other);
-    ASSERT_NE(w->LibraryView()->library(), nullptr);
+    EXPECT_EQ(w->Page().Library->File(), other);
+    ASSERT_NE(w->Page().Library->View()->library(), nullptr);
     EXPECT_TRUE(QFileInfo::exists(other));
 }
 

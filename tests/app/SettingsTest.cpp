@@ -2,6 +2,15 @@
 // the mouse-wheel divisor, the session folder and the port dialog.
 
 #include "WindowFixture.h"
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
+#include "app/LibraryTab.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
 #include "app/EditSerial.h"
 #include "app/UpDown.h"
@@ -30,7 +39,7 @@ protected:
     QCheckBox* Box(const char* n) { return Find<QCheckBox>(n); }
     Settings ReadBack() {
         Settings s;
-        ReadConfig(w->ProgramDir, s);
+        ReadConfig(w->Options().ProgramDir(), s);
         return s;
     }
 };
@@ -51,8 +60,9 @@ TEST_F(SettingsTest, ASecondLibrarianOnTheFolderIsToldAndNeitherUndoesTheOthersS
     ASSERT_EQ(dialogs.messages.size(), 1) << dialogs.messages.join('|').toStdString();
     EXPECT_TRUE(dialogs.messages[0].startsWith("Another ZOLT librarian (process "))
         << dialogs.messages[0].toStdString();
-    EXPECT_TRUE(dialogs.messages[0].contains(
-        "\", as its lock file \"" + QDir(w->ProgramDir).filePath("zolt-librarian.lock") + "\" shows."))
+    EXPECT_TRUE(dialogs.messages[0].contains("\", as its lock file \"" +
+                                             QDir(w->Options().ProgramDir()).filePath("zolt-librarian.lock") +
+                                             "\" shows."))
         << dialogs.messages[0].toStdString();
     dialogs.messages.clear();
 
@@ -106,9 +116,9 @@ TEST_F(SettingsTest, TheChainShowsEachLevelOnlyWhenTheOneBeforeIsTicked) {
 
 TEST_F(SettingsTest, TheChainHidesItsLevelsWhileAResourceElementIsShown) {
     Box("cbClkShiftSend")->setChecked(true);
-    w->SetEditMode(false);
+    w->Page().Edit->SetEditMode(false);
     EXPECT_TRUE(Box("cbRandom")->isHidden());
-    w->SetEditMode(true);
+    w->Page().Edit->SetEditMode(true);
     EXPECT_FALSE(Box("cbRandom")->isHidden());
 }
 
@@ -139,7 +149,7 @@ TEST_F(SettingsTest, TheChainShowsThePatternToolsByLevelAndEverySelectionResetsT
     auto* patterns = w->findChild<PatternEditor*>();
     ASSERT_NE(patterns, nullptr);
     patterns->selection()->Select(3);
-    w->EditPage()->leAllClick(Find<QLineEdit>("lePat02"));
+    w->Page().Edit->Page()->leAllClick(Find<QLineEdit>("lePat02"));
     EXPECT_EQ(patterns->selection()->every(), 1);
 
     // Switching the randomise option off hides its labels and switches the two levels above it off.
@@ -160,7 +170,7 @@ TEST_F(SettingsTest, TheDivisorMovesByTenWithinItsRangeAndIsWritten) {
     for (int i = 0; i < 10; ++i)
         ud->stepBy(true);
     EXPECT_EQ(shown->text(), "200");
-    EXPECT_EQ(w->MouseWheelDivisor(), 200);
+    EXPECT_EQ(w->Options().Current().MouseWheelDivisor, 200);
 }
 
 TEST_F(SettingsTest, BrowseShowsTheChosenFolderAndACancelledDialogStillRewritesTheFile) {
@@ -168,60 +178,62 @@ TEST_F(SettingsTest, BrowseShowsTheChosenFolderAndACancelledDialogStillRewritesT
     const QString before = dir->text();
     QFile::remove(InProgramDir("Config.xml"));
     dialogs.directories.push_back(std::nullopt);
-    w->bSelDirClick();
+    w->Page().Setup()->bSelDirClick();
     EXPECT_EQ(dir->text(), before);
     EXPECT_TRUE(QFileInfo::exists(InProgramDir("Config.xml")));
 
     dialogs.directories.push_back(shippedDir.path());
-    w->bSelDirClick();
+    w->Page().Setup()->bSelDirClick();
     EXPECT_EQ(dir->text(), shippedDir.path());
     EXPECT_EQ(ReadBack().SessionDir, shippedDir.path());
 }
 
 TEST_F(SettingsTest, TickingReloadRecordsTheDeviceFileWhenNoResourceFileIsRecorded) {
     Box("cbReloadFiles")->setChecked(false);
-    w->DeviceFileName = "/music/live.ses";
+    const QString live = InProgramDir("live.ses");
+    WriteSession(live);
+    ASSERT_TRUE(w->Doc().OpenDevice(live, QString()));
     Box("cbReloadFiles")->setChecked(true);
-    EXPECT_EQ(w->LastResourceFile, "/music/live.ses");
-    EXPECT_EQ(ReadBack().LastResourceFile, "/music/live.ses");
+    EXPECT_EQ(w->Options().Current().LastResourceFile, live);
+    EXPECT_EQ(ReadBack().LastResourceFile, live);
 }
 
 TEST_F(SettingsTest, RangeCheckingFollowsItsBoxInBothSessions) {
     Box("cbSessionErrorCheck")->setChecked(false);
-    EXPECT_FALSE(w->DeviceSession().Patterns[0]->RangeCheck);
-    EXPECT_FALSE(w->ResourceSession().Presets[7]->RangeCheck);
+    EXPECT_FALSE(w->Doc().DeviceSession().Patterns[0]->RangeCheck);
+    EXPECT_FALSE(w->Doc().ResourceSession().Presets[7]->RangeCheck);
     EXPECT_FALSE(ReadBack().SessionRangeCheck);
     Box("cbSessionErrorCheck")->setChecked(true);
-    EXPECT_TRUE(w->DeviceSession().ChordSeqs[4]->RangeCheck);
+    EXPECT_TRUE(w->Doc().DeviceSession().ChordSeqs[4]->RangeCheck);
 }
 
 TEST_F(SettingsTest, ThePortDialogConfirmedSetsWritesAndConnectsCancelledChangesNothing) {
     int connects = 0;
-    w->connectAndIdentify = [&] { ++connects; };
-    w->Link().SetPortLister([] { return QStringList{"/dev/ttyACM0", "/dev/ttyACM1"}; });
-    w->RefreshPortList();
+    w->Device().connectAndIdentify = [&] { ++connects; };
+    w->Device().Link().SetPortLister([] { return QStringList{"/dev/ttyACM0", "/dev/ttyACM1"}; });
+    w->Device().RefreshPortList();
     auto* list = Find<QListWidget>("lbListSerialPort");
     ASSERT_EQ(list->count(), 2);
     list->setCurrentRow(1);
 
     const QString shownBefore = Find<QLabel>("lSerialPort")->text();
     QString offered;
-    w->runEditSerial = [&](TfEditSerial& d) {
+    w->Page().Setup()->runEditSerial = [&](TfEditSerial& d) {
         offered = d.portName();
         EXPECT_EQ(d.windowTitle(), "Edit Serial Port");
         return false;
     };
-    w->lbListSerialPortClick();
+    w->Page().Setup()->lbListSerialPortClick();
     EXPECT_EQ(offered, "/dev/ttyACM1");
     EXPECT_EQ(connects, 0);
     EXPECT_EQ(Find<QLabel>("lSerialPort")->text(), shownBefore);
 
-    w->runEditSerial = [&](TfEditSerial& d) {
+    w->Page().Setup()->runEditSerial = [&](TfEditSerial& d) {
         d.setPortName("/dev/ttyUSB7");
         return true;
     };
-    w->lbListSerialPortClick();
-    EXPECT_EQ(w->ComPort, "/dev/ttyUSB7");
+    w->Page().Setup()->lbListSerialPortClick();
+    EXPECT_EQ(w->Options().Current().ComPort, "/dev/ttyUSB7");
     EXPECT_EQ(Find<QLabel>("lSerialPort")->text(), "/dev/ttyUSB7");
     EXPECT_EQ(ReadBack().ComPort, "/dev/ttyUSB7");
     EXPECT_EQ(connects, 1);
@@ -242,7 +254,7 @@ TEST_F(UnwritableConfigTest, EveryFailedWriteSaysSoOnceAndNothingTheUserSetIsLos
               QStringList{"The settings file \"" + config + "\" could not be read completely:\r\n" +
                           "it is a folder" +
                           "\r\nThe program goes on with the default for every setting it could not read."});
-    EXPECT_EQ(w->DeviceSession().Patterns[2]->Name, "Walking bass") << "the start-up went on";
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[2]->Name, "Walking bass") << "the start-up went on";
 
     const QString refused = "\"" + config + "\" is a folder, not a file.";
     dialogs.messages.clear();
@@ -252,13 +264,13 @@ TEST_F(UnwritableConfigTest, EveryFailedWriteSaysSoOnceAndNothingTheUserSetIsLos
     Find<UpDown>("udMouseWheel")->stepBy(true);
     EXPECT_EQ(dialogs.messages, QStringList({refused, refused}));
     EXPECT_EQ(Find<QLabel>("stMWval")->text(), "130");
-    EXPECT_EQ(w->MouseWheelDivisor(), 130);
+    EXPECT_EQ(w->Options().Current().MouseWheelDivisor, 130);
     EXPECT_TRUE(QFileInfo(config + "/inside").isDir()) << "the folder is left as it was";
 
     // The window goes on: an edit is taken, and closing asks about it alone (closing writes no settings).
     QLineEdit* name = Find<QLineEdit>("lePat03");
     name->setText("Walking bass 2");
-    EXPECT_EQ(w->DeviceSession().Patterns[2]->Name, "Walking bass 2");
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[2]->Name, "Walking bass 2");
     dialogs.threeWayAnswers.push_back(Dialogs::Answer::Cancel);
     EXPECT_FALSE(w->close());
     EXPECT_EQ(dialogs.questions.size(), 1);
@@ -269,7 +281,7 @@ TEST_F(UnwritableConfigTest, EveryFailedWriteSaysSoOnceAndNothingTheUserSetIsLos
     Find<QCheckBox>("cbSessionAutoSave")->setChecked(false);
     EXPECT_EQ(dialogs.messages.size(), 2);
     Settings back;
-    EXPECT_EQ(ReadConfig(w->ProgramDir, back).message, "");
+    EXPECT_EQ(ReadConfig(w->Options().ProgramDir(), back).message, "");
     EXPECT_TRUE(back.ErrNote);
     EXPECT_FALSE(back.AutoSave);
     EXPECT_EQ(back.MouseWheelDivisor, 130);

@@ -3,6 +3,15 @@
 
 #include "ScriptedDesktop.h"
 #include "WindowFixture.h"
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
+#include "app/LibraryTab.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
 #include "app/AppTexts.h"
 #include "app/Sharing.h"
@@ -123,9 +132,9 @@ protected:
 };
 
 TEST_F(ShareTest, EmailOpensTheLinkForTheDeviceFileAndPutsThePathInTheClipboard) {
-    w->DeviceFileName = deviceFile;
+    w->Doc().OpenDevice(deviceFile, QString());
     dialogs.texts.push_back(QString("friend@example.org"));
-    w->bbEmailClick();
+    w->Page().Share()->bbEmailClick();
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
     ASSERT_EQ(desk.opened.size(), 1);
     EXPECT_EQ(desk.opened[0], MailtoLink("friend@example.org", deviceFile).toString(QUrl::FullyEncoded));
@@ -134,13 +143,13 @@ TEST_F(ShareTest, EmailOpensTheLinkForTheDeviceFileAndPutsThePathInTheClipboard)
 }
 
 TEST_F(ShareTest, EmailRefusesThePlaceholderAndACancelledAddressBox) {
-    w->DeviceFileName = deviceFile;
+    w->Doc().OpenDevice(deviceFile, QString());
     const std::optional<QString> answers[] = {QString("name@example.com"),
                                               QString(" name@example.com, me@x.org"), std::nullopt};
     for (const auto& a : answers) {
         dialogs.messages.clear();
         dialogs.texts.push_back(a);
-        w->bbEmailClick();
+        w->Page().Share()->bbEmailClick();
         EXPECT_EQ(dialogs.messages, QStringList{"You must enter a new email address or blank"})
             << a.value_or("<cancel>").toStdString();
     }
@@ -149,18 +158,18 @@ TEST_F(ShareTest, EmailRefusesThePlaceholderAndACancelledAddressBox) {
     // An empty address is allowed: the mail program asks for one.
     dialogs.messages.clear();
     dialogs.texts.push_back(QString(""));
-    w->bbEmailClick();
+    w->Page().Share()->bbEmailClick();
     EXPECT_TRUE(dialogs.messages.isEmpty());
     ASSERT_EQ(desk.opened.size(), 1);
     EXPECT_TRUE(desk.opened[0].startsWith("mailto:?attach=")) << desk.opened[0].toStdString();
 }
 
 TEST_F(ShareTest, EmailRefusesAFetchedSessionThatWasNotSavedWhicheverFileIsChosen) {
-    w->DeviceFileName = deviceFile;
-    w->ResourceFileName = resourceFile;
-    w->UpdateDeviceFileLabels(sessiontexts::FetchedAutoSaveOff);
+    w->Doc().OpenDevice(deviceFile, QString());
+    w->Files().OpenResource(resourceFile);
+    w->Doc().Fetched(QString(), QString());
     UseResource();
-    w->bbEmailClick(); // no address is asked: the scripted dialogs would fail the test
+    w->Page().Share()->bbEmailClick(); // no address is asked: the scripted dialogs would fail the test
     EXPECT_EQ(dialogs.messages, QStringList{"Data has been fetched from the ZOLT but NOT saved to a file.\r\n"
                                             "Save the file and try again"});
     ExpectNothingShared();
@@ -175,17 +184,20 @@ TEST_F(ShareTest, WithoutAFileEveryCommandSaysSoAndStops) {
         {"email",
          [&] {
              dialogs.texts.push_back(QString("friend@example.org"));
-             w->bbEmailClick();
+             w->Page().Share()->bbEmailClick();
          }},
-        {"copy", [&] { w->bbCopyFileMouseDown(Qt::LeftButton, Qt::NoModifier); }},
-        {"copy name", [&] { w->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier); }},
+        {"copy", [&] { w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::NoModifier); }},
+        {"copy name", [&] { w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier); }},
         {"file browser",
-         [&] { w->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier); }},
-        {"forum", [&] { w->bbZOLTForumClick(); }},
+         [&] {
+             w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+        {"forum", [&] { w->Page().Share()->bbZOLTForumClick(); }},
     };
     for (bool resource : {false, true}) {
         if (resource) {
-            w->DeviceFileName = deviceFile; // the device session has one; the resource session not
+            w->Doc().OpenDevice(deviceFile,
+                                QString()); // the device session has one; the resource session not
             UseResource();
         }
         for (const Command& c : commands) {
@@ -201,13 +213,13 @@ TEST_F(ShareTest, WithoutAFileEveryCommandSaysSoAndStops) {
 }
 
 TEST_F(ShareTest, ThePlainPressCopiesTheWholeFileAndCtrlOnlyItsPath) {
-    w->DeviceFileName = deviceFile;
+    w->Doc().OpenDevice(deviceFile, QString());
     EXPECT_TRUE(InClip()->isHidden());
     EXPECT_EQ(InClip()->text(), "Filename In Clipboard : No");
     for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier),
                                     Qt::KeyboardModifiers(Qt::AltModifier)}) {
         desk.clipboardLog.clear();
-        w->bbCopyFileMouseDown(Qt::RightButton, m);
+        w->Page().Share()->bbCopyFileMouseDown(Qt::RightButton, m);
         QByteArray file = ReadAll(deviceFile);
         ASSERT_TRUE(file.endsWith("\r\n"));
         file.chop(2);
@@ -217,7 +229,7 @@ TEST_F(ShareTest, ThePlainPressCopiesTheWholeFileAndCtrlOnlyItsPath) {
     EXPECT_FALSE(InClip()->isHidden());
 
     desk.clipboardLog.clear();
-    w->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier);
+    w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(desk.clipboardLog, (QStringList{"clear", "set:" + deviceFile}));
     EXPECT_EQ(InClip()->text(), " Filename :\r\n" + deviceFile + "\r\n is in the clipboard. ");
     EXPECT_TRUE(desk.shown.isEmpty());
@@ -227,8 +239,8 @@ TEST_F(ShareTest, ThePlainPressCopiesTheWholeFileAndCtrlOnlyItsPath) {
 TEST_F(ShareTest, ALongPathInTheClipboardLabelIsShortenedToItsEnd) {
     const QString deep = InProgramDir(QString("a very long folder name/").repeated(10) + "End.ses");
     WriteSession(deep);
-    w->DeviceFileName = deep;
-    w->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier);
+    w->Doc().OpenDevice(deep, QString());
+    w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(desk.clipboard, deep) << "the clipboard has the whole path";
     const QString shown = InClip()->text();
     EXPECT_TRUE(shown.startsWith(" Filename :\r\n" + deep.left(6) + "...")) << shown.toStdString();
@@ -237,8 +249,12 @@ TEST_F(ShareTest, ALongPathInTheClipboardLabelIsShortenedToItsEnd) {
 }
 
 TEST_F(ShareTest, AFileThatCannotBeReadIsReportedAndTheClipboardKeepsWhatItHeld) {
-    w->DeviceFileName = InProgramDir("gone.ses");
-    w->bbCopyFileMouseDown(Qt::LeftButton, Qt::NoModifier);
+    // The file the session came from went away since.
+    WriteSession(InProgramDir("gone.ses"));
+    ASSERT_TRUE(w->Doc().OpenDevice(InProgramDir("gone.ses"), QString()));
+    ASSERT_TRUE(QFile::remove(InProgramDir("gone.ses")));
+    dialogs.messages.clear();
+    w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::NoModifier);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains("gone.ses")) << dialogs.messages[0].toStdString();
     EXPECT_EQ(desk.clipboard, "held before");
@@ -247,12 +263,12 @@ TEST_F(ShareTest, AFileThatCannotBeReadIsReportedAndTheClipboardKeepsWhatItHeld)
 }
 
 TEST_F(ShareTest, CtrlShiftPressShowsTheFileInTheFileBrowserAndLeavesNoFlagSet) {
-    w->DeviceFileName = deviceFile;
+    w->Doc().OpenDevice(deviceFile, QString());
     const QString base = w->windowTitle();
     Hold(Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(w->State().CtrlDown && w->State().ShiftDown);
     // The keys are released in the file browser: the window never hears of it.
-    w->bbCopyFileMouseDown(Qt::LeftButton, Qt::NoModifier);
+    w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::NoModifier);
     EXPECT_EQ(desk.shown, QStringList{deviceFile});
     EXPECT_TRUE(desk.clipboardLog.isEmpty());
     EXPECT_FALSE(w->State().CtrlDown);
@@ -267,13 +283,13 @@ TEST_F(ShareTest, CtrlShiftPressShowsTheFileInTheFileBrowserAndLeavesNoFlagSet) 
         Hold(m);
         QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
         QCoreApplication::sendEvent(Find<QWidget>("bbCopyFile"), &alt);
-        w->bbCopyFileMouseDown(Qt::LeftButton, Qt::NoModifier);
+        w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::NoModifier);
         EXPECT_FALSE(w->State().CtrlDown || w->State().ShiftDown || w->State().AltDown);
     }
 }
 
 TEST_F(ShareTest, AMousePressOnTheFileButtonActsAtOnceWithTheKeysItCarries) {
-    w->DeviceFileName = deviceFile;
+    w->Doc().OpenDevice(deviceFile, QString());
     auto* button = Find<QToolButton>("bbCopyFile");
     QTest::mousePress(button, Qt::MiddleButton, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(desk.shown, QStringList{deviceFile});
@@ -283,23 +299,23 @@ TEST_F(ShareTest, AMousePressOnTheFileButtonActsAtOnceWithTheKeysItCarries) {
 }
 
 TEST_F(ShareTest, EveryCommandUsesTheResourceFileWhenItIsChosen) {
-    w->DeviceFileName = deviceFile;
-    w->ResourceFileName = resourceFile;
+    w->Doc().OpenDevice(deviceFile, QString());
+    w->Files().OpenResource(resourceFile);
     UseResource();
     dialogs.texts.push_back(QString("friend@example.org"));
-    w->bbEmailClick();
+    w->Page().Share()->bbEmailClick();
     ASSERT_EQ(desk.opened.size(), 1);
     EXPECT_EQ(QUrlQuery(QUrl(desk.opened[0])).queryItemValue("attach", QUrl::FullyDecoded), resourceFile);
     EXPECT_EQ(desk.clipboard, resourceFile);
 
-    w->bbCopyFileMouseDown(Qt::LeftButton, Qt::NoModifier);
+    w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::NoModifier);
     EXPECT_TRUE(desk.clipboard.contains("Library pattern"));
-    w->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier);
+    w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(desk.clipboard, resourceFile);
-    w->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(desk.shown, QStringList{resourceFile});
     desk.clipboard.clear();
-    w->bbZOLTForumClick();
+    w->Page().Share()->bbZOLTForumClick();
     EXPECT_EQ(desk.clipboard, resourceFile);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
 }
@@ -307,14 +323,14 @@ TEST_F(ShareTest, EveryCommandUsesTheResourceFileWhenItIsChosen) {
 TEST_F(ShareTest, WithoutBuiltInAddressesTheForumButtonCopiesAndSaysSoAndDonateIsHidden) {
     if (!ForumAddress().isEmpty() || !DonateAddress().isEmpty())
         GTEST_SKIP() << "built with a forum or donation address";
-    w->DeviceFileName = deviceFile;
-    w->bbZOLTForumClick();
+    w->Doc().OpenDevice(deviceFile, QString());
+    w->Page().Share()->bbZOLTForumClick();
     EXPECT_EQ(desk.clipboardLog, (QStringList{"clear", "set:" + deviceFile}));
     EXPECT_TRUE(desk.opened.isEmpty());
     EXPECT_EQ(Find<QLabel>("stInfo")->text(), at::NoForumAddress);
     EXPECT_FALSE(InClip()->isHidden());
     EXPECT_TRUE(Find<QToolButton>("sbDonate")->isHidden());
-    w->sbDonateClick();
+    w->Page().Setup()->sbDonateClick();
     EXPECT_TRUE(desk.opened.isEmpty());
 }
 

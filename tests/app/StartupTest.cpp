@@ -2,6 +2,16 @@
 // activation does.
 
 #include "WindowFixture.h"
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
+#include "app/LibraryTab.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/DocumentTexts.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
 #include "app/AppTexts.h"
 #include "device/DeviceLink.h"
@@ -39,7 +49,7 @@ TEST_F(StartupTest, WithoutConfigurationTheFileIsCreatedSilentlyWithTheDefaults)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
     ASSERT_TRUE(QFileInfo::exists(InProgramDir("Config.xml")));
     Settings s;
-    ReadConfig(w->ProgramDir, s);
+    ReadConfig(w->Options().ProgramDir(), s);
     const Settings d;
     EXPECT_EQ(s.ComPort, "");
     EXPECT_EQ(s.AutoSave, d.AutoSave);
@@ -49,7 +59,7 @@ TEST_F(StartupTest, WithoutConfigurationTheFileIsCreatedSilentlyWithTheDefaults)
     EXPECT_EQ(s.LastResourceFile, "");
     EXPECT_TRUE(ReadAll(InProgramDir("Config.xml")).contains("<LastResourceFile>No_File</LastResourceFile>"));
     EXPECT_EQ(w->windowTitle(), "The ZOLT Session Librarian - Version " ZOLT_VERSION);
-    EXPECT_EQ(Find<QLabel>("lSessionDir")->text(), w->ProgramDir + "Sessions");
+    EXPECT_EQ(Find<QLabel>("lSessionDir")->text(), w->Options().ProgramDir() + "Sessions");
 }
 
 TEST_F(StartupTest, TheDefaultSessionIsLoadedWithoutAQuestion) {
@@ -57,10 +67,11 @@ TEST_F(StartupTest, TheDefaultSessionIsLoadedWithoutAQuestion) {
     MakeWindow();
     w->FormActivate();
     EXPECT_TRUE(dialogs.questions.isEmpty());
-    EXPECT_EQ(w->DeviceSession().Patterns[2]->Name, "Walking bass");
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[2]->Name, "Walking bass");
     EXPECT_EQ(Find<QLineEdit>("lePat03")->text(), "Walking bass");
-    EXPECT_EQ(QFileInfo(w->DeviceFileName).canonicalFilePath(), QFileInfo(DefaultSes()).canonicalFilePath());
-    EXPECT_FALSE(w->DeviceSessionUnsaved());
+    EXPECT_EQ(QFileInfo(w->Doc().DeviceFileName()).canonicalFilePath(),
+              QFileInfo(DefaultSes()).canonicalFilePath());
+    EXPECT_FALSE(w->Doc().Unsaved());
 }
 
 TEST_F(StartupTest, TheShippedDefaultSessionIsCopiedIntoAProgramFolderWithoutOne) {
@@ -69,7 +80,7 @@ TEST_F(StartupTest, TheShippedDefaultSessionIsCopiedIntoAProgramFolderWithoutOne
     MakeWindow();
     w->FormActivate();
     EXPECT_TRUE(QFileInfo::exists(DefaultSes()));
-    EXPECT_EQ(w->DeviceSession().Rhythms[0]->Name, "Shipped");
+    EXPECT_EQ(w->Doc().DeviceSession().Rhythms[0]->Name, "Shipped");
 }
 
 TEST_F(StartupTest, WithoutDefaultSessionTheMessageIsShownAndTheBuiltInDefaultsStay) {
@@ -80,7 +91,7 @@ TEST_F(StartupTest, WithoutDefaultSessionTheMessageIsShownAndTheBuiltInDefaultsS
                                    "It should be in the \"Sessions\" directory where the program is.\r\n"
                                    "Go to the Settings page and set the directory \r\n"
                                    "where the Session files are to be kept.");
-    EXPECT_EQ(w->DeviceSession().Patterns[0]->Name, TSession().Patterns[0]->Name);
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[0]->Name, TSession().Patterns[0]->Name);
     EXPECT_EQ(Find<QLineEdit>("lePat01")->text(), "Pattern 21");
     EXPECT_EQ(Find<QLineEdit>("leChd05")->text(), QString::fromStdString(TSession().ChordSeqs[4]->Name));
     EXPECT_TRUE(QFileInfo(InProgramDir("Sessions")).isDir());
@@ -107,17 +118,17 @@ TEST_F(StartupTest, ABadNumberInTheDefaultSessionIsReportedAndTheStartUpGoesOn) 
         << dialogs.messages[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(InProgramDir("Config.xml")));
     EXPECT_EQ(w->windowTitle(), "The ZOLT Session Librarian - Version " ZOLT_VERSION);
-    EXPECT_FALSE(w->ConfigLoading);
+    EXPECT_FALSE(w->Options().Loading());
 }
 
 TEST_F(StartupTest, ASecondActivationChangesNothing) {
     WriteSession(DefaultSes());
     MakeWindow();
     w->FormActivate();
-    w->DeviceSession().Presets[0]->Name = "Edited";
+    w->Doc().DeviceSession().Presets[0]->Name = "Edited";
     const QByteArray config = ReadAll(InProgramDir("Config.xml"));
     w->FormActivate();
-    EXPECT_EQ(w->DeviceSession().Presets[0]->Name, "Edited");
+    EXPECT_EQ(w->Doc().DeviceSession().Presets[0]->Name, "Edited");
     EXPECT_EQ(ReadAll(InProgramDir("Config.xml")), config);
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -134,9 +145,9 @@ TEST_F(StartupTest, TheLastResourceFileIsReopenedOnlyWhenTheOptionIsOn) {
         MakeWindow();
         w->FormActivate();
         EXPECT_EQ(w->State().ResourceFileLoaded, on);
-        EXPECT_EQ(w->ResourceSession().ChordSeqs[1]->Name == "From the library", on);
+        EXPECT_EQ(w->Doc().ResourceSession().ChordSeqs[1]->Name == "From the library", on);
         EXPECT_EQ(!Find<QLabel>("lShareResourceFileName")->isHidden(), on);
-        EXPECT_EQ(w->LastResourceFile, library);
+        EXPECT_EQ(w->Options().Current().LastResourceFile, library);
     }
 }
 
@@ -170,7 +181,7 @@ TEST_F(StartupTest, ALastResourceFileThatIsAPipeIsReportedAndTheStartUpGoesOn) {
     EXPECT_EQ(dialogs.messages, QStringList{"Cannot read the file \"" + pipe +
                                             "\": it is a pipe (FIFO), not a regular file, and is not read"});
     EXPECT_FALSE(w->State().ResourceFileLoaded);
-    EXPECT_EQ(w->DeviceSession().Patterns[0]->Name, "Pattern 21") << "the default session is loaded";
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[0]->Name, "Pattern 21") << "the default session is loaded";
 }
 
 TEST_F(StartupTest, SettingsReadAtStartUpReachTheControlsWithoutRewritingTheFile) {
@@ -189,9 +200,9 @@ TEST_F(StartupTest, SettingsReadAtStartUpReachTheControlsWithoutRewritingTheFile
     EXPECT_TRUE(Find<QCheckBox>("cbRandom")->isChecked());
     EXPECT_FALSE(Find<QCheckBox>("cbRandom")->isHidden());
     EXPECT_EQ(Find<QLabel>("stMWval")->text(), "150");
-    EXPECT_EQ(w->MouseWheelDivisor(), 150);
-    EXPECT_FALSE(w->DeviceSession().Patterns[0]->RangeCheck);
-    EXPECT_FALSE(w->DeviceSessionUnsaved()) << "the default session read without the range check";
+    EXPECT_EQ(w->Options().Current().MouseWheelDivisor, 150);
+    EXPECT_FALSE(w->Doc().DeviceSession().Patterns[0]->RangeCheck);
+    EXPECT_FALSE(w->Doc().Unsaved()) << "the default session read without the range check";
     EXPECT_EQ(ReadAll(InProgramDir("Config.xml")), written);
 }
 
@@ -204,18 +215,18 @@ TEST_F(StartupTest, AConfiguredPortIsConnectedWithTheConfiguredWaitsAndACommandL
     for (const QString& override : {QString(), QStringLiteral("/tmp/zolt-sim-pty")}) {
         MakeWindow(override);
         QStringList ports;
-        w->connectAndIdentify = [&] {
-            EXPECT_TRUE(w->ConfigLoading); // no configuration write while connecting
-            EXPECT_EQ(w->SleepTimeGet, 120);
-            ports << w->EffectivePort();
+        w->Device().connectAndIdentify = [&] {
+            EXPECT_TRUE(w->Options().Loading()); // no configuration write while connecting
+            EXPECT_EQ(w->Options().Current().SleepTimeGet, 120);
+            ports << w->Options().EffectivePort();
         };
         w->FormActivate();
         EXPECT_EQ(ports, QStringList{override.isEmpty() ? s.ComPort : override});
-        EXPECT_EQ(w->ComPort, "/dev/ttyACM3");
+        EXPECT_EQ(w->Options().Current().ComPort, "/dev/ttyACM3");
         // The Setup page shows the port in use.
         EXPECT_EQ(Find<QLabel>("lSerialPort")->text(), ports.value(0));
         // The override is not written into the configuration.
-        w->WriteConfig();
+        w->Options().Write();
         Settings back;
         ReadConfig(programDir.path(), back);
         EXPECT_EQ(back.ComPort, "/dev/ttyACM3");
@@ -252,8 +263,8 @@ TEST_F(StartupTest, PagesBuiltWhenFirstShownShowWhatPagesBuiltEarlyShow) {
     MakeWindow();
     const auto steps = [](TfMain& window, const QString& dir) {
         window.FormActivate();
-        window.OpenDeviceSessionFile(QDir(dir).filePath(QStringLiteral("Opened.ses")));
-        window.Link().mComIn.append(QStringLiteral("<v>\r\nZOLT answer\r\n"));
+        window.Doc().OpenDevice(QDir(dir).filePath(QStringLiteral("Opened.ses")), doctexts::ChangeOpen);
+        window.Device().Link().mComIn.append(QStringLiteral("<v>\r\nZOLT answer\r\n"));
         QTest::keyPress(&window, Qt::Key_Shift, Qt::ShiftModifier);
     };
     steps(early, otherDir.path());
@@ -306,12 +317,12 @@ TEST_F(StartupTest, PagesBuiltWhenFirstShownShowWhatPagesBuiltEarlyShow) {
     EXPECT_GT(compared, 300);
     EXPECT_EQ(early.State().CurrentPattern, w->State().CurrentPattern);
     EXPECT_EQ(early.State().PaintValues, w->State().PaintValues);
-    EXPECT_FALSE(w->CurrentSettings().SelectAdj);
+    EXPECT_FALSE(w->Options().Current().SelectAdj);
     const auto config = [](const QString& path) { // without the time it was written at
         return QString::fromUtf8(ReadAll(path)).remove(QRegularExpression("<TimeSaved>[^<]*</TimeSaved>"));
     };
     EXPECT_EQ(same(config(otherDir.filePath("Config.xml"))), config(InProgramDir("Config.xml")));
-    EXPECT_EQ(early.DeviceSessionUnsaved(), w->DeviceSessionUnsaved());
+    EXPECT_EQ(early.Doc().Unsaved(), w->Doc().Unsaved());
 }
 
 // An undo on the backup page, before the edit page was ever shown: the page is built then, shows
@@ -325,13 +336,13 @@ TEST_F(StartupTest, AnUndoBeforeTheEditPageWasShownBuildsItWithTheNamesGivenBack
     });
     MakeWindow();
     w->FormActivate();
-    w->OpenDeviceSessionFile(work);
-    w->bEditClearZOLTSessionClick(nullptr); // the default session again, as one step
-    ASSERT_NE(w->DeviceSession().Patterns[3]->Name, "Work pattern");
+    w->Doc().OpenDevice(work, doctexts::ChangeOpen);
+    w->Files().ClearSession(false); // the default session again, as one step
+    ASSERT_NE(w->Doc().DeviceSession().Patterns[3]->Name, "Work pattern");
     ASSERT_EQ(w->findChild<QWidget*>("EditSessionPage"), nullptr);
 
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(w->DeviceSession().Patterns[3]->Name, "Work pattern");
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[3]->Name, "Work pattern");
     ASSERT_NE(w->findChild<QWidget*>("EditSessionPage"), nullptr) << "built to show what was undone";
     EXPECT_EQ(Find<QTabWidget>("pcMain")->currentIndex(), 1);
     EXPECT_EQ(Find<QLineEdit>("lePat04")->text(), "Work pattern");

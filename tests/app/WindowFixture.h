@@ -1,9 +1,18 @@
 #pragma once
 // A main window in a fresh program folder with scripted dialogs, and helpers to reach its controls.
 
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
+#include "app/LibraryTab.h"
 #include "app/Main.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
 #include "files/SessionFile.h"
 #include "support/ScriptedDialogs.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +44,11 @@ protected:
         o.shippedDir = shippedDir.path();
         o.portOverride = port;
         auto window = std::make_unique<TfMain>(dialogs, o);
-        if (!connect) window->connectAndIdentify = [] {};
+        if (!connect) window->Device().connectAndIdentify = [] {};
         return window;
     }
 
+public:
     // Writes a session file made of the built-in default elements, with element names changed by
     // rename (slot index over all 53 elements -> name).
     static void WriteSession(const QString& path, const std::function<void(TSession&)>& edit = {}) {
@@ -48,6 +58,8 @@ protected:
         QDir().mkpath(QFileInfo(path).absolutePath());
         ASSERT_FALSE(WriteSessionFile(path, s, {}, QStringLiteral("01 January 2026 10:00:00")).has_value());
     }
+
+protected:
     QString DefaultSes() const { return programDir.filePath(QStringLiteral("Sessions/Default.ses")); }
     QString InProgramDir(const QString& name) const { return programDir.filePath(name); }
 

@@ -1,6 +1,15 @@
 // The window's structure, the general error report and the fitting of paths into labels.
 
 #include "WindowFixture.h"
+#include "app/BackupPage.h"
+#include "app/EditPage.h"
+#include "app/LibraryTab.h"
+#include "app/SetupPage.h"
+#include "app/SharePage.h"
+#include "workspace/AppSettings.h"
+#include "workspace/DeviceController.h"
+#include "workspace/FileCommands.h"
+#include "workspace/SessionDocument.h"
 
 #include "app/AppTexts.h"
 #include "app/Application.h"
@@ -156,7 +165,7 @@ TEST_F(WindowTest, OnASmallScreenTheWindowFitsTheScreenAndScrollsToEveryControl)
         o.shippedDir = shippedDir.path();
         o.screenArea = c.area;
         TfMain window(dialogs, o);
-        window.connectAndIdentify = [] {};
+        window.Device().connectAndIdentify = [] {};
         EXPECT_EQ(window.size(), c.size);
         EXPECT_TRUE(c.area.contains(window.geometry().topLeft()))
             << window.geometry().x() << "," << window.geometry().y();

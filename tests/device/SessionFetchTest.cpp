@@ -143,9 +143,10 @@ TEST_F(FetchFixture, AnotherKindsDumpIsTheWrongDumpNotSilence) {
 }
 
 TEST_F(FetchFixture, ClickDuringAFetchDoesNothingButSaySo) {
-    SessionFetch::Hooks none;
     link.onDump = [&](const QString& command) {
-        if (command == "<b>") fetch.bFetchSessionClick(none);
+        if (command == "<b>") {
+            EXPECT_EQ(fetch.bFetchSessionClick({}), SessionFetch::Outcome::NotRun);
+        }
     };
     EXPECT_TRUE(fetch.FetchSession());
     EXPECT_EQ(link.dumps, QStringList({"<a>", "<b>", "<c>", "<d>"}));
@@ -210,36 +211,46 @@ TEST_F(FetchFixture, ProgressRunsUpToTheWholeSession) {
 
 struct FetchClickFixture : FetchFixture {
     QStringList calls;
-    SessionFetch::Hooks hooks;
-    bool autoSave = false;
-    void SetUp() override {
-        FetchFixture::SetUp();
-        hooks.ConnectPort = [this] { calls << "connect"; };
-        hooks.AutoSave = [this] { return autoSave; };
-        hooks.UpdateDeviceFileLabels = [this](const QString& t) { calls << "labels:" + t; };
-        hooks.SaveSession = [this] { calls << "save"; };
-        hooks.Refresh = [this] { calls << "refresh"; };
-    }
+    std::function<void()> connect = [this] { calls << "connect"; };
 };
 
 TEST_F(FetchClickFixture, NotConnectedTriesToOpenThePortThenSaysSo) {
     link.connected = false;
-    fetch.bFetchSessionClick(hooks);
+    EXPECT_EQ(fetch.bFetchSessionClick(connect), SessionFetch::Outcome::NotRun);
     EXPECT_EQ(calls, QStringList{"connect"});
     EXPECT_EQ(dialogs.messages,
               QStringList{"Error Serial port not connected.\r\nGo to Setup and select the ZOLT Port."});
     EXPECT_TRUE(link.dumps.isEmpty());
 }
 
-TEST_F(FetchClickFixture, AutoSaveOnAndOff) {
-    for (bool on : {true, false}) {
-        calls.clear();
-        autoSave = on;
-        fetch.bFetchSessionClick(hooks);
-        EXPECT_EQ(calls,
-                  on ? QStringList({"labels: Auto saving ZOLT Session. ", "save", "refresh"})
-                     : QStringList({"labels: ZOLT Session fetched, but file not saved. Auto Save is OFF. ",
-                                    "refresh"}));
+// What the window may do with a fetch depends on what reached the session: only a complete one may
+// be offered as a backup, and one that brought nothing must leave the session exactly as it was.
+TEST_F(FetchClickFixture, OutcomeSaysWhetherTheSessionIsWholeHalfOrUntouched) {
+    struct Case {
+        const char* name;
+        QStringList silent; // dumps that get no answer
+        SessionFetch::Outcome outcome;
+    } cases[] = {
+        {"all answered", {}, SessionFetch::Outcome::Complete},
+        {"no patterns", {"<b>"}, SessionFetch::Outcome::Incomplete},
+        {"nothing at all", {"<a>", "<b>", "<c>", "<d>"}, SessionFetch::Outcome::Nothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.Patterns[3]->Name = "My tune";
+        session.Presets[2]->DumpHeader = "kept header";
+        const QStringList before = AllLines(session);
+        link.dumpAnswers = DumpAnswers(device);
+        for (const QString& d : c.silent)
+            link.dumpAnswers.remove(d);
+        EXPECT_EQ(fetch.bFetchSessionClick(connect), c.outcome);
+        if (c.outcome == SessionFetch::Outcome::Nothing) {
+            EXPECT_EQ(AllLines(session), before);
+            EXPECT_EQ(session.Patterns[3]->Name, "My tune");
+            EXPECT_EQ(session.Presets[2]->DumpHeader, "kept header");
+        } else {
+            EXPECT_EQ(session.Patterns[3]->Name, "Pattern 24") << "fetched sessions get standard names";
+        }
     }
 }
 
@@ -250,23 +261,22 @@ TEST_F(FetchClickFixture, NamesAreResetAndRangeErrorsReportedOneByOne) {
     session.Patterns[3]->Name = "My tune";
     link.dumpAnswers["<c>"][0] = "<Rhym21-200,0,0>";
     link.dumpAnswers["<b>"][1] = "<Patt22-20,99,1>";
-    fetch.bFetchSessionClick(hooks);
+    fetch.bFetchSessionClick(connect);
     EXPECT_EQ(session.Patterns[3]->Name, "Pattern 24");
     EXPECT_EQ(rangeMessages.size(), 2u);
 }
 
-TEST_F(FetchClickFixture, ConversionErrorSkipsNamingParsingSavingAndRefresh) {
+TEST_F(FetchClickFixture, ConversionErrorSkipsNamingAndParsing) {
     session.Patterns[3]->Name = "My tune";
-    autoSave = true;
     link.dumpAnswers["<d>"][0] = "<CSeqA-1>";
-    EXPECT_THROW(fetch.bFetchSessionClick(hooks), ConvertError);
+    EXPECT_THROW(fetch.bFetchSessionClick(connect), ConvertError);
     EXPECT_EQ(session.Patterns[3]->Name, "My tune");
     EXPECT_TRUE(calls.isEmpty());
 }
 
 } // namespace
 
-TEST(FetchCancel, CancelBetweenDumpsLeavesTheSessionAsItWasAndSkipsNamesAndSave) {
+TEST(FetchCancel, CancelBetweenDumpsLeavesTheSessionAsItWasAndSkipsNames) {
     TSession device, session;
     MakeDistinct(device);
     session.Patterns[3]->StrLine.Line = "<Patt24-not a number>"; // a cancel must not need to parse
@@ -279,20 +289,13 @@ TEST(FetchCancel, CancelBetweenDumpsLeavesTheSessionAsItWasAndSkipsNamesAndSave)
     QStringList statuses;
     fetch.ShowStatus = [&](const QString& s) { statuses << s; };
     fetch.CancelRequested = [&] { return link.dumps.size() == 2; }; // pressed while "<b>" was answered
-    bool saved = false, refreshed = false;
-    SessionFetch::Hooks hooks;
-    hooks.AutoSave = [] { return true; };
-    hooks.SaveSession = [&] { saved = true; };
-    hooks.Refresh = [&] { refreshed = true; };
 
-    fetch.bFetchSessionClick(hooks);
+    EXPECT_EQ(fetch.bFetchSessionClick({}), SessionFetch::Outcome::Cancelled);
 
     EXPECT_EQ(link.dumps, QStringList({"<a>", "<b>"}));
     EXPECT_EQ(AllLines(session), linesBefore);
     EXPECT_EQ(session.Presets[0]->DumpHeader, "Dump RAW Preset:1");
     EXPECT_EQ(session.Presets[0]->Name, "My pad");
-    EXPECT_FALSE(saved);
-    EXPECT_FALSE(refreshed);
     EXPECT_EQ(statuses.last(), "Fetch cancelled: the session is as it was before the fetch.");
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }

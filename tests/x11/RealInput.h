@@ -11,6 +11,7 @@
 #include "files/Config.h"
 #include "files/SessionFile.h"
 #include "support/ScriptedDialogs.h"
+#include "workspace/DeviceController.h"
 
 #include <gtest/gtest.h>
 
@@ -70,17 +71,19 @@ protected:
         x.stop();
     }
 
-    // Starts the program, answers the start-up's message (no device here) and builds the twin.
-    void Launch() {
+    // Starts the program, answers the start-up's message about the device (none here, unless args
+    // name a port) and builds the twin.
+    void Launch(const QStringList& args = {}) {
         QProcessEnvironment env = x.environment();
         // The library page logs each search it runs and each scan's end (what the list shows).
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zolt.library.window.info=true"));
         app.setProcessEnvironment(env);
         app.setStandardErrorFile(LogFile());
-        app.start(QStringLiteral(ZOLT_LIBRARIAN), {"--program-dir", programDir.path()});
+        app.start(QStringLiteral(ZOLT_LIBRARIAN), QStringList{"--program-dir", programDir.path()} + args);
         ASSERT_TRUE(app.waitForStarted(10000));
+        // The start-up says that no device is connected, or where it connected.
         ASSERT_TRUE(XSession::waitFor([&] { return !x.visibleWindows("^ZOLT Library$").isEmpty(); }, 30000))
-            << "the start-up's message about the missing device did not show";
+            << "the start-up's message about the device did not show";
         ASSERT_TRUE(x.xdotool({"key", "Return"}));
         ASSERT_TRUE(XSession::waitFor([&] { return x.visibleWindows("^ZOLT Library$").isEmpty(); }));
         const QStringList main = x.visibleWindows("^" + MainTitle);
@@ -92,7 +95,7 @@ protected:
         o.programDir = twinDir.path();
         o.shippedDir = twinDir.path();
         twin = std::make_unique<TfMain>(twinDialogs, o);
-        twin->connectAndIdentify = [] {};
+        twin->Device().connectAndIdentify = [] {};
         twin->show();
         twin->FormActivate();
         QApplication::processEvents();

@@ -7,6 +7,7 @@
 // from the files it saves.
 
 #include "RealInput.h"
+#include "support/SimProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,42 @@ TEST_F(RealInput, ChoosingTheSameModDestinationKeepsItsTargetValue) {
 
 // Open File on the ZOLT side is one step of the history: after an edit and an open, Ctrl+Z gives
 // back the session as it was, the edit included.
+// A fetch from a device that leaves out the patterns is never offered as a backup: no save dialog
+// opens, the caption says what is missing, and Save to File asks first with No as the default answer.
+TEST_F(RealInput, AnIncompleteFetchOpensNoSaveDialogAndSavingItAsksFirst) {
+    SimProcess sim;
+    ASSERT_EQ(sim.start({"--state", programDir.filePath("zolt-memory.ses"), "--baud", "0", "--fault",
+                         "silent:^<b>$"}),
+              QString());
+    Launch({"--port", sim.port});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(Caption().contains("INCOMPLETE"));
+    Click(Centre(TwinControl<QWidget>("bFetchSession")));
+    // What the fetch says about the patterns, each message answered with Return.
+    int messages = 0;
+    while (XSession::waitFor([&] { return DialogShown("ZOLT Library"); }, messages == 0 ? 20000 : 3000)) {
+        QThread::msleep(300);
+        Keys({"Return"});
+        QThread::msleep(800); // the next message, if any, comes up with the same title
+        ASSERT_LT(++messages, 5);
+    }
+    EXPECT_GE(messages, 1);
+    QThread::msleep(1000);
+    for (const XSession::Window& w : Others())
+        ADD_FAILURE() << "a window opened after the fetch: " << w.title.toStdString();
+    EXPECT_TRUE(Caption().contains("INCOMPLETE: missing Patterns")) << Caption().toStdString();
+    Click(Centre(TwinControl<QWidget>("bSaveZOLTSession")));
+    ASSERT_TRUE(XSession::waitFor([&] { return DialogShown("Incomplete ZOLT Session"); })) << "no question";
+    QThread::msleep(300);
+    Keys({"Return"}); // the default answer
+    ASSERT_TRUE(XSession::waitFor([&] { return !DialogShown("Incomplete ZOLT Session"); }));
+    QThread::msleep(1000);
+    for (const XSession::Window& w : Others())
+        ADD_FAILURE() << "a window opened after No: " << w.title.toStdString();
+}
+
+// Open File over an edit asks first, as closing does; No opens the file, and Ctrl+Z gives the session
+// back with its edit.
 TEST_F(RealInput, CtrlZAfterOpenFileGivesBackTheSessionWithItsEdits) {
     // The file to open differs from the session at start: its drone octave is 6.
     QProcess edit;
@@ -188,7 +225,11 @@ TEST_F(RealInput, CtrlZAfterOpenFileGivesBackTheSessionWithItsEdits) {
     Keys({"Return"});
     QThread::msleep(500);
     Click(Centre(TwinControl<QWidget>("bEditOpenZOLTFile")));
-    ASSERT_TRUE(XSession::waitFor([&] { return !Others().empty(); })) << "no open dialog";
+    ASSERT_TRUE(XSession::waitFor([&] { return DialogShown("Unsaved changes"); })) << "no question";
+    QThread::msleep(300);
+    Keys({"n"}); // not saved first
+    ASSERT_TRUE(XSession::waitFor([&] { return !DialogShown("Unsaved changes") && !Others().empty(); }))
+        << "no open dialog";
     QThread::msleep(500);
     Type("Other.ses");
     Keys({"Return"});

@@ -1,6 +1,8 @@
 #pragma once
-// State the main window shares with the element boxes and the editors. The window owns the two
-// sessions and this object; the editors read and write it, never the window's widgets.
+// The selection being edited: which element of each kind is current, which session the editors
+// show, the out numbers, what the device was last sent (the SEND marks), the modifier keys and the
+// settings the editors read. The session document owns the sessions; the editors and pages read
+// and write this, never each other's widgets.
 
 #include "files/Dialogs.h"
 #include "model/Session.h"
@@ -27,6 +29,19 @@ struct EditorState {
     // Number a pattern, rhythm or chord sequence is sent under (the out-number labels); 0 reads
     // "Selected": the element's own number. A plain click on a box's number label sets it.
     int PatOutNum = 0, RhyOutNum = 0, SeqOutNum = 0;
+
+    // What this run last sent of each pattern and rhythm: the "SEND" marks.
+    SentLines PatternsSent{PatternSlots};
+    SentLines RhythmsSent{RhythmSlots};
+    // The device session now holds exactly what the device holds (a whole fetch): no element waits
+    // to be sent, and each goes out under its own number.
+    void DeviceHoldsSession() {
+        PatOutNum = RhyOutNum = SeqOutNum = 0;
+        for (int i = 0; i < PatternSlots; ++i)
+            PatternsSent.Sent(i, 0, DeviceSession->Patterns[i]->StrLine.Line);
+        for (int i = 0; i < RhythmSlots; ++i)
+            RhythmsSent.Sent(i, 0, DeviceSession->Rhythms[i]->StrLine.Line);
+    }
 
     // Modifier keys as the window's application-wide key filter tracks them.
     bool ShiftDown = false, CtrlDown = false, AltDown = false;

@@ -1,4 +1,4 @@
-#include "app/SessionHistory.h"
+#include "workspace/SessionHistory.h"
 
 #include <QUndoCommand>
 
@@ -51,18 +51,23 @@ ElementKind KindAt(int position, int* slot) {
 // already changed, so it only writes when the step is redone later.
 class ChangeCommand : public QUndoCommand {
 public:
-    ChangeCommand(SessionHistory& history, const QString& what, std::vector<ElementChange> changes)
-        : QUndoCommand(what), m_history(history), m_changes(std::move(changes)) {}
+    ChangeCommand(SessionHistory& history, const QString& what, std::vector<ElementChange> changes,
+                  std::optional<std::pair<DocumentState, DocumentState>> state)
+        : QUndoCommand(what), m_history(history), m_changes(std::move(changes)), m_state(std::move(state)) {}
 
-    void undo() override { m_history.Apply(m_changes, false); }
+    void undo() override {
+        m_history.m_forward = false;
+        m_history.Apply(m_changes, m_state ? std::optional(m_state->first) : std::nullopt);
+    }
     void redo() override {
-        if (m_pushed) m_history.Apply(m_changes, true);
+        m_history.m_forward = true;
+        if (m_pushed) m_history.Apply(m_changes, m_state ? std::optional(m_state->second) : std::nullopt);
         m_pushed = true;
     }
-    int id() const override { return m_rename ? RenameId : -1; }
+    int id() const override { return m_rename && !m_state ? RenameId : -1; }
     bool mergeWith(const QUndoCommand* other) override {
         const auto* o = static_cast<const ChangeCommand*>(other);
-        if (!m_rename || !o->m_rename || m_changes.size() != 1 || o->m_changes.size() != 1 ||
+        if (!m_rename || !o->m_rename || o->m_state || m_changes.size() != 1 || o->m_changes.size() != 1 ||
             m_changes[0].Position != o->m_changes[0].Position)
             return false;
         m_changes[0].After = o->m_changes[0].After;
@@ -80,6 +85,7 @@ public:
 private:
     SessionHistory& m_history;
     std::vector<ElementChange> m_changes;
+    std::optional<std::pair<DocumentState, DocumentState>> m_state;
     bool m_pushed = false;
 };
 
@@ -102,12 +108,16 @@ bool SessionHistory::Record(const QString& what) {
     for (size_t i = 0; i < now.size(); ++i)
         if (now[i] != m_seen[i]) changes.push_back({int(i), m_seen[i], now[i]});
     m_seen = std::move(now);
-    if (changes.empty()) return false;
+    DocumentState state = State();
+    std::optional<std::pair<DocumentState, DocumentState>> stateChange;
+    if (state != m_seenState) stateChange = std::make_pair(m_seenState, state);
+    m_seenState = std::move(state);
+    if (changes.empty() && !stateChange) return false;
     QString text = what;
     if (changes.size() == 1)
         text += ' ' + QString::fromStdString(m_session.Elements()[changes[0].Position]->StandardName());
     const bool rename = what == RenameWhat && changes.size() == 1;
-    auto* command = new ChangeCommand(*this, text, std::move(changes));
+    auto* command = new ChangeCommand(*this, text, std::move(changes), std::move(stateChange));
     command->m_rename = rename;
     m_stack.push(command);
     return true;
@@ -115,11 +125,12 @@ bool SessionHistory::Record(const QString& what) {
 
 void SessionHistory::Reset() {
     m_stack.clear();
-    m_seen = Capture();
+    Resync();
 }
 
 void SessionHistory::Resync() {
     m_seen = Capture();
+    m_seenState = State();
 }
 
 QString SessionHistory::Undo() {
@@ -143,7 +154,9 @@ size_t SessionHistory::MemoryBytes() const {
     return n;
 }
 
-void SessionHistory::Apply(const std::vector<ElementChange>& changes, bool after) {
+void SessionHistory::Apply(const std::vector<ElementChange>& changes,
+                           const std::optional<DocumentState>& state) {
+    const bool after = m_forward;
     m_applying = true;
     const std::vector<TElement*> elements = m_session.Elements();
     std::vector<int> positions;
@@ -170,8 +183,10 @@ void SessionHistory::Apply(const std::vector<ElementChange>& changes, bool after
             lines[i]->Line = t.Lines[i];
         positions.push_back(c.Position);
     }
+    if (state && RestoreState) RestoreState(*state);
     if (Applied) Applied(positions);
     m_seen = Capture();
+    m_seenState = State();
     m_applying = false;
 }
 
