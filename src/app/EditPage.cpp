@@ -185,9 +185,7 @@ QWidget* EditPage::Build() {
     m_page->TakeOffer = [this](QObject* source) { return TakeOffer ? TakeOffer(source) : std::nullopt; };
 
     // The buttons of the page, each with the command it gives.
-    auto button = [this](const char* name) {
-        return m_page->findChild<QAbstractButton*>(QString::fromLatin1(name));
-    };
+    auto button = [this](const char* name) { return m_page->button(QString::fromLatin1(name)); };
     connect(button("bEditOpenZOLTFile"), &QAbstractButton::clicked, this,
             [this] { m_files.bOpenZOLTSessionClick(); });
     connect(button("bEditSaveZOLTSession"), &QAbstractButton::clicked, this,
@@ -201,7 +199,7 @@ QWidget* EditPage::Build() {
     send->setEnabled(m_doc.LastFileLabels().has_value());
     connect(&m_doc, &SessionDocument::fileLoaded, send, [send] { send->setEnabled(true); });
     for (const QString& name : at::StoreButtonNames) {
-        auto* store = m_page->findChild<QAbstractButton*>(name);
+        QAbstractButton* store = m_page->button(name);
         connect(store, &QAbstractButton::clicked, this, [this, name] { m_device.bStoreClick(name); });
     }
     connect(m_page, &EditSessionPage::sendElementRequested, this,
@@ -310,7 +308,7 @@ void EditPage::ShowShift(bool shift) {
     if (!m_page) return;
     const QStringList& captions = shift ? at::StoreBufferCaptions : at::StoreNormalCaptions;
     for (int i = 0; i < at::StoreButtonNames.size(); ++i)
-        if (auto* b = m_page->findChild<QAbstractButton*>(at::StoreButtonNames[i])) b->setText(captions[i]);
+        if (QAbstractButton* b = m_page->button(at::StoreButtonNames[i])) b->setText(captions[i]);
 }
 
 void EditPage::Leave() {

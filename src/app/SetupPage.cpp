@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -87,8 +88,10 @@ QWidget* SetupPage::BuildSettingsPage() {
     auto* page = new QWidget;
     const int x = 16;
     int y = 14;
+    QHash<QString, QCheckBox*> boxes;
     auto cb = [&](const char* name, const QString& text, const QString& hint, bool green) {
-        auto* c = checkBox(page, QString::fromLatin1(name), text, hint, green, x, y);
+        auto* c = boxes[QLatin1String(name)] =
+            checkBox(page, QString::fromLatin1(name), text, hint, green, x, y);
         y += 30;
         return c;
     };
@@ -112,7 +115,7 @@ QWidget* SetupPage::BuildSettingsPage() {
              x + shiftSend->width() + 24, chainY);
     // Each box shows its setting; a click changes the setting.
     for (const CheckSetting& s : CheckSettings) {
-        QCheckBox* c = page->findChild<QCheckBox*>(QString::fromLatin1(s.box));
+        QCheckBox* c = boxes.value(QLatin1String(s.box));
         m_boxes << c;
         const auto field = s.field;
         connect(c, &QCheckBox::toggled, this,

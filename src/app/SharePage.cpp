@@ -84,9 +84,10 @@ SharePage::SharePage(SessionDocument& document, FileCommands& files, EditorState
     connect(email, &QToolButton::clicked, this, [this] { bbEmailClick(); });
     copy->onMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m) { bbCopyFileMouseDown(b, m); };
     connect(forum, &QToolButton::clicked, this, [this] { bbZOLTForumClick(); });
-    // The captions under the buttons are wider than the buttons.
-    for (QLabel* l : findChildren<QLabel*>())
-        if (l->text() == at::UnderCopyFile) l->setGeometry(446 - 100, by + 84, 296, 20);
+    // The caption under the clipboard button is wider than the button (the last label made).
+    for (QObject* o : children())
+        if (auto* l = qobject_cast<QLabel*>(o); l && l->text() == at::UnderCopyFile)
+            l->setGeometry(446 - 100, by + 84, 296, 20);
 
     m_inClip = label(this, QStringLiteral("lFileInClip"), at::FileInClipForm, QRect(8, 484, 965, 62));
     colours(m_inClip, QStringLiteral("#FFFFFF"), QStringLiteral("#000080"));

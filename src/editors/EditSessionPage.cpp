@@ -1,5 +1,7 @@
 #include "editors/EditSessionPage.h"
 
+#include <QAbstractButton>
+
 #include "editors/EditorTexts.h"
 #include "editors/ElementWidgets.h"
 
@@ -211,6 +213,10 @@ int CurrentSlot(const EditorState& state, ElementKind kind) {
 }
 
 } // namespace editpage
+
+QAbstractButton* EditSessionPage::button(const QString& name) const {
+    return findChild<QAbstractButton*>(name);
+}
 
 EditSessionPage::EditSessionPage(EditorState& state, QWidget* parent) : QWidget(parent), m_state(state) {
     setObjectName("EditSessionPage");

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -72,6 +73,8 @@ public:
     QLineEdit* box(ElementKind kind, int slot) const;
     QListWidget* resourceList(ElementKind kind) const { return m_lists[idx(kind)]; }
     QTabWidget* subPages() const { return m_pcEdit; }
+    // One of the page's command buttons by its name ("bEditOpenZOLTFile", "bStorePatterns", ...).
+    QAbstractButton* button(const QString& name) const;
     // For the window's text fitting of paths.
     QLabel* deviceFileLabel() const { return m_deviceFile; }
     QLabel* resourceFileLabel() const { return m_resourceFile; }
