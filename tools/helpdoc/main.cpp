@@ -217,8 +217,9 @@ int main(int argc, char** argv) {
         p.scale(scale, scale);
         p.setFont(footer);
         p.setPen(QColor(0x60, 0x60, 0x60));
-        p.drawText(QRectF(0, page.height(), page.width(), FooterHeight), Qt::AlignRight | Qt::AlignBottom,
-                   QStringLiteral("ZOLT Library user guide  -  %1 / %2").arg(i + 1).arg(pages));
+        p.drawText(
+            QRectF(0, page.height(), page.width(), FooterHeight), Qt::AlignRight | Qt::AlignBottom,
+            QStringLiteral("ZOLT Library user guide " ZOLT_VERSION "  -  %1 / %2").arg(i + 1).arg(pages));
         p.restore();
     }
     if (!p.end()) return Fail(pdfPath + QStringLiteral(": cannot be written"));
