@@ -32,7 +32,7 @@ QList<QCommandLineOption> HelpOptions() {
 void ShowDefaults(QList<QCommandLineOption>& options) {
     for (QCommandLineOption& o : options)
         if (!o.defaultValues().isEmpty())
-            o.setDescription(o.description() + " (default: " + o.defaultValues().join(", ") + ")");
+            o.setDescription(o.description() + " Default: " + o.defaultValues().join(", ") + ".");
 }
 
 } // namespace zolt

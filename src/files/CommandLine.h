@@ -19,7 +19,7 @@ QString CommandLineError(const QCommandLineParser& parser);
 // which the programs either do not read or do not document as theirs.
 QList<QCommandLineOption> HelpOptions();
 
-// "(default: V)" appended to the description of every option with a default value.
+// "Default: V." appended to the description of every option with a default value.
 void ShowDefaults(QList<QCommandLineOption>& options);
 
 } // namespace zolt

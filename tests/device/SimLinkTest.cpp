@@ -63,7 +63,10 @@ TEST_F(SimLink, APortInUseIsBusyWithItsHoldersAndAFileIsNoSerialPort) {
     // test's process is never named.
     EXPECT_EQ(dialogs.messages, QStringList{T::PortBusy(sim.port, QString())});
 
-    // Another program with the port open is named.
+    holder.close();
+
+    // Another program with the port open is named (it opens the port before the holder does:
+    // an exclusive port lets no other program open it, unless it runs as root).
     QProcess other;
     other.start("bash", {"-c", "exec sleep 30 <\"$0\"", sim.port});
     ASSERT_TRUE(other.waitForStarted());
@@ -74,6 +77,7 @@ TEST_F(SimLink, APortInUseIsBusyWithItsHoldersAndAFileIsNoSerialPort) {
     while (SerialDevicePort::HolderOf(sim.port) != otherName && waited.elapsed() < 5000)
         QThread::msleep(20);
     ASSERT_EQ(SerialDevicePort::HolderOf(sim.port), otherName);
+    ASSERT_EQ(holder.open(sim.port), DevicePort::OpenResult::Opened);
     dialogs.messages.clear();
     link.ConnectPort();
     EXPECT_EQ(dialogs.messages, QStringList{T::PortBusy(sim.port, otherName)});
@@ -126,7 +130,7 @@ TEST_F(SimLink, TheSimulatorRefusesWhatItCannotUseWithExitTwo) {
     help2.start(ZOLT_SIM_PATH, {"--help"});
     ASSERT_TRUE(help2.waitForFinished(30000));
     const QString text = QString::fromUtf8(help2.readAllStandardOutput());
-    EXPECT_TRUE(text.contains("(default: 128000)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Default: 128000.")) << text.toStdString();
     EXPECT_FALSE(text.contains("help-all")) << text.toStdString();
     QProcess all;
     all.start(ZOLT_SIM_PATH, {"--help-all"});

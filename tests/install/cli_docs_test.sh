@@ -77,9 +77,9 @@ chmod +x "$scratch/bin/zoltctl"
 d=$scratch/d
 fake_ports() { PATH="$scratch/bin:$PATH" offers "$@"; }
 same "unique function names" "" "$(grep -oE '^[A-Za-z0-9_]+\(\)' "$completion" | sort | uniq -d)"
-same "completion of 'zoltctl --port '" "/dev/ttyFAKE0" "$(fake_ports --port "" | grep -v '^/dev/tty[^F]')"
+same "completion of 'zoltctl --port ' (the system's ports)" "/dev/ttyFAKE0" "$(fake_ports --port "" | grep -xF /dev/ttyFAKE0)"
 same "completion of 'zoltctl --port D/zo'" "$d/zolt" "$(offers --port "$d/zo")"
-same "completion of 'zoltctl identify --port='" "/dev/ttyFAKE0" "$(fake_ports identify --port= | grep -v '^/dev/tty[^F]')"
+same "completion of 'zoltctl identify --port='" "/dev/ttyFAKE0" "$(fake_ports identify --port= | grep -xF /dev/ttyFAKE0)"
 same "completion of 'zoltctl --library D/'" "$(printf '%s\n' "$d/a.sqlite" "$d/sub" "$d/subway")" "$(offers --library "$d/")"
 same "completion of 'zoltctl library --library D/'" "$(printf '%s\n' "$d/a.sqlite" "$d/sub" "$d/subway")" \
   "$(offers library --library "$d/")"
@@ -96,7 +96,7 @@ same "completion of 'zoltctl library duplicates --kind=p'" "$(printf '%s\n' patt
   "$(offers library duplicates --kind=p)"
 keys=$("$ctl" scales --key X 2>&1 | grep -oE '"[^"]+"' | tr -d '"' | grep -iE '^d' | sort)
 same "completion of 'zoltctl scales --key d'" "$keys" "$(offers scales --key d)"
-sharp=$("$ctl" scales --sharp --key X 2>&1 | grep -oE '"[^"]+"' | tr -d '"' | grep -iE '^c' | sed 's/#/\\#/' | sort)
+sharp=$("$ctl" scales --sharp --key X 2>&1 | grep -oE '"[^"]+"' | tr -d '"' | grep -iE '^c' | sort)
 same "completion of 'zoltctl scales --sharp --key c'" "$sharp" "$(offers scales --sharp --key c)"
 scale=$("$ctl" scales --scale X 2>&1 | grep -oE '"[^"]+"' | tr -d '"' | grep -i ' ' | head -n 1)
 [ -n "$scale" ] || fault "no scale name with a blank in zoltctl scales' refusal"

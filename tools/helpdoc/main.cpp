@@ -59,7 +59,8 @@ QByteArray XmpMetadata(const QString& title, const QDateTime& made, const QByteA
                "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
                " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
                "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
-               "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\"\n"
+               "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+               "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\"\n"
                "    xmp:CreatorTool=\"zolt-helpdoc\" xmp:CreateDate=\"%1\" xmp:ModifyDate=\"%1\"\n"
                "    xmp:MetadataDate=\"%1\" xmpMM:DocumentID=\"uuid:%2\">\n"
                "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%3</rdf:li></rdf:Alt></dc:title>\n"
@@ -271,6 +272,7 @@ int main(int argc, char** argv) {
             QStringLiteral("ZOLT Library user guide " ZOLT_VERSION "  -  %1 / %2").arg(i + 1).arg(pages));
         p.restore();
     }
-    if (!p.end() || !SetCreationDate(pdfPath, made)) return Fail(pdfPath + QStringLiteral(": cannot be written"));
+    if (!p.end() || !SetCreationDate(pdfPath, made))
+        return Fail(pdfPath + QStringLiteral(": cannot be written"));
     return 0;
 }

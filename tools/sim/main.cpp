@@ -295,8 +295,9 @@ int main(int argc, char** argv) {
                                    "hangup-after:N, flood-after:N or trickle-after:N:MS. Repeatable.",
                                    "RULE");
     const QCommandLineOption session("session",
-                                     "Start with the memory held in this session file (default: the "
-                                     "default session; also when FILE is missing and --state names it).",
+                                     "Start with the memory held in this session file (without it, or "
+                                     "when it does not exist yet and --state names it too: the default "
+                                     "session).",
                                      "FILE.ses");
     const QCommandLineOption state(
         "state", "Write the memory to this session file at start, after every store and at exit.",
