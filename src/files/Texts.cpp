@@ -36,10 +36,6 @@ QString NotXml(const QString& path, const QString& where) {
     return "The file \"" + path + "\" is not a readable session file: " + where + ".";
 }
 
-QString EndsEarly(qint64 line) {
-    return "the file ends early at line " + QString::number(line);
-}
-
 QString CannotRead(const QString& path, const QString& reason) {
     return "Cannot read the file \"" + path + "\": " + reason;
 }

@@ -40,7 +40,7 @@ inline const QString KindSocket = QStringLiteral("a socket");
 // Such a file could keep the program waiting for ever: it is refused unread.
 QString NotRegularReason(const QString& kind);
 inline const QString NotWellFormed = QStringLiteral("the text is not well-formed XML");
-QString EndsEarly(qint64 line); // a file cut short
+inline const QString EndsEarly = QStringLiteral("the file ends early"); // a file cut short
 inline const QString TooDeep = QStringLiteral("elements are nested too deeply");
 inline const QString UnknownEntity = QStringLiteral("unknown entity reference");
 // Entity declarations could expand to gigabytes or name other files; none of our files has a DTD.

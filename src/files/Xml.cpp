@@ -233,7 +233,7 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
     // The reader's own words name its grammar ("Premature end of document"): the user hears what
     // that means for the file.
     if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-        fail(QString());
+        fail(filetexts::EndsEarly);
         result.endsEarly = true;
         return result;
     }
@@ -245,7 +245,8 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
 } // namespace
 
 QString XmlReadResult::where() const {
-    if (endsEarly) return filetexts::EndsEarly(line);
+    // The column of the end of a file says nothing to its reader.
+    if (endsEarly) return error + " at line " + QString::number(line);
     return error + " at line " + QString::number(line) + ", column " + QString::number(column);
 }
 

@@ -209,7 +209,7 @@ TEST_F(SessionSim, AMissingProgramFolderIsMadeOrNothingIsSent) {
     QFile plain(dir.filePath("plain"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    for (const QString& command : {"store", "send"}) {
+    for (const QString command : {"store", "send"}) {
         const int sent = SimCommands().size();
         QStringList args{command, file};
         if (command == QLatin1String("send"))
@@ -367,7 +367,7 @@ TEST_F(SessionSim, StoreAndVerifyReadStandardInput) {
     ExpectSameLines(FileLines(state), FileLines(file));
     const CtlResult verified = Ctl({"verify", "-"}, {});
     EXPECT_EQ(verified.code, 0) << verified.err.toStdString();
-    EXPECT_EQ(verified.out, "The device holds - (53 elements)\n");
+    EXPECT_EQ(verified.out, "The device holds standard input (53 elements)\n");
 }
 
 // A signal stops a device command between two exchanges: it says where, and writes nothing partial.
