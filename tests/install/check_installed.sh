@@ -20,9 +20,14 @@ has "share/doc/zolt-librarian/ZOLT LIbrary.pdf"
 has "share/doc/zolt-librarian/user-guide.md.gz"
 has "share/doc/zolt-librarian/README.md.gz"
 has "share/doc/zolt-librarian/CHANGELOG.md.gz"
-has "share/doc/zolt-librarian/LICENSE"
+# The package's copyright file holds the license; a plain install has the license file.
 debian_files=("share/doc/zolt-librarian/changelog.gz" "share/doc/zolt-librarian/copyright"
-  "share/lintian/overrides/zolt-librarian")
+  "share/lintian/overrides/zolt-librarian" "share/doc-base/zolt-librarian-guide")
+if [ -n "$package" ]; then
+  [ -e "$root/share/doc/zolt-librarian/LICENSE" ] && fault "the package holds LICENSE beside its copyright file"
+else
+  has "share/doc/zolt-librarian/LICENSE"
+fi
 for f in "${debian_files[@]}"; do
   if [ -n "$package" ]; then
     has "$f"
