@@ -47,31 +47,27 @@ constexpr Subcommand Subcommands[] = {
 };
 
 // What a subcommand's --help adds to its summary: what it reads, prints and exits with.
-const QString LibraryFileNote =
-    QStringLiteral("--library FILE: the library file (default: Library.sqlite in the program folder).");
 const QString ElementNote =
     QStringLiteral("ELEMENT as get and edit name it: preset:1-8, pattern:21-40, rhythm:21-40, sequence:1-5.");
 const QString FoundNote = QStringLiteral(
     "Found elements print as FILE<TAB>ELEMENT<TAB>NAME, sorted by file then element; a tab, a line feed, a "
     "carriage return or a backslash in FILE or NAME prints as \\t, \\n, \\r or \\\\.");
-const QString FindExits = QStringLiteral(
-    "Exit codes: 0 found, 1 nothing found, 2 usage, 4 the library file or FILE cannot be used.");
-const QString WorkExits = QStringLiteral(
-    "Exit codes: 0 done, 2 usage, 4 the library file or a folder cannot be used, 130 interrupted (what was "
-    "scanned is kept).");
 
 QString LibraryNotes(const QString& name) {
-    QStringList notes{LibraryFileNote};
-    if (name == QLatin1String("same")) notes << ElementNote;
-    const bool finds = name == QLatin1String("search") || name == QLatin1String("same") ||
-                       name == QLatin1String("duplicates");
-    if (finds) notes << FoundNote;
+    if (name == QLatin1String("same"))
+        return ElementNote + ' ' + FoundNote +
+               " Exit codes: 0 found, 1 nothing found, 2 usage, 4 the library file or FILE cannot be used.";
+    if (name == QLatin1String("search") || name == QLatin1String("duplicates"))
+        return FoundNote +
+               " Exit codes: 0 found, 1 nothing found, 2 usage, 4 the library file cannot be used.";
     if (name == QLatin1String("remove"))
-        notes << QStringLiteral("Exit codes: 0 done, 1 a folder given is not one of the library's, 2 usage, "
-                                "4 the library file cannot be used.");
-    else
-        notes << (finds ? FindExits : WorkExits);
-    return notes.join(' ');
+        return QStringLiteral(
+            "Exit codes: 0 done, 1 a folder given is not one of the library's, 2 usage, 4 the "
+            "library file cannot be used.");
+    if (name == QLatin1String("folders"))
+        return QStringLiteral("Exit codes: 0 done, 2 usage, 4 the library file cannot be used.");
+    return QStringLiteral("Exit codes: 0 done, 2 usage, 4 the library file or a folder cannot be used, 130 "
+                          "interrupted (what was scanned is kept).");
 }
 
 QString Shown(QString text) {
