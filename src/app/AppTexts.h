@@ -51,7 +51,7 @@ inline const QString NoDisplay =
                    "Start it from a desktop session, or use zoltctl on the command line.");
 inline const QString SeeHelp = QStringLiteral("Try \"zolt-librarian --help\".");
 inline QString UnexpectedArgument(const QString& arg) {
-    return QStringLiteral("Unexpected argument '%1'.").arg(arg);
+    return QStringLiteral("unexpected argument \"%1\"").arg(arg);
 }
 // Qt's own options that take a value; QApplication reads them.
 inline const QStringList QtOptionsWithValue = {

@@ -5,15 +5,22 @@
 #include "app/Application.h"
 #include "app/QtDialogs.h"
 #include "app/Screenshots.h"
+#include "files/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace at = zolt::apptexts;
 
@@ -33,7 +40,8 @@ std::optional<int> ReadOptions(int argc, char** argv, Options& out) {
     QCoreApplication::setApplicationVersion(QStringLiteral(ZOLT_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The ZOLT session librarian."));
-    const QCommandLineOption help = parser.addHelpOption();
+    const QList<QCommandLineOption> help = zolt::HelpOptions();
+    parser.addOptions(help);
     const QCommandLineOption version({QStringLiteral("V"), QStringLiteral("version")},
                                      QStringLiteral("Print the version and exit."));
     parser.addOption(version);
@@ -60,11 +68,11 @@ std::optional<int> ReadOptions(int argc, char** argv, Options& out) {
     for (qsizetype i = 1; i < args.size(); ++i)
         if (at::QtOptionsWithValue.contains(args[i]) && i + 1 < args.size()) args.remove(i--, 2);
     if (!parser.parse(args)) {
-        std::fprintf(stderr, "zolt-librarian: %s\n%s\n", qPrintable(parser.errorText()),
+        std::fprintf(stderr, "zolt-librarian: %s\n%s\n", qPrintable(zolt::CommandLineError(parser)),
                      qPrintable(at::SeeHelp));
         return 2;
     }
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+    if (parser.isSet(help[0]) || parser.isSet(help[1])) {
         // Qt names the program by the path it was started with; the help names it as one types it.
         QString text = parser.helpText();
         text.replace(text.indexOf(pre.arguments().constFirst()), pre.arguments().constFirst().size(),
@@ -100,6 +108,18 @@ bool NoDisplay(int argc, char** argv) {
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Outside a desktop session nobody sets XDG_RUNTIME_DIR; Qt then takes a folder of its own choosing
+// and says so on standard error at every start. The same folder, made as Qt makes it and named in
+// advance, is taken without a word; Qt still warns when that folder is not the user's own.
+void NameRuntimeDir() {
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+    const passwd* user = ::getpwuid(::geteuid());
+    const QString name = user ? QString::fromLocal8Bit(user->pw_name) : QString::number(::geteuid());
+    const QString dir = QDir::tempPath() + QStringLiteral("/runtime-") + name;
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST) return;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +130,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    NameRuntimeDir();
     zolt::ZoltApplication app(argc, argv);
 
     // Runs that must not wait for a person answer every question No and print every message.

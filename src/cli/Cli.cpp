@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "device/SessionTexts.h"
+#include "files/CommandLine.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -166,7 +167,9 @@ void PrintOverview(QTextStream& out, const std::vector<Command>& table) {
     out << "Usage: zoltctl [global options] <command> [options] [arguments]\n\n"
            "The ZOLT session librarian on the command line.\n\nCommands:\n";
     PrintCommandList(out, table);
-    out << "\nGlobal options (before the command; each applies to the commands that take it):\n";
+    out << "\nGlobal options (before the command or among its options; each applies to the commands that "
+           "take "
+           "it):\n";
     QStringList shown;
     for (const GlobalOption& o : GlobalOptions()) {
         QStringList names;
@@ -269,13 +272,22 @@ bool ConsoleDialogs::question(const QString& title, const QString& text) {
     return m_yes;
 }
 
+void OfferValues(Context& ctx, const QString& option, const QStringList& values, const QString& when) {
+    if (ctx.describe)
+        ctx.describe->values.emplace_back(when.isEmpty() ? option : option + " --" + when, values);
+}
+
 std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, const QString& description,
                                   const QStringList& positional, bool orMore) {
     parser.setApplicationDescription(description);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({"h", "help"}, "Show this help.");
     const QCommandLineOption quiet({"q", "quiet"}, "Nothing on standard error but errors.");
-    const QCommandLineOption verbose({"v", "verbose"}, "Show the device exchange on standard error.");
+    QCommandLineOption verbose({"v", "verbose"}, "Show the device exchange on standard error.");
+    // -v is shown by the commands that talk to the device (they take --port); the others take it
+    // from the global options unseen, since it says nothing there.
+    if (!parser.helpText().contains(QLatin1String("--port")))
+        verbose.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({help, quiet, verbose});
     const QString name = ctx.args.value(0);
     // The parser names the running program in its usage line; zoltctl names the command instead.
@@ -291,12 +303,14 @@ std::optional<int> ParseArguments(Context& ctx, QCommandLineParser& parser, cons
         ctx.describe->help = helpText();
         ctx.describe->options = OptionsInHelp(ctx.describe->help);
         ctx.describe->positional = positional;
+        ctx.describe->orMore = orMore;
         return Ok;
     }
     if (!parser.parse(ctx.args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (unknown.isEmpty()) {
-            ctx.error(name + ": " + parser.errorText());
+            ctx.error(name + ": " + CommandLineError(parser) + " (zoltctl " + name +
+                      " --help lists the options)");
         } else {
             const QString given = (unknown.first().size() == 1 ? "-" : "--") + unknown.first();
             QStringList known;
@@ -391,6 +405,11 @@ int Run(const QStringList& argv, QTextStream& out, QTextStream& err, QIODevice* 
     const QString name = argv.value(i);
     QStringList rest = argv.mid(i + 1);
     if (name.isEmpty()) {
+        if (!handOn.isEmpty()) {
+            ctx.error("a command is missing after \"" + handOn.join(' ') +
+                      "\" (zoltctl --help lists the commands)");
+            return Usage;
+        }
         PrintOverview(err, table);
         return Usage;
     }

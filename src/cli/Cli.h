@@ -97,7 +97,15 @@ struct CommandSpec {
     QString help;
     QList<QCommandLineOption> options;
     QStringList positional;
+    bool orMore = false; // the last positional argument may be repeated
+    // The values an option takes, by its long name, for the completion; "NAME --switch" holds the
+    // values that apply instead when the switch is on the command line (--key with --sharp).
+    std::vector<std::pair<QString, QStringList>> values;
 };
+
+// Records the values option takes for the man page and the completion (only when ctx is being
+// described); call it before ParseArguments. when: a switch that makes these the values instead.
+void OfferValues(Context& ctx, const QString& option, const QStringList& values, const QString& when = {});
 
 // The options zoltctl takes before the command (--port, --program-dir, -q, -v, -V, -h).
 struct GlobalOption {

@@ -16,6 +16,8 @@ struct DescribedCommand {
     QString help; // exactly what "zoltctl NAME --help" prints
     QList<QCommandLineOption> options;
     QStringList positional;
+    bool orMore = false;
+    std::vector<std::pair<QString, QStringList>> values; // as CommandSpec::values
     std::vector<DescribedCommand> subcommands;
 };
 

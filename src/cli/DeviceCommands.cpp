@@ -147,11 +147,16 @@ int RequestCommand(Context& ctx) {
                            "of its answer.\nExit 3 when the port cannot be opened or nothing came back.",
                            {"text"}))
         return *done;
+    const QString text = parser.positionalArguments().first();
+    // An empty line is no request: the device would take it as the end of one.
+    if (text.trimmed().isEmpty()) {
+        ctx.error("request: the request is empty (see zoltctl help request)");
+        return Usage;
+    }
     Interruption interruption;
     CliDevice device(ctx);
     DeviceLink& link = device.link;
     if (auto bad = ApplyDeviceOptions(ctx, parser, options, link)) return *bad;
-    const QString text = parser.positionalArguments().first();
     link.ConnectPort();
     if (!link.Connected()) return DeviceError;
 

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace zolt::cli {
 namespace {
@@ -45,14 +46,29 @@ constexpr Subcommand Subcommands[] = {
     {"duplicates", "[--kind K] [--json]", "Groups of indexed elements with the same values."},
 };
 
-// What every subcommand's --help adds to its summary.
-const QString LibraryNotes = QStringLiteral(
-    "ELEMENT as get and edit name it: preset:1-8, pattern:21-40, rhythm:21-40, sequence:1-5. "
-    "--library FILE: the library file (default: Library.sqlite in the program folder). "
-    "Found elements print as FILE<TAB>ELEMENT<TAB>NAME, sorted by file then element; a tab, line "
-    "break or backslash in FILE or NAME prints as \\t, \\n, \\r or \\\\. "
-    "Exit codes: 0 done or found, 1 nothing found, 2 usage, 4 the library file or FILE cannot be "
-    "used, 130 interrupted (what was scanned is kept).");
+// What a subcommand's --help adds to its summary: what it reads, prints and exits with.
+const QString ElementNote =
+    QStringLiteral("ELEMENT as get and edit name it: preset:1-8, pattern:21-40, rhythm:21-40, sequence:1-5.");
+const QString FoundNote = QStringLiteral(
+    "Found elements print as FILE<TAB>ELEMENT<TAB>NAME, sorted by file then element; a tab, a line feed, a "
+    "carriage return or a backslash in FILE or NAME prints as \\t, \\n, \\r or \\\\.");
+
+QString LibraryNotes(const QString& name) {
+    if (name == QLatin1String("same"))
+        return ElementNote + ' ' + FoundNote +
+               " Exit codes: 0 found, 1 nothing found, 2 usage, 4 the library file or FILE cannot be used.";
+    if (name == QLatin1String("search") || name == QLatin1String("duplicates"))
+        return FoundNote +
+               " Exit codes: 0 found, 1 nothing found, 2 usage, 4 the library file cannot be used.";
+    if (name == QLatin1String("remove"))
+        return QStringLiteral(
+            "Exit codes: 0 done, 1 a folder given is not one of the library's, 2 usage, 4 the "
+            "library file cannot be used.");
+    if (name == QLatin1String("folders"))
+        return QStringLiteral("Exit codes: 0 done, 2 usage, 4 the library file cannot be used.");
+    return QStringLiteral("Exit codes: 0 done, 2 usage, 4 the library file or a folder cannot be used, 130 "
+                          "interrupted (what was scanned is kept).");
+}
 
 QString Shown(QString text) {
     text.replace('\\', QLatin1String("\\\\"));
@@ -86,7 +102,6 @@ struct Options {
                                "FILE"};
     QCommandLineOption programDir{"program-dir", "The program folder, where Library.sqlite is by default.",
                                   "DIR"};
-    QCommandLineOption port{"port", "Not used by the library.", "P"};
     QCommandLineOption kind{"kind", "Only elements of kind K: " + KindHelp + ".", "K"};
     QCommandLineOption json{"json", "Print the elements as JSON."};
     QCommandLineOption rebuild{"rebuild",
@@ -167,10 +182,11 @@ int LibrarySubcommand(Context& ctx, const Subcommand& sub) {
     const Subcommand* known = &sub;
     Options o;
     QCommandLineParser parser;
-    parser.addOptions({o.library, o.programDir, o.port});
+    parser.addOptions({o.library, o.programDir});
     const QString name = QLatin1String(known->name);
     const bool listing = name == QLatin1String("search") || name == QLatin1String("duplicates");
     if (listing) parser.addOption(o.kind);
+    OfferValues(ctx, "kind", KindHelp.split(QRegularExpression(", | or ")));
     if (listing || name == QLatin1String("same")) parser.addOption(o.json);
     if (name == QLatin1String("scan")) parser.addOption(o.rebuild);
     QStringList positional;
@@ -178,15 +194,20 @@ int LibrarySubcommand(Context& ctx, const Subcommand& sub) {
     if (name == QLatin1String("add") || name == QLatin1String("remove")) {
         positional = {"DIR"};
         orMore = true;
+        parser.addPositionalArgument("DIR",
+                                     name == QLatin1String("add") ? "A folder to index, with its sub-folders."
+                                                                  : "A folder of the library.",
+                                     "DIR...");
     } else if (name == QLatin1String("search")) {
         positional = {"WORD"};
         orMore = true;
+        parser.addPositionalArgument("WORD", "A word the name or comment holds (any case).", "WORD...");
     } else if (name == QLatin1String("same")) {
         positional = {"FILE", "ELEMENT"};
+        parser.addPositionalArgument("FILE", "The session file that holds the element.");
+        parser.addPositionalArgument("ELEMENT", "The element (preset:1-8, pattern:21-40, ...).");
     }
-    for (const QString& p : positional)
-        parser.addPositionalArgument(p, QString());
-    if (auto code = ParseArguments(ctx, parser, QLatin1String(known->summary) + ' ' + LibraryNotes,
+    if (auto code = ParseArguments(ctx, parser, QLatin1String(known->summary) + ' ' + LibraryNotes(name),
                                    positional, orMore))
         return *code;
     const QStringList arguments = parser.positionalArguments();
@@ -205,6 +226,14 @@ int LibrarySubcommand(Context& ctx, const Subcommand& sub) {
         }
     }
 
+    // A program folder named on the command line is made when missing, as the window makes it.
+    QString reason;
+    if (!parser.isSet(o.library) && parser.isSet(o.programDir) &&
+        !MakeProgramDir(ProgramDir(parser.value(o.programDir)), &reason)) {
+        ctx.error(ctx.args.value(0) + ": the program folder \"" + parser.value(o.programDir) +
+                  "\" cannot be created: " + reason);
+        return BadFile;
+    }
     Library library(LibraryPath(parser, o));
     if (auto code = OpenLibrary(ctx, parser, o, library, rebuild)) return *code;
 

@@ -80,6 +80,10 @@ int ScalesCommand(Context& ctx) {
                                       "1");
     const QCommandLineOption json("json", "Print the cells and the row colours as JSON.");
     parser.addOptions({scale, key, sharp, interval, chordsOf, json});
+    OfferValues(ctx, "scale", ScaleNames());
+    OfferValues(ctx, "key", KeyNames(false));
+    OfferValues(ctx, "key", KeyNames(true), "sharp");
+    OfferValues(ctx, "chords-of", {"1", "2", "3", "4", "5", "6", "7"});
     if (auto code = ParseArguments(ctx, parser,
                                    "The seven-tone scales chart: the modes of a scale in a key, "
                                    "and the seventh chords of one mode."))

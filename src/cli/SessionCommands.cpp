@@ -201,6 +201,21 @@ QCommandLineOption ProgramDirOption() {
             "DIR"};
 }
 
+// The program folder of a run that may write ERROR.LOG: one named with --program-dir is created when
+// missing, as the window does, so that a failed element is logged rather than ending the run half
+// done; one that cannot be created stops the command before anything is sent.
+std::optional<int> UseProgramDir(Context& ctx, const QCommandLineParser& parser,
+                                 const QCommandLineOption& option, QString& dir) {
+    dir = ProgramDir(parser.value(option));
+    QString reason;
+    if (parser.isSet(option) && !MakeProgramDir(dir, &reason)) {
+        ctx.error(ctx.args.value(0) + ": the program folder \"" + parser.value(option) +
+                  "\" cannot be created: " + reason + "; nothing was sent");
+        return BadFile;
+    }
+    return std::nullopt;
+}
+
 int StoreCommand(Context& ctx) {
     QCommandLineParser parser;
     DeviceOptions o;
@@ -234,13 +249,15 @@ int StoreCommand(Context& ctx) {
     Device d(ctx, false);
     TSession session;
     if (auto code = Load(ctx, path, session, d.dialogs)) return *code;
+    QString folder;
+    if (auto code = UseProgramDir(ctx, parser, programDir, folder)) return *code;
     if (auto code = Open(ctx, parser, o, d)) return *code;
 
     ProgressLine progress(ctx);
     SessionStore store(d.session, session, d.dialogs);
     store.ShowErrors = parser.isSet(o.showErrors);
     store.BreakOnSendError = parser.isSet(breakOnError);
-    store.ProgramDir = ProgramDir(parser.value(programDir));
+    store.ProgramDir = folder;
     d.dialogs.errorLogPath = QDir(store.ProgramDir).filePath(QString::fromLatin1(ErrorLog::FileName));
     store.DeviceFileName =
         path == QLatin1String("-") ? QStringLiteral("standard input") : QFileInfo(path).absoluteFilePath();
@@ -409,7 +426,9 @@ int VerifyCommand(Context& ctx) {
     }
     if (differing.isEmpty()) {
         if (!ctx.quiet)
-            ctx.out << "The device holds " << path << " (" << SessionElementCount << " elements)\n";
+            ctx.out << "The device holds "
+                    << (path == QLatin1String("-") ? QStringLiteral("standard input") : path) << " ("
+                    << SessionElementCount << " elements)\n";
         return Ok;
     }
     return Found;
@@ -487,6 +506,8 @@ int SendCommand(Context& ctx) {
     Device d(ctx, false);
     TSession session;
     if (auto code = Load(ctx, path, session, d.dialogs)) return *code;
+    QString folder;
+    if (auto code = UseProgramDir(ctx, parser, programDir, folder)) return *code;
     if (auto code = Open(ctx, parser, o, d)) return *code;
 
     // Counts the answers the element send itself does not look at; after an interrupt nothing more
@@ -512,7 +533,7 @@ int SendCommand(Context& ctx) {
         }
     } link(d.link, interruption);
     SessionStore store(link, session, d.dialogs);
-    store.ProgramDir = ProgramDir(parser.value(programDir));
+    store.ProgramDir = folder;
     d.dialogs.errorLogPath = QDir(store.ProgramDir).filePath(QString::fromLatin1(ErrorLog::FileName));
     ElementSend send(link, session, store);
     send.ClkShiftSend = true;

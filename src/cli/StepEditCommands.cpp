@@ -289,7 +289,13 @@ const Action* FindAction(const QString& name) {
 
 } // namespace
 
-int RunStepEdit(Context& ctx, EditTarget& target, const QStringList& actions) {
+int RunStepEdit(Context& ctx, EditTarget& target, const QStringList& given) {
+    // An action and its arguments may come as one argument ('step 3=10', as the help writes them) or
+    // as words of their own: no action takes a text with blanks.
+    QStringList actions;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& a : given)
+        actions << a.split(blanks, Qt::SkipEmptyParts);
     StepEdit e(ctx, target);
     const int32_t upper = e.LimitUpper();
     if (target.min) e.limits.Min = *target.min;

@@ -52,18 +52,34 @@ QString SerialDevicePort::HolderOf(const QString& path) {
         if (pid.toLongLong(&ok) > 0 && ok && QFileInfo::exists("/proc/" + pid)) return named(pid);
     }
     // A program's open files show as links under /proc (those of other users only to root). Every
-    // program that has the port open is named: which of them holds it cannot be told from here.
+    // program that has the port open is named: which of them holds it cannot be told from here. A
+    // pseudo-terminal's master side is the device itself (a simulator), not a program to close: the
+    // process that holds it is left out.
     const QString self = QString::number(QCoreApplication::applicationPid());
+    const QString ptsIndex =
+        target.startsWith(QLatin1String("/dev/pts/")) ? target.mid(int(sizeof "/dev/pts/") - 1) : QString();
+    const auto isMasterOfPort = [&](const QString& pid, const QString& fd, const QString& linked) {
+        if (ptsIndex.isEmpty() ||
+            (linked != QLatin1String("/dev/ptmx") && linked != QLatin1String("/dev/pts/ptmx")))
+            return false;
+        QFile info("/proc/" + pid + "/fdinfo/" + fd);
+        if (!info.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& line : info.readAll().split('\n'))
+            if (line.startsWith("tty-index:") && line.mid(10).trimmed() == ptsIndex.toLatin1()) return true;
+        return false;
+    };
     const QStringList pids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QStringList holders;
     for (const QString& pid : pids) {
         if (pid == self || !pid.front().isDigit()) continue;
         const QDir fds("/proc/" + pid + "/fd");
-        for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
-            if (QFileInfo(fds.filePath(fd)).symLinkTarget() == target) {
-                holders << named(pid);
-                break;
-            }
+        bool holds = false, device = false;
+        for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString linked = QFileInfo(fds.filePath(fd)).symLinkTarget();
+            holds = holds || linked == target;
+            device = device || isMasterOfPort(pid, fd, linked);
+        }
+        if (holds && !device) holders << named(pid);
     }
     return holders.join(", ");
 #else

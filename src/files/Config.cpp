@@ -102,8 +102,7 @@ ConfigReadOutcome Read(const XmlReadResult& read, const QString& programDir, Set
     const QString path = ConfigPath(programDir);
     QStringList problems;
     if (!read.root) {
-        problems << filetexts::ConfigNotXml(read.error + " (line " + QString::number(read.line) +
-                                            ", column " + QString::number(read.column) + ")");
+        problems << filetexts::ConfigNotXml(read.where());
         return Finish(path, problems, settings, hooks);
     }
     const XmlElement& root = *read.root;

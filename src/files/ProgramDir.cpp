@@ -10,6 +10,9 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <filesystem>
+#include <system_error>
+
 namespace zolt {
 namespace {
 
@@ -76,6 +79,16 @@ QString UserDataDir() {
 
 QString ProgramDir(const QString& overrideDir) {
     return ResolveProgramDir(overrideDir, QCoreApplication::applicationDirPath(), UserDataDir());
+}
+
+bool MakeProgramDir(const QString& programDir, QString* reason) {
+    std::error_code ec;
+    const std::filesystem::path dir(QFile::encodeName(programDir).toStdString());
+    std::filesystem::create_directories(dir, ec);
+    if (!ec && !std::filesystem::is_directory(dir, ec) && !ec)
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec && reason) *reason = QString::fromStdString(ec.message());
+    return !ec;
 }
 
 QString SessionsDir(const QString& programDir) {

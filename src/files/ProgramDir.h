@@ -37,6 +37,10 @@ QString UserDataDir();
 // ResolveProgramDir with the running program's folder and the user's data folder.
 QString ProgramDir(const QString& overrideDir = {});
 
+// Creates programDir when missing, with the folders above it, as the window's start-up does. False
+// with the reason (the system's words) when it cannot be created or is something else than a folder.
+bool MakeProgramDir(const QString& programDir, QString* reason = nullptr);
+
 // ProgramDir + "Sessions/" and ProgramDir + "Sessions/Default.ses".
 QString SessionsDir(const QString& programDir);
 QString DefaultSessionPath(const QString& programDir);

@@ -216,7 +216,7 @@ LoadOutcome Load(XmlReadResult read, const QString& path, TSession& session, Dia
     LoadOutcome out;
     out.labels.FileName = filetexts::LabelFileName(path);
     if (!read.root) {
-        out.error = filetexts::NotXml(path, read.error, read.line, read.column);
+        out.error = filetexts::NotXml(path, read.where());
         return out;
     }
     out.ok = true;

@@ -32,9 +32,8 @@ QString IncompleteElement(const QString& fileName, const QString& element, int f
            "Loading stopped there; everything read before it is loaded.";
 }
 
-QString NotXml(const QString& path, const QString& reason, qint64 line, qint64 column) {
-    return "The file \"" + path + "\" is not a readable session file: " + reason + " (line " +
-           QString::number(line) + ", column " + QString::number(column) + ").";
+QString NotXml(const QString& path, const QString& where) {
+    return "The file \"" + path + "\" is not a readable session file: " + where + ".";
 }
 
 QString CannotRead(const QString& path, const QString& reason) {
@@ -105,7 +104,7 @@ QString ProgramDirInUse(const QString& programDir, const QString& lockFile, qint
 }
 
 QString ConfigNotXml(const QString& reason) {
-    return "it is not well-formed XML: " + reason;
+    return "it cannot be read: " + reason;
 }
 
 QString ConfigWrongRoot(const QString& root) {

@@ -22,7 +22,8 @@ inline const QString MissingPatterns = QStringLiteral("Error in getting Pattern"
 inline const QString MissingRhythms = QStringLiteral("Error in getting Rhythms");
 inline const QString MissingChordSeqs = QStringLiteral("Error in getting Chord Sequences");
 QString IncompleteElement(const QString& fileName, const QString& element, int found, int needed);
-QString NotXml(const QString& path, const QString& reason, qint64 line, qint64 column);
+// where: the reason and where it was found (XmlReadResult::where).
+QString NotXml(const QString& path, const QString& where);
 QString CannotRead(const QString& path, const QString& reason);
 QString CannotWrite(const QString& path, const QString& reason);
 QString WriteFailedNothingChanged(const QString& path);
@@ -38,6 +39,8 @@ inline const QString KindDevice = QStringLiteral("a device");
 inline const QString KindSocket = QStringLiteral("a socket");
 // Such a file could keep the program waiting for ever: it is refused unread.
 QString NotRegularReason(const QString& kind);
+inline const QString NotWellFormed = QStringLiteral("the text is not well-formed XML");
+inline const QString EndsEarly = QStringLiteral("the file ends early"); // a file cut short
 inline const QString TooDeep = QStringLiteral("elements are nested too deeply");
 inline const QString UnknownEntity = QStringLiteral("unknown entity reference");
 // Entity declarations could expand to gigabytes or name other files; none of our files has a DTD.

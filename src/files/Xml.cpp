@@ -230,12 +230,25 @@ XmlReadResult Read(QXmlStreamReader& reader, const XmlFilter& filter) {
             break;
         }
     }
-    if (reader.hasError()) return fail(reader.errorString());
+    // The reader's own words name its grammar ("Premature end of document"): the user hears what
+    // that means for the file.
+    if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        fail(filetexts::EndsEarly);
+        result.endsEarly = true;
+        return result;
+    }
+    if (reader.hasError()) return fail(filetexts::NotWellFormed);
     if (!result.root) return fail(QStringLiteral("the document has no root element"));
     return result;
 }
 
 } // namespace
+
+QString XmlReadResult::where() const {
+    // The column of the end of a file says nothing to its reader.
+    if (endsEarly) return error + " at line " + QString::number(line);
+    return error + " at line " + QString::number(line) + ", column " + QString::number(column);
+}
 
 QByteArray WriteXml(const XmlElement& root) {
     QString out = filetexts::XmlDeclaration + "\r\n";

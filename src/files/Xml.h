@@ -53,6 +53,10 @@ struct XmlReadResult {
     std::optional<XmlElement> root; // empty when the text is not well-formed
     QString error;                  // the reason, when root is empty
     qint64 line = 0, column = 0;    // where the reader stopped
+    bool endsEarly = false;         // the text stopped inside an element (a file cut short)
+    // The reason with where it was found: "the file ends early at line 4", or the reason and
+    // "at line L, column C".
+    QString where() const;
 };
 
 // Files nest three levels deep; anything much deeper is refused rather than followed.

@@ -57,12 +57,42 @@ TEST(Program, HelpVersionAndUsageErrorsNeedNoDisplay) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QStringLiteral("zolt-librarian " ZOLT_VERSION "\n"));
 
-    for (const QStringList& wrong :
-         {QStringList{"--frobnicate"}, QStringList{"stray-argument"}, QStringList{"--port"}}) {
-        const Outcome r = Librarian(wrong, NoDisplay());
-        EXPECT_EQ(r.exitCode, 2) << wrong.join(' ').toStdString();
-        EXPECT_TRUE(r.err.contains("zolt-librarian --help")) << r.err.toStdString();
+    // Its own words, not the command line parser's.
+    const struct {
+        QStringList args;
+        QString said;
+    } wrong[] = {
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"stray-argument"}, "unexpected argument \"stray-argument\""},
+        {{"--port"}, "--port needs a value"},
+        {{"--quit-after-startup=yes"}, "--quit-after-startup takes no value"},
+    };
+    for (const auto& w : wrong) {
+        const Outcome r = Librarian(w.args, NoDisplay());
+        EXPECT_EQ(r.exitCode, 2) << w.args.join(' ').toStdString();
+        EXPECT_EQ(r.err, "zolt-librarian: " + w.said + "\nTry \"zolt-librarian --help\".\n");
     }
+
+    // --help-all is the same help: none of Qt's own options, which the program does not document.
+    const Outcome all = Librarian({"--help-all"}, NoDisplay());
+    EXPECT_EQ(all.exitCode, 0);
+    EXPECT_EQ(all.out, help.out);
+    EXPECT_FALSE(help.out.contains("qmljsdebugger")) << help.out.toStdString();
+    EXPECT_FALSE(help.out.contains("help-all")) << help.out.toStdString();
+}
+
+// Outside a desktop session (no XDG_RUNTIME_DIR) the window starts without a word from Qt.
+TEST(Program, AStartWithoutARuntimeFolderSaysNothingOfIt) {
+    QTemporaryDir dir;
+    QProcessEnvironment env = Offscreen();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", dir.filePath("tmp"));
+    QDir().mkpath(dir.filePath("tmp"));
+    const Outcome r = Librarian(
+        {"--program-dir", dir.filePath("p"), "--quit-after-startup", "--port", dir.filePath("none")}, env);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("XDG_RUNTIME_DIR")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("QStandardPaths")) << r.err.toStdString();
 }
 
 TEST(Program, WithoutADisplayTheWindowSaysSoInOneLineAndExitsOne) {

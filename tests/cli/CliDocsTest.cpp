@@ -121,6 +121,33 @@ TEST(Subcommands, TheManPageAndTheCompletionListThem) {
     };
     EXPECT_EQ(offers({""}), QStringList{"library"});
     EXPECT_EQ(offers({"--port", "/dev/x", "library", ""}), (QStringList{"--help", "-h", "add", "list"}));
-    EXPECT_EQ(offers({"library", "add", "--"}), (QStringList{"--help", "--quiet", "--tag", "--verbose"}));
+    // -v is for the commands that talk to the device (they take --port).
+    EXPECT_EQ(offers({"library", "add", "--"}), (QStringList{"--help", "--quiet", "--tag"}));
     EXPECT_EQ(offers({"library", "list", "--t"}), QStringList{});
+}
+
+// The completion's helpers keep their names whatever the commands are called: a command "ports" (or
+// "value_ports") once replaced the helper that completes --port. Commands whose names differ only
+// in punctuation would share a function: refused when the completion is made.
+TEST(Completion, CommandsNeverTakeTheNamesOfItsHelpers) {
+    const auto none = [](Context& c) {
+        QCommandLineParser parser;
+        return ParseArguments(c, parser, "Nothing.").value_or(0);
+    };
+    const std::vector<Command> table = {{"ports", "Ports.", none}, {"value_ports", "Ports.", none}};
+    QTemporaryDir dir;
+    QFile script(dir.filePath("zoltctl"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(BashCompletion(DescribeCommands(table)).toUtf8());
+    script.close();
+    QProcess bash;
+    bash.start("bash", {"-c",
+                        "source \"$1\"; COMP_WORDS=(zoltctl --port /dev/nul); COMP_CWORD=2; _zoltctl; "
+                        "printf '%s\\n' \"${COMPREPLY[@]}\"",
+                        "_", script.fileName()});
+    ASSERT_TRUE(bash.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(bash.readAllStandardOutput()), "/dev/null\n");
+
+    const std::vector<Command> clash = {{"a-b", "A.", none}, {"a_b", "B.", none}};
+    EXPECT_THROW(BashCompletion(DescribeCommands(clash)), std::runtime_error);
 }

@@ -301,6 +301,41 @@ TEST_F(CliTest, UsageMistakesExitWithTwoAndEveryCommandHasHelp) {
     EXPECT_EQ(Zoltctl({"diff", Fixture("default-session.ses")}).code, 2);
 }
 
+// Usage mistakes are said in zoltctl's words, with where to look, never the parser's.
+TEST_F(CliTest, UsageMistakesAreSaidInOneLineOfItsOwnWords) {
+    WriteAll(path("cut.ses"), ReadAll(Fixture("default-session.ses")).left(120));
+    const struct {
+        QStringList args;
+        int code;
+        QString err;
+    } cases[] = {
+        {{"library", "search", "--kind"},
+         2,
+         "zoltctl: library search: --kind needs a value (zoltctl library search --help lists the options)\n"},
+        {{"show", "--json=yes", path("cut.ses")},
+         2,
+         "zoltctl: show: --json takes no value (zoltctl show --help lists the options)\n"},
+        {{"--port", "/dev/ttyX"},
+         2,
+         "zoltctl: a command is missing after \"--port /dev/ttyX\" (zoltctl --help lists the commands)\n"},
+        {{"--port", path("no-port"), "request", ""},
+         2,
+         "zoltctl: request: the request is empty (see zoltctl help request)\n"},
+        {{"--port", path("no-port"), "request", " "},
+         2,
+         "zoltctl: request: the request is empty (see zoltctl help request)\n"},
+        {{"show", path("cut.ses")},
+         4,
+         "zoltctl: The file \"" + path("cut.ses") +
+             "\" is not a readable session file: the file ends early at line 5.\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Zoltctl(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString();
+        EXPECT_EQ(r.err, c.err) << c.args.join(' ').toStdString();
+    }
+}
+
 TEST_F(CliTest, TheProgramReportsOnStandardErrorWithItsExitCode) {
     QProcess p;
     p.start(ZOLT_BIN_DIR "/zoltctl", {"check", path("missing.ses")});

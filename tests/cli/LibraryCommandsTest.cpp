@@ -219,3 +219,26 @@ TEST_F(LibraryCommandsTest, HelpListsTheCommand) {
 }
 
 } // namespace
+
+// A program folder named on the command line is made when missing, as the window makes it, and the
+// library goes into it; one that cannot be made is named with the reason. The library commands
+// refuse --port as the other commands refuse options they do not take.
+TEST_F(LibraryCommandsTest, AMissingProgramFolderIsMadeAndPortIsRefused) {
+    const QString made = dir.filePath("new/program");
+    auto r = Zoltctl({"library", "--program-dir", made, "add", tree()});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(made + "/Library.sqlite").isFile());
+    r = Zoltctl({"library", "--program-dir", made, "folders"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QDir::cleanPath(tree()) + "\n");
+
+    r = Zoltctl({"library", "--program-dir", a + "/sub", "folders"});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.err, "zoltctl: library folders: the program folder \"" + a +
+                         "/sub\" cannot be created: Not a directory\n");
+
+    r = Zoltctl({"--port", "/dev/ttyACM0", "library", "--library", db(), "folders"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.startsWith("zoltctl: library folders: unknown option \"--port\""))
+        << r.err.toStdString();
+}

@@ -74,7 +74,8 @@ protected:
         QBuffer in(&input);
         in.open(QIODevice::ReadOnly);
         QStringList argv = QStringList{"zoltctl", "--port", sim.port} + globals;
-        if (args.first() == "store" || args.first() == "send") argv << "--program-dir" << dir.path();
+        if ((args.first() == "store" || args.first() == "send") && !globals.contains("--program-dir"))
+            argv << "--program-dir" << dir.path();
         // Generous waits: a loaded machine may be slow to schedule the simulator, and a try that
         // times out would be sent again. Answers with a known end never wait them out.
         argv << args << "--sleep-get" << sleepGet << "--sleep-send"
@@ -192,6 +193,42 @@ TEST_F(SessionSim, RefusedPattern23IsLoggedAndNothingAfterItIsStored) {
     EXPECT_FALSE(QFile::exists(dir.filePath("ERROR.LOG")));
     EXPECT_EQ(SimCommands().filter(QRegularExpression("^<Patt24-")).size(), 1)
         << "only the first run sent 24";
+}
+
+// A program folder that does not exist yet is made, as the window makes it, and the refused
+// pattern is logged there. One that cannot be made stops the command before anything is sent; an
+// error log that cannot be written stops the run naming what was stored before it.
+TEST_F(SessionSim, AMissingProgramFolderIsMadeOrNothingIsSent) {
+    StartSim({"--fault", "err:^<Patt23-"});
+    const QString file = DistinctFile("s.ses");
+    const QString made = dir.filePath("new/folder");
+    CtlResult r = Ctl({"store", file}, {"--quiet", "--program-dir", made});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(ReadText(made + "/ERROR.LOG").startsWith("ERROR: Pattern23 returned ERR"));
+
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString command : {"store", "send"}) {
+        const int sent = SimCommands().size();
+        QStringList args{command, file};
+        if (command == QLatin1String("send"))
+            args << "--element"
+                 << "pattern:21";
+        r = Ctl(args, {"--quiet", "--program-dir", dir.filePath("plain/sub")});
+        EXPECT_EQ(r.code, 4);
+        EXPECT_EQ(r.err, "zoltctl: " + command + ": the program folder \"" + dir.filePath("plain/sub") +
+                             "\" cannot be created: Not a directory; nothing was sent\n");
+        EXPECT_EQ(SimCommands().size(), sent) << command.toStdString();
+    }
+
+    const QString logIsAFolder = dir.filePath("logfolder");
+    ASSERT_TRUE(QDir().mkpath(logIsAFolder + "/ERROR.LOG"));
+    r = Ctl({"store", file}, {"--quiet", "--program-dir", logIsAFolder});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_TRUE(
+        r.err.contains("; the store run stopped there; stored before it: Presets 1-8; Patterns 21, 22"))
+        << r.err.toStdString();
 }
 
 TEST_F(SessionSim, BufferRunSendsEveryLineAndNoStoreCommand) {
@@ -330,7 +367,7 @@ TEST_F(SessionSim, StoreAndVerifyReadStandardInput) {
     ExpectSameLines(FileLines(state), FileLines(file));
     const CtlResult verified = Ctl({"verify", "-"}, {});
     EXPECT_EQ(verified.code, 0) << verified.err.toStdString();
-    EXPECT_EQ(verified.out, "The device holds - (53 elements)\n");
+    EXPECT_EQ(verified.out, "The device holds standard input (53 elements)\n");
 }
 
 // A signal stops a device command between two exchanges: it says where, and writes nothing partial.

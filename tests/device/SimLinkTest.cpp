@@ -11,7 +11,9 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <ctime>
@@ -57,12 +59,30 @@ TEST_F(SimLink, APortInUseIsBusyWithItsHoldersAndAFileIsNoSerialPort) {
     ASSERT_EQ(holder.open(sim.port), DevicePort::OpenResult::Opened);
     link.ConnectPort();
     EXPECT_FALSE(link.Connected());
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    // zolt-sim keeps its own end open; this test's process is never named.
-    EXPECT_TRUE(
-        dialogs.messages[0].startsWith("ZOLT failed to connect to " + sim.port +
-                                       "\r\nThe port is in use by another program: zolt-sim (process "))
-        << dialogs.messages[0].toStdString();
+    // zolt-sim keeps both ends of its line open: it is the device, not a program to close. This
+    // test's process is never named.
+    EXPECT_EQ(dialogs.messages, QStringList{T::PortBusy(sim.port, QString())});
+
+    holder.close();
+
+    // Another program with the port open is named (it opens the port before the holder does:
+    // an exclusive port lets no other program open it, unless it runs as root).
+    QProcess other;
+    other.start("bash", {"-c", "exec sleep 30 <\"$0\"", sim.port});
+    ASSERT_TRUE(other.waitForStarted());
+    const QString otherName = QStringLiteral("sleep (process %1)").arg(other.processId());
+    // Until the shell has become sleep with the port open.
+    QElapsedTimer waited;
+    waited.start();
+    while (SerialDevicePort::HolderOf(sim.port) != otherName && waited.elapsed() < 5000)
+        QThread::msleep(20);
+    ASSERT_EQ(SerialDevicePort::HolderOf(sim.port), otherName);
+    ASSERT_EQ(holder.open(sim.port), DevicePort::OpenResult::Opened);
+    dialogs.messages.clear();
+    link.ConnectPort();
+    EXPECT_EQ(dialogs.messages, QStringList{T::PortBusy(sim.port, otherName)});
+    other.kill();
+    other.waitForFinished();
     holder.close();
 
     QTemporaryDir dir;
@@ -73,6 +93,59 @@ TEST_F(SimLink, APortInUseIsBusyWithItsHoldersAndAFileIsNoSerialPort) {
         EXPECT_FALSE(link.Connected());
         EXPECT_EQ(dialogs.messages, QStringList{T::NotASerialPort(path)});
     }
+}
+
+// What the simulator cannot use it refuses at start, in its own words, with exit code 2; nothing is
+// served (no PORT line).
+TEST_F(SimLink, TheSimulatorRefusesWhatItCannotUseWithExitTwo) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("memory.ses");
+    const QString help = " (zolt-sim --help lists the options)";
+    const struct {
+        QStringList args;
+        QString err;
+    } cases[] = {
+        {{"--bogus"}, "unknown option \"--bogus\"" + help},
+        {{"--baud"}, "--baud needs a value" + help},
+        {{"--baud", "fast"}, "--baud needs a number"},
+        {{"stray"}, "unexpected argument \"stray\"" + help},
+        {{"--session", missing},
+         "--session " + missing + ": no such file (zoltctl new -o " + missing +
+             " writes the default session)"},
+        {{"--session", dir.path()}, "--session " + dir.path() + ": it is a folder"},
+        {{"--state", dir.filePath("no/such/state.ses")}, "--state: "},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        p.start(ZOLT_SIM_PATH, c.args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 2) << c.args.join(' ').toStdString();
+        EXPECT_EQ(p.readAllStandardOutput(), "") << c.args.join(' ').toStdString();
+        EXPECT_TRUE(err.startsWith("zolt-sim: " + c.err)) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    }
+
+    QProcess help2;
+    help2.start(ZOLT_SIM_PATH, {"--help"});
+    ASSERT_TRUE(help2.waitForFinished(30000));
+    const QString text = QString::fromUtf8(help2.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Default: 128000.")) << text.toStdString();
+    EXPECT_FALSE(text.contains("help-all")) << text.toStdString();
+    QProcess all;
+    all.start(ZOLT_SIM_PATH, {"--help-all"});
+    ASSERT_TRUE(all.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(all.readAllStandardOutput()), text) << "none of Qt's own options";
+}
+
+// A device that keeps its memory in the file it starts from starts from the default memory the first
+// time, and writes the file.
+TEST_F(SimLink, AStateFileTheSessionNamesIsMadeOnTheFirstStart) {
+    QTemporaryDir dir;
+    const QString memory = dir.filePath("memory.ses");
+    startSim({"--state", memory, "--session", memory});
+    TSession written;
+    EXPECT_TRUE(LoadSessionFile(memory, written).ok);
 }
 
 TEST_F(SimLink, AZoltIsIdentifiedWithItsVersionAndSerialTextsOverTheRealPort) {

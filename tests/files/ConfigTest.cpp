@@ -244,7 +244,8 @@ TEST_F(ConfigTest, ABadFileGivesTheDefaultsAndOneMessage) {
     EXPECT_TRUE(
         out.message.startsWith("The settings file \"" + ConfigPath(programDir()) + "\" could not be read"))
         << out.message.toStdString();
-    EXPECT_TRUE(out.message.contains("not well-formed XML"));
+    EXPECT_TRUE(out.message.contains("it cannot be read: the file ends early at line 4"))
+        << out.message.toStdString();
 }
 
 TEST_F(ConfigTest, NumbersThatAreNotNumbersKeepTheirDefaults) {

@@ -313,13 +313,22 @@ TEST_F(SessionFileTest, AnIncompleteGroupKeepsWhatWasReadAndSaysSoOnce) {
 }
 
 TEST_F(SessionFileTest, AFileThatIsNotXmlLeavesTheSessionUnchanged) {
-    const QByteArray cases[] = {
-        DefaultFileBytes().left(2000),
-        DefaultFileWith("</Preset_2>", "</Preset_9>"),
-        DefaultFileWith("&lt;", "&lt"),
-        QByteArray("\0\1\2binary", 9),
+    const QByteArray cut = DefaultFileBytes().left(2000);
+    const auto lineOf = [](const QByteArray& bytes, qsizetype at) { return bytes.left(at).count('\n') + 1; };
+    const qsizetype renamed = DefaultFileBytes().indexOf("</Preset_2>");
+    // In the program's own words, with where: never the XML reader's ("Premature end of document").
+    const struct {
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        {cut, QStringLiteral("the file ends early at line %1").arg(lineOf(cut, cut.size()))},
+        {DefaultFileWith("</Preset_2>", "</Preset_9>"),
+         QStringLiteral("the text is not well-formed XML at line %1, column ")
+             .arg(lineOf(DefaultFileBytes(), renamed))},
+        {DefaultFileWith("&lt;", "&lt"), "the text is not well-formed XML at line "},
+        {QByteArray("\0\1\2binary", 9), "the text is not well-formed XML at line 1, column "},
     };
-    for (const QByteArray& bytes : cases) {
+    for (const auto& [bytes, reason] : cases) {
         WriteAll(path("bad.ses"), bytes);
         TSession s;
         for (TElement* e : s.Elements())
@@ -328,9 +337,10 @@ TEST_F(SessionFileTest, AFileThatIsNotXmlLeavesTheSessionUnchanged) {
         ScriptedDialogs d;
         const LoadOutcome out = LoadSessionFile(path("bad.ses"), s, &d);
         EXPECT_FALSE(out.ok);
-        EXPECT_TRUE(
-            out.error.startsWith("The file \"" + path("bad.ses") + "\" is not a readable session file: "))
+        EXPECT_TRUE(out.error.startsWith("The file \"" + path("bad.ses") +
+                                         "\" is not a readable session file: " + reason))
             << out.error.toStdString();
+        EXPECT_TRUE(out.error.endsWith('.')) << out.error.toStdString();
         EXPECT_EQ(Contents(s), before);
         EXPECT_TRUE(d.messages.isEmpty());
     }

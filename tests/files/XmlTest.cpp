@@ -77,7 +77,13 @@ TEST(Xml, RefusesWhatIsNotWellFormed) {
         const XmlReadResult read = ReadXml(QByteArray(c));
         EXPECT_FALSE(read.root) << c;
         EXPECT_FALSE(read.error.isEmpty()) << c;
+        // In the program's words, never the XML reader's.
+        EXPECT_TRUE(read.where().startsWith("the text is not well-formed XML at line ") ||
+                    read.where().startsWith("the file ends early at line ") ||
+                    read.where().startsWith("unknown entity reference at line "))
+            << c << ": " << read.where().toStdString();
     }
+    EXPECT_EQ(ReadXml(QByteArray("<R>\n<A>\n")).where(), "the file ends early at line 3");
 }
 
 TEST(Xml, RefusesADocumentTypeBeforeExpandingOrFetchingItsEntities) {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks an installed tree: what it holds and that the installed programs run from it.
-#   check_installed.sh ROOT VERSION
+#   check_installed.sh ROOT VERSION PREFIX [package]
 # ROOT is the installation prefix as it lies on disk (a temporary prefix, or usr/ of an unpacked
-# package). Prints one line per fault and exits 1 if there was any.
+# package); PREFIX the one it was installed for (ROOT itself, or /usr). Only the package holds the
+# Debian files (copyright, changelog, lintian overrides). Prints one line per fault and exits 1 if
+# there was any.
 set -uo pipefail
-root=$1 version=$2
+root=$1 version=$2 prefix=$3 package=${4:-}
 faults=0
 fault() { echo "FAULT: $*"; faults=$((faults + 1)); }
 has() { [ -s "$root/$1" ] || fault "missing: $1"; }
@@ -18,9 +20,21 @@ has "share/doc/zolt-librarian/ZOLT LIbrary.pdf"
 has "share/doc/zolt-librarian/user-guide.md.gz"
 has "share/doc/zolt-librarian/README.md.gz"
 has "share/doc/zolt-librarian/CHANGELOG.md.gz"
-has "share/doc/zolt-librarian/changelog.gz"
-has "share/doc/zolt-librarian/copyright"
-has "share/doc/zolt-librarian/LICENSE"
+# The package's copyright file holds the license; a plain install has the license file.
+debian_files=("share/doc/zolt-librarian/changelog.gz" "share/doc/zolt-librarian/copyright"
+  "share/lintian/overrides/zolt-librarian" "share/doc-base/zolt-librarian-guide")
+if [ -n "$package" ]; then
+  [ -e "$root/share/doc/zolt-librarian/LICENSE" ] && fault "the package holds LICENSE beside its copyright file"
+else
+  has "share/doc/zolt-librarian/LICENSE"
+fi
+for f in "${debian_files[@]}"; do
+  if [ -n "$package" ]; then
+    has "$f"
+  elif [ -e "$root/$f" ]; then
+    fault "a plain install holds the Debian package's $f"
+  fi
+done
 for page in zolt-librarian zoltctl zolt-sim; do
   has "share/man/man1/$page.1.gz"
   gzip -t "$root/share/man/man1/$page.1.gz" 2>/dev/null || fault "share/man/man1/$page.1.gz is not compressed"
@@ -44,6 +58,11 @@ for page in zolt-librarian zoltctl zolt-sim; do
 done
 for page in zolt-librarian zoltctl; do
   zcat "$root/share/man/man1/$page.1.gz" | grep -q -- '\\-\\-program\\-dir' || fault "$page.1 does not list the options"
+done
+# The man page names the installed files where this installation has them.
+files=$(zcat "$root/share/man/man1/zolt-librarian.1.gz" | sed -n '/^\.SH FILES/,/^\.SH KEYS/p')
+for f in "$prefix/share/zolt-librarian/Sessions/Default.ses" "$prefix/share/doc/zolt-librarian/ZOLT LIbrary.pdf"; do
+  grep -qxF ".I $f" <<<"$files" || fault "zolt-librarian.1's FILES does not name $f: $files"
 done
 
 # The bash completion completes the commands.

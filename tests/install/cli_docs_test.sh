@@ -66,6 +66,50 @@ same "completion of 'zoltctl --port P fe'" "fetch" "$(offers --port /dev/ttyACM0
 same "completion of 'zoltctl help '" "$sorted" "$(offers help "")"
 same "completion of 'zoltctl store --only '" "$(printf '%s\n' patterns presets rhythms sequences)" \
   "$(offers store --only "")"
+# Values: ports (the system's list and device files), library files and folders, session files, the
+# values a command offers, after every spelling of the option.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/bin" "$scratch/d/sub" "$scratch/d/subway"
+touch "$scratch/d/a.sqlite" "$scratch/d/b.ses" "$scratch/d/x.ses" "$scratch/d/zolt"
+printf '#!/bin/sh\n[ "$1" = ports ] && echo /dev/ttyFAKE0\n' >"$scratch/bin/zoltctl"
+chmod +x "$scratch/bin/zoltctl"
+d=$scratch/d
+fake_ports() { PATH="$scratch/bin:$PATH" offers "$@"; }
+same "unique function names" "" "$(grep -oE '^[A-Za-z0-9_]+\(\)' "$completion" | sort | uniq -d)"
+same "completion of 'zoltctl --port ' (the system's ports)" "/dev/ttyFAKE0" "$(fake_ports --port "" | grep -xF /dev/ttyFAKE0)"
+same "completion of 'zoltctl --port D/zo'" "$d/zolt" "$(offers --port "$d/zo")"
+same "completion of 'zoltctl identify --port='" "/dev/ttyFAKE0" "$(fake_ports identify --port= | grep -xF /dev/ttyFAKE0)"
+same "completion of 'zoltctl --library D/'" "$(printf '%s\n' "$d/a.sqlite" "$d/sub" "$d/subway")" "$(offers --library "$d/")"
+same "completion of 'zoltctl library --library D/'" "$(printf '%s\n' "$d/a.sqlite" "$d/sub" "$d/subway")" \
+  "$(offers library --library "$d/")"
+same "completion of 'zoltctl library add D/'" "$(printf '%s\n' "$d/sub" "$d/subway")" "$(offers library add "$d/")"
+same "completion of 'zoltctl library add D/sub D/'" "$(printf '%s\n' "$d/sub" "$d/subway")" \
+  "$(offers library add "$d/sub" "$d/")"
+same "completion of 'zoltctl library same D/'" "$(printf '%s\n' "$d/b.ses" "$d/sub" "$d/subway" "$d/x.ses")" \
+  "$(offers library same "$d/")"
+same "completion of 'zoltctl library same F '" "$(printf '%s\n' pattern: preset: rhythm: sequence:)" \
+  "$(offers library same "$d/b.ses" "")"
+same "completion of 'zoltctl library search --kind '" "$(printf '%s\n' pattern preset rhythm sequence)" \
+  "$(offers library search --kind "")"
+same "completion of 'zoltctl library duplicates --kind=p'" "$(printf '%s\n' pattern preset)" \
+  "$(offers library duplicates --kind=p)"
+keys=$("$ctl" scales --key X 2>&1 | grep -oE '"[^"]+"' | tr -d '"' | grep -iE '^d' | sort)
+same "completion of 'zoltctl scales --key d'" "$keys" "$(offers scales --key d)"
+sharp=$("$ctl" scales --sharp --key X 2>&1 | grep -oE '"[^"]+"' | tr -d '"' | grep -iE '^c' | sort)
+same "completion of 'zoltctl scales --sharp --key c'" "$sharp" "$(offers scales --sharp --key c)"
+scale=$("$ctl" scales --scale X 2>&1 | grep -oE '"[^"]+"' | tr -d '"' | grep -i ' ' | head -n 1)
+[ -n "$scale" ] || fault "no scale name with a blank in zoltctl scales' refusal"
+same "completion of 'zoltctl scales --scale ${scale% *}'" "$(printf '%q' "$scale")" \
+  "$(offers scales --scale "${scale% *}\\ ${scale##* }" | grep -F "$(printf '%q' "$scale")")"
+for spelling in "-o|$d/x" "--output|$d/x" "--output=$d/x"; do
+  same "completion of 'zoltctl new ${spelling/|/ }'" "$d/x.ses" "$(IFS='|'; offers new $spelling)"
+done
+same "completion of 'zoltctl new --output = D/x' (bash splits at =)" "$d/x.ses" "$(offers new --output = "$d/x")"
+same "completion of 'zoltctl diff D/b.ses D/'" "$(printf '%s\n' "$d/b.ses" "$d/sub" "$d/subway" "$d/x.ses")" \
+  "$(offers diff "$d/b.ses" "$d/")"
+same "completion of 'zoltctl store --program-dir D/s'" "$(printf '%s\n' "$d/sub" "$d/subway")" \
+  "$(offers store --program-dir "$d/s")"
 same "global options after 'zoltctl -'" "$("$ctl" --help | sed -n '/^Global options/,/^$/p' | grep -E '^  -' |
   sed -E 's/^  //; s/  .*//; s/ [A-Z]+$//; s/, /\n/g' | sort)" "$(offers -)"
 

@@ -89,7 +89,7 @@ add 'zoltctl library folders' 0 '[ "$(grep -c /ZOLT/ out)" = 2 ]'
 add 'zoltctl library remove ~/ZOLT/shared' 0 \
   '[ "$(zoltctl --library "$ZLIB" library folders)" = "$HOME/ZOLT/backups" ]'
 # Blocks that are scripts run whole; named by their first zoltctl line.
-add 'zoltctl --port /dev/ttyACM0 --quiet fetch --identify -o "$new" --yes' 0 \
+add 'zoltctl --port /dev/ttyACM0 --quiet fetch --identify -o "$new"' 0 \
   'ls "$HOME"/ZOLT/backups/zolt-*.ses >/dev/null'
 add 'zoltctl --port /dev/ttyACM0 store Gig.ses &&' 0 'grep -q "^The device holds Gig.ses" out'
 seen=()
@@ -146,4 +146,12 @@ rm -rf "$HOME/ZOLT"
 got=$?
 [ "$got" -eq 3 ] || fault "the backup script with an incomplete fetch exited $got, not 3: $(cat err)"
 ls "$HOME"/ZOLT/backups/zolt-*.ses >/dev/null 2>&1 && fault "the backup script kept an incomplete backup"
+# Run twice a day it keeps one file for the day and leaves nothing else (no backup of a replaced one).
+rm -rf "$HOME/ZOLT"
+for _ in 1 2; do
+  ( zoltctl() { device_zoltctl "$@"; }; eval "${script//\/dev\/ttyACM0/$work/port-good}" ) >out 2>err ||
+    fault "the backup script failed: $(cat err)"
+done
+left=$(cd "$HOME/ZOLT/backups" && ls -A)
+[ "$left" = "zolt-$(date +%Y-%m-%d).ses" ] || fault "the backup script run twice left: $(echo $left)"
 exit $((faults > 0))

@@ -6,4 +6,4 @@ here=$(dirname "$0")
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$1" --prefix "$prefix" >/dev/null
-"$here/check_installed.sh" "$prefix" "$2"
+"$here/check_installed.sh" "$prefix" "$2" "$prefix"

@@ -16,6 +16,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6; do
   grep -q "$lib" <<<"$depends" || { echo "FAULT: the package does not depend on $lib ($depends)"; fail=1; }
 done
+# Each package once: the libraries from dpkg-shlibdeps, by hand only what they cannot see.
+dups=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *//; s/[ (].*//' | sort | uniq -d)
+[ -z "$dups" ] || { echo "FAULT: Depends names $(echo $dups) more than once ($depends)"; fail=1; }
+grep -q "libqt6sql6-sqlite" <<<"$depends" || { echo "FAULT: the package does not depend on the SQLite driver"; fail=1; }
 # Every Qt library the programs link is one the package depends on.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -26,6 +30,6 @@ for p in zolt-librarian zoltctl zolt-sim; do
     grep -q "$pkg" <<<"$depends" || { echo "FAULT: $p links $so, the package does not depend on $pkg"; fail=1; }
   done
 done
-"$here/check_installed.sh" "$scratch/usr" "$version" || fail=1
+"$here/check_installed.sh" "$scratch/usr" "$version" /usr package || fail=1
 [ $fail -eq 0 ] && echo "package ok: $(basename "$deb")"
 exit $fail

@@ -2,9 +2,10 @@
 # The help document is made from the user guide: it holds every word of the guide in the guide's
 # order, down to its last paragraph, every picture the guide shows, and no page of it ends with a
 # heading (a heading goes over to the next page with the text under it).
-#   pdf_test.sh GUIDE.md DOCUMENT.pdf
+# Every page's foot names the version.
+#   pdf_test.sh GUIDE.md DOCUMENT.pdf VERSION
 set -euo pipefail
-guide=$1 pdf=$2
+guide=$1 pdf=$2 version=$3
 [ -s "$pdf" ] || { echo "FAULT: no help document at $pdf"; exit 1; }
 fail=0
 
@@ -15,7 +16,7 @@ fail=0
 pdf_text() {
   pdftotext -enc UTF-8 "$1" "$pdf" - |
     sed 's/\xef\xac\x80/ff/g; s/\xef\xac\x81/fi/g; s/\xef\xac\x82/fl/g; s/\xef\xac\x83/ffi/g; s/\xef\xac\x84/ffl/g' |
-    sed -E 's/ZOLT Library user guide +- +[0-9]+ \/ [0-9]+//; s/^ +//; s/ +$//; s/  +/ /g'
+    sed -E 's/ZOLT Library user guide +[0-9.]+ +- +[0-9]+ \/ [0-9]+//; s/^ +//; s/ +$//; s/  +/ /g'
 }
 # One word (run of letters and digits) a line.
 words() { tr -c 'A-Za-z0-9\n' ' ' | tr -s ' ' '\n' | grep -v '^$' || true; }
@@ -58,6 +59,10 @@ done <<<"$headings"
 ending=$(awk 'NF { if (gap) paragraph = ""; gap = 0; paragraph = paragraph $0 " "; next } { gap = 1 } END { print paragraph }' "$guide" | tr -d '`')
 grep -qF -- "$(tr -d ' ' <<<"$ending")" <<<"$(tr -d ' \n' <<<"$text")" ||
   { echo "FAULT: the document ends before the guide's last paragraph: $ending"; fail=1; }
+
+feet=$(pdftotext -enc UTF-8 -layout "$pdf" - | grep -cE "ZOLT Library user guide ${version//./\\.} +- +[0-9]+ / [0-9]+" || true)
+pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
+[ "$feet" = "$pages" ] || { echo "FAULT: $feet of the $pages pages name the version $version at their foot"; fail=1; }
 
 pictures=$(grep -c '^!\[' "$guide")
 images=$(pdfimages -list "$pdf" | tail -n +3 | grep -c ' image ' || true)

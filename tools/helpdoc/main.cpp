@@ -4,6 +4,7 @@
 // (QT_QPA_PLATFORM=offscreen); the build runs it so that the document always matches the guide.
 
 #include <QAbstractTextDocumentLayout>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QTextImageFormat>
 #include <QTextLayout>
 #include <QUrl>
+#include <QUuid>
 
 #include <cmath>
 #include <cstdio>
@@ -37,6 +39,51 @@ constexpr qreal PageEdge = 0.5;
 int Fail(const QString& text) {
     std::fprintf(stderr, "zolt-helpdoc: %s\n", qPrintable(text));
     return 1;
+}
+
+// When the document was made: the sources' date when the build gives one (SOURCE_DATE_EPOCH, as
+// reproducible builds do), else now. The same sources then make the same bytes.
+QDateTime MadeAt() {
+    bool ok = false;
+    const qint64 epoch = qEnvironmentVariable("SOURCE_DATE_EPOCH").toLongLong(&ok);
+    return ok ? QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC) : QDateTime::currentDateTimeUtc();
+}
+
+// The document's XMP metadata, written here rather than by the PDF writer, which would stamp it with
+// the time of the run and a random document id. The id is made from the document's title and text.
+QByteArray XmpMetadata(const QString& title, const QDateTime& made, const QByteArray& text) {
+    const QString date = made.toString(Qt::ISODate);
+    const QString id = QUuid::createUuidV5(QUuid(), text).toString(QUuid::WithoutBraces);
+    return QStringLiteral(
+               "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+               " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+               "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
+               "    xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+               "xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\"\n"
+               "    xmp:CreatorTool=\"zolt-helpdoc\" xmp:CreateDate=\"%1\" xmp:ModifyDate=\"%1\"\n"
+               "    xmp:MetadataDate=\"%1\" xmpMM:DocumentID=\"uuid:%2\">\n"
+               "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%3</rdf:li></rdf:Alt></dc:title>\n"
+               "  </rdf:Description>\n"
+               " </rdf:RDF>\n"
+               "</x:xmpmeta>\n"
+               "<?xpacket end='w'?>")
+        .arg(date, id, title.toHtmlEscaped())
+        .toUtf8();
+}
+
+// The PDF writer dates the document information with the time of the run; the date of made goes in
+// its place. Only the digits change, so every offset in the file stays right.
+bool SetCreationDate(const QString& path, const QDateTime& made) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return false;
+    QByteArray bytes = file.readAll();
+    const QByteArray key = "/CreationDate (D:";
+    const qsizetype at = bytes.indexOf(key);
+    if (at < 0) return true;
+    const QByteArray digits = made.toUTC().toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
+    bytes.replace(at + key.size(), digits.size(), digits);
+    return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 // Loads every picture the guide names, fits it to the text width and hands it to the document.
@@ -183,8 +230,11 @@ int main(int argc, char** argv) {
     writer.setResolution(300);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(18, 16, 18, 12), QPageLayout::Millimeter);
-    writer.setTitle(QStringLiteral("ZOLT Library user guide"));
+    const QString title = QStringLiteral("ZOLT Library user guide");
+    const QDateTime made = MadeAt();
+    writer.setTitle(title);
     writer.setCreator(QStringLiteral("zolt-helpdoc"));
+    writer.setDocumentXmpMetadata(XmpMetadata(title, made, markdown.toUtf8()));
 
     const qreal scale = writer.resolution() / LayoutDpi;
     const qreal pageHeight = std::floor((writer.height() / scale - FooterHeight) * LayoutGrid) / LayoutGrid;
@@ -217,10 +267,12 @@ int main(int argc, char** argv) {
         p.scale(scale, scale);
         p.setFont(footer);
         p.setPen(QColor(0x60, 0x60, 0x60));
-        p.drawText(QRectF(0, page.height(), page.width(), FooterHeight), Qt::AlignRight | Qt::AlignBottom,
-                   QStringLiteral("ZOLT Library user guide  -  %1 / %2").arg(i + 1).arg(pages));
+        p.drawText(
+            QRectF(0, page.height(), page.width(), FooterHeight), Qt::AlignRight | Qt::AlignBottom,
+            QStringLiteral("ZOLT Library user guide " ZOLT_VERSION "  -  %1 / %2").arg(i + 1).arg(pages));
         p.restore();
     }
-    if (!p.end()) return Fail(pdfPath + QStringLiteral(": cannot be written"));
+    if (!p.end() || !SetCreationDate(pdfPath, made))
+        return Fail(pdfPath + QStringLiteral(": cannot be written"));
     return 0;
 }

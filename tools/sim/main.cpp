@@ -2,12 +2,15 @@
 // answers every command the librarian sends until SIGTERM or SIGINT. See --help.
 
 #include "SimDevice.h"
+#include "files/CommandLine.h"
+#include "files/FileAccess.h"
 #include "files/SessionFile.h"
 #include "files/TimeStamp.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -268,8 +271,9 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "A simulated ZOLT on a pseudo-terminal. Prints \"PORT <path>\" first, then serves until SIGTERM or "
-        "SIGINT.");
-    parser.addHelpOption();
+        "SIGINT.\nExit codes: 0 stopped by a signal, 2 a wrong option or value, or a file it cannot use.");
+    const QList<QCommandLineOption> helpOptions = HelpOptions();
+    parser.addOptions(helpOptions);
     parser.addOption(QCommandLineOption({QStringLiteral("V"), QStringLiteral("version")},
                                         QStringLiteral("Print the version and exit.")));
     const QCommandLineOption link("link", "Also make PATH a symbolic link to the port.", "PATH");
@@ -277,7 +281,7 @@ int main(int argc, char** argv) {
                                   "128000");
     const QCommandLineOption latency("latency-ms", "Time before each answer.", "N", "2");
     const QCommandLineOption eol("eol", "Line end of answers: crlf, lf or cr.", "EOL", "crlf");
-    const QCommandLineOption chunk("chunk", "Send answers in pieces of N bytes.", "N", "0");
+    const QCommandLineOption chunk("chunk", "Send answers in pieces of N bytes (0: pieces of 16).", "N", "0");
     const QCommandLineOption chunkGap("chunk-gap-ms", "Gap between pieces.", "M", "0");
     const QCommandLineOption identity(
         "identity", "What answers the version request: zolt, briq, other, silent.", "KIND", "zolt");
@@ -290,25 +294,36 @@ int main(int argc, char** argv) {
                                    "late:REGEX:MS[:COUNT], wrong:REGEX:COMMAND[:COUNT], cut:REGEX:BYTES, "
                                    "hangup-after:N, flood-after:N or trickle-after:N:MS. Repeatable.",
                                    "RULE");
-    const QCommandLineOption session("session", "Start with the memory held in this session file.",
+    const QCommandLineOption session("session",
+                                     "Start with the memory held in this session file (without it, or "
+                                     "when it does not exist yet and --state names it too: the default "
+                                     "session).",
                                      "FILE.ses");
     const QCommandLineOption state(
-        "state", "Write the memory to this session file after every store and at exit.", "FILE.ses");
+        "state", "Write the memory to this session file at start, after every store and at exit.",
+        "FILE.ses");
     const QCommandLineOption pending(
         "pending", "Bytes already waiting on the line when a program first opens the port (\\r, \\n, \\xHH).",
         "TEXT");
     const QCommandLineOption logFile("log", "Log every command (\"> \") and answer line (\"< \").", "FILE");
-    parser.addOptions({session, state, link, baud, latency, eol, chunk, chunkGap, identity, serial,
-                       serialLine, versionLine, fault, pending, logFile});
-    // Qt names the program by the path it was started with; the help names it as one types it.
-    if (parser.parse(app.arguments()) && parser.isSet(QStringLiteral("help"))) {
+    QList<QCommandLineOption> options{session,    state,       link,     baud,     latency,
+                                      eol,        chunk,       chunkGap, identity, serial,
+                                      serialLine, versionLine, fault,    pending,  logFile};
+    ShowDefaults(options);
+    parser.addOptions(options);
+    if (!parser.parse(app.arguments()))
+        Fail(CommandLineError(parser) + " (zolt-sim --help lists the options)");
+    if (parser.isSet(helpOptions[0]) || parser.isSet(helpOptions[1])) {
+        // Qt names the program by the path it was started with; the help names it as one types it.
         QString text = parser.helpText();
         const QString started = app.arguments().constFirst();
         text.replace(text.indexOf(started), started.size(), QStringLiteral("zolt-sim"));
         std::fputs(qPrintable(text), stdout);
         return 0;
     }
-    parser.process(app);
+    if (!parser.positionalArguments().isEmpty())
+        Fail("unexpected argument \"" + parser.positionalArguments().constFirst() +
+             "\" (zolt-sim --help lists the options)");
 
     SimDevice device;
     Options o;
@@ -375,34 +390,45 @@ int main(int argc, char** argv) {
         if (!o.log) Fail("cannot write the log " + parser.value(logFile) + ": " + std::strerror(errno));
     }
 
+    const QString statePath = parser.value(state);
     if (parser.isSet(session)) {
         const QString path = parser.value(session);
-        QString readError;
-        const int check = CheckXMLFile(path, &readError);
-        if (check != 0 || !readError.isEmpty())
-            Fail("cannot use " + path + " as the memory: " +
-                 (readError.isEmpty() ? "not a session file (check result " + QString::number(check) + ")"
-                                      : readError));
-        const LoadOutcome loaded = LoadSessionFile(path, device.memory);
-        if (!loaded.ok) Fail("cannot read " + path + ": " + loaded.error);
-        for (const QString& m : loaded.messages)
-            std::fprintf(stderr, "zolt-sim: %s\n", qPrintable(QString(m).replace("\r\n", " ")));
-        device.memory.SetNames();
-        device.ResetBuffers();
+        // A device whose state is kept in the file it starts from: the first run has none yet.
+        const bool fresh = !QFileInfo::exists(path) && path == statePath;
+        if (!fresh) {
+            if (!QFileInfo::exists(path))
+                Fail("--session " + path + ": no such file (zoltctl new -o " + path +
+                     " writes the default session)");
+            QFile file;
+            if (const auto why = OpenInput(file, path)) Fail("--session " + path + ": " + *why);
+            file.close();
+            if (const int line = CheckXMLFile(path); line != 0)
+                Fail("--session " + path + ": not a session file (its line " + QString::number(line) +
+                     " is not what a session file holds there)");
+            const LoadOutcome loaded = LoadSessionFile(path, device.memory);
+            if (!loaded.ok) Fail("--session " + path + ": " + loaded.error);
+            for (const QString& m : loaded.messages)
+                std::fprintf(stderr, "zolt-sim: %s\n", qPrintable(QString(m).replace("\r\n", " ")));
+            device.memory.SetNames();
+            device.ResetBuffers();
+        }
     }
-    const QString statePath = parser.value(state);
     // The device keeps no names: its memory is written with the standard ones, lines as the device holds
-    // them.
+    // them. A state that cannot be written at start is refused then: the device would lose it.
+    bool started = false;
     const auto writeState = [&] {
         if (statePath.isEmpty()) return;
         const DeviceIdentity identity{QString::fromStdString(device.versionLine),
                                       "The ZOLT serial# = " + QString::fromStdString(device.serial)};
-        if (auto error = WriteSessionFile(statePath, device.memory, identity))
+        if (auto error = WriteSessionFile(statePath, device.memory, identity)) {
+            if (!started) Fail("--state: " + *error);
             std::fprintf(stderr, "zolt-sim: cannot write the state %s: %s\n", qPrintable(statePath),
                          qPrintable(*error));
+        }
     };
     device.onStored = writeState;
     writeState();
+    started = true;
 
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
