@@ -185,7 +185,7 @@ QWidget* EditPage::Build() {
     m_page->TakeOffer = [this](QObject* source) { return TakeOffer ? TakeOffer(source) : std::nullopt; };
 
     // The buttons of the page, each with the command it gives.
-    auto button = [this](const char* name) { return m_page->button(QString::fromLatin1(name)); };
+    auto button = [this](const char* name) { return m_page->commandButton(QString::fromLatin1(name)); };
     connect(button("bEditOpenZOLTFile"), &QAbstractButton::clicked, this,
             [this] { m_files.bOpenZOLTSessionClick(); });
     connect(button("bEditSaveZOLTSession"), &QAbstractButton::clicked, this,
@@ -199,7 +199,7 @@ QWidget* EditPage::Build() {
     send->setEnabled(m_doc.LastFileLabels().has_value());
     connect(&m_doc, &SessionDocument::fileLoaded, send, [send] { send->setEnabled(true); });
     for (const QString& name : at::StoreButtonNames) {
-        QAbstractButton* store = m_page->button(name);
+        QAbstractButton* store = m_page->commandButton(name);
         connect(store, &QAbstractButton::clicked, this, [this, name] { m_device.bStoreClick(name); });
     }
     connect(m_page, &EditSessionPage::sendElementRequested, this,
@@ -308,7 +308,7 @@ void EditPage::ShowShift(bool shift) {
     if (!m_page) return;
     const QStringList& captions = shift ? at::StoreBufferCaptions : at::StoreNormalCaptions;
     for (int i = 0; i < at::StoreButtonNames.size(); ++i)
-        if (QAbstractButton* b = m_page->button(at::StoreButtonNames[i])) b->setText(captions[i]);
+        if (QAbstractButton* b = m_page->commandButton(at::StoreButtonNames[i])) b->setText(captions[i]);
 }
 
 void EditPage::Leave() {

@@ -7,6 +7,7 @@
 #include "model/Session.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -92,8 +93,8 @@ private:
     Dialogs& m_dialogs;
     std::unique_ptr<Editors> m_editors;
     LazyPage* m_holder = nullptr;
-    EditSessionPage* m_page = nullptr;
-    std::optional<bool> m_shift; // unset until a key changed the store buttons' captions
+    QPointer<EditSessionPage> m_page; // made by the holder when first shown, owned by it
+    std::optional<bool> m_shift;      // unset until a key changed the store buttons' captions
 };
 
 } // namespace zolt

@@ -17,11 +17,12 @@ const std::vector<HelpGroup>& HelpChartTable() {
     static const std::vector<HelpGroup> table = {
         {"Keys, on every page",
          {
-             {"F1 key", "Show this chart; F1 in the chart hides it again", "", "", "", "", ""},
+             {"F1 key", "Show this chart while held; releasing it hides it", "", "", "", "", ""},
              {"F2 key", "Open the user guide \"ZOLT LIbrary.pdf\"", "", "", "", "", ""},
              {"Z key", "Undo the last change to the session", "Hold", "", "", "", ""},
              {"Z key", "Redo what was undone", "Hold", "Hold", "", "", ""},
              {"Y key", "Redo what was undone", "Hold", "", "", "", ""},
+             {"Q key", "Close the window (asks about unsaved work)", "Hold", "", "", "", ""},
          }},
         {"Element boxes",
          {
@@ -54,9 +55,8 @@ const std::vector<HelpGroup>& HelpChartTable() {
          }},
         {"Random",
          {
-             {"Min and Max values", "Set the random limits (also the wheel)", "Jump", "Reset", "", "Increase",
-              "Decrease"},
-             {"Min and Max captions", "Reset the limit", "", "", "", "Click", ""},
+             {"Min and Max values", "Random limits (wheel too); caption: reset", "Jump", "Reset", "",
+              "Increase", "Decrease"},
              {"Randomise", "Random values between the limits", "", "", "", "Click", ""},
          }},
         {"Transform",

@@ -131,7 +131,9 @@ TfMain::TfMain(Dialogs& dialogs, StartOptions options, QWidget* parent)
 TfMain::~TfMain() {
     qApp->removeEventFilter(this);
     m_device->Shutdown();
-    // The pages go first, while the objects they show still exist.
+    // The pages go first, while the objects they show still exist; the edit page before its controls.
+    delete m_pages.Library;
+    delete m_pages.Edit;
     delete m_scroll;
     m_scroll = nullptr;
 }
@@ -190,6 +192,8 @@ void TfMain::BuildPages() {
 }
 
 void TfMain::pcMainChange(int index) {
+    // A page is built before it is first shown (also where the window is not on a screen).
+    if (auto* page = dynamic_cast<LazyPage*>(m_pcMain->widget(index))) page->content();
     if (index == LibraryPageIndex) m_pages.Library->Shown();
     // Leaving the edit page: the editors and every other page work on a device element again.
     if (m_mainPage == EditPageIndex && index != EditPageIndex) m_pages.Edit->Leave();
@@ -311,6 +315,10 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
                         return true;
                     }
                     const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+                    if (ke->key() == Qt::Key_Q && mods == Qt::ControlModifier) {
+                        close(); // as the close button does, asking about unsaved work
+                        return true;
+                    }
                     if ((ke->key() == Qt::Key_Z && mods == Qt::ControlModifier)) {
                         UndoClick();
                         return true;

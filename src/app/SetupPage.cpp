@@ -111,8 +111,8 @@ QWidget* SetupPage::BuildSettingsPage() {
     y += 14;
     for (QLabel* l : {m_randomLine, m_extraLine})
         l->setStyleSheet(QStringLiteral("color: #008000;"));
-    checkBox(page, QStringLiteral("cbSelectAdj"), at::CbSelectAdj, QString(), true,
-             x + shiftSend->width() + 24, chainY);
+    boxes[QStringLiteral("cbSelectAdj")] = checkBox(page, QStringLiteral("cbSelectAdj"), at::CbSelectAdj,
+                                                    QString(), true, x + shiftSend->width() + 24, chainY);
     // Each box shows its setting; a click changes the setting.
     for (const CheckSetting& s : CheckSettings) {
         QCheckBox* c = boxes.value(QLatin1String(s.box));

@@ -214,7 +214,7 @@ int CurrentSlot(const EditorState& state, ElementKind kind) {
 
 } // namespace editpage
 
-QAbstractButton* EditSessionPage::button(const QString& name) const {
+QAbstractButton* EditSessionPage::commandButton(const QString& name) const {
     return findChild<QAbstractButton*>(name);
 }
 

@@ -74,7 +74,7 @@ public:
     QListWidget* resourceList(ElementKind kind) const { return m_lists[idx(kind)]; }
     QTabWidget* subPages() const { return m_pcEdit; }
     // One of the page's command buttons by its name ("bEditOpenZOLTFile", "bStorePatterns", ...).
-    QAbstractButton* button(const QString& name) const;
+    QAbstractButton* commandButton(const QString& name) const;
     // For the window's text fitting of paths.
     QLabel* deviceFileLabel() const { return m_deviceFile; }
     QLabel* resourceFileLabel() const { return m_resourceFile; }

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
 
 namespace zolt::test {
 namespace {
@@ -185,6 +186,20 @@ TEST_F(FileCommandsTest, ClosingWithUnsavedChangesFollowsTheAnswer) {
         EXPECT_EQ(dialogs.questions.size(), 1);
         EXPECT_EQ(QFileInfo::exists(NewPath("Closing.ses")), c.written);
     }
+}
+
+// Ctrl+Q closes the window as its close button does: unsaved work is offered for saving first.
+TEST_F(FileCommandsTest, CtrlQClosesAsTheCloseButtonDoes) {
+    w->show();
+    w->Doc().DeviceSession().Patterns[2]->Name = "Unsaved";
+    dialogs.threeWayAnswers.push_back(Answer::Cancel);
+    QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].endsWith("Save them before closing?"));
+    EXPECT_TRUE(w->isVisible());
+    dialogs.threeWayAnswers.push_back(Answer::No);
+    QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(w->isVisible());
 }
 
 // Open File over a session no file holds asks as closing does: Cancel keeps it, No drops it, Yes saves
