@@ -85,8 +85,13 @@ struct SessionStore::Run {
 bool SessionStore::Absent(int result) {
     const SessionLink::SendFailure f = m_link.LastSendFailure();
     if (result == ConfirmedResult || f == SessionLink::SendFailure::Refused) m_answered = true;
-    if (m_answered || result != GaveUpResult || f != SessionLink::SendFailure::Silent) return false;
-    m_report.DeviceAbsent = true;
+    if (result != GaveUpResult || f != SessionLink::SendFailure::Silent) return false;
+    // Every element after this one would wait out all its tries as well: a store of the whole
+    // session would take minutes to say what one element shows.
+    if (m_answered)
+        m_report.StoppedAnswering = true;
+    else
+        m_report.DeviceAbsent = true;
     return true;
 }
 
@@ -98,7 +103,7 @@ void SessionStore::NotConfirmedFrom(DumpKind kind, int from) {
 
 bool SessionStore::SayDeviceGone() {
     if (m_wasConnected && !m_link.Connected()) m_report.Lost = true;
-    if (!SayDeviceGoneAtEnd) return m_report.DeviceAbsent || m_report.Lost;
+    if (!SayDeviceGoneAtEnd) return m_report.DeviceGone();
     if (m_report.DeviceAbsent) {
         m_dialogs.message(T::StoreDeviceAbsent(m_link.PortName(), m_link.LastNoiseBytes()));
         return true;
@@ -106,6 +111,11 @@ bool SessionStore::SayDeviceGone() {
     if (m_report.Lost) {
         m_dialogs.message(
             T::StoreLost(m_link.PortName(), m_report.StoredText(), m_report.NotConfirmedText()));
+        return true;
+    }
+    if (m_report.StoppedAnswering) {
+        m_dialogs.message(
+            T::StoreStoppedAnswering(m_link.PortName(), m_report.StoredText(), m_report.NotConfirmedText()));
         return true;
     }
     return false;
@@ -204,7 +214,13 @@ void SessionStore::storeAll(DumpKind kind, bool store) {
             }
             r = m_link.SendRequest(S);
             confirmed = r == ConfirmedResult;
-            Absent(r); // answered by now: notes the answer only
+            if (Absent(r)) {
+                // The line was taken, the store command got no answer at all: the device stopped.
+                NotConfirmedFrom(kind, slot);
+                log.Append(T::NoAnswerEntry(T::ElementName(kind, number), m_link.LastNoiseBytes()));
+                log.Append(T::Summary(kind, TimeStamp ? TimeStamp() : QString(), DeviceFileName));
+                return;
+            }
             if (r == GaveUpResult) {
                 ++ErrorCount;
                 E = T::EntryB(kind, number, L);
@@ -293,7 +309,12 @@ bool SessionStore::storePreset(int n, bool store) {
         }
         const int r = m_link.SendRequest("<STRPre" + QString::number(n) + ">");
         confirmed = r == ConfirmedResult;
-        Absent(r);
+        if (Absent(r)) {
+            m_failedLayer = 0;
+            m_failure = m_link.LastSendFailure();
+            m_report.NotConfirmed[k].push_back(n);
+            return false;
+        }
         if (!confirmed) {
             m_failedLayer = 0;
             m_failure = m_link.LastSendFailure();
@@ -335,7 +356,7 @@ void SessionStore::storePresets(bool shiftDown, int currentPreset) {
         Status(T::SavingPreset(n));
         storePreset(n, true);
         Advance();
-        if (m_report.DeviceAbsent) {
+        if (m_report.DeviceAbsent || m_report.StoppedAnswering) {
             for (int m = n + 1; m <= PresetSlots; ++m)
                 m_report.NotConfirmed[size_t(DumpKind::Presets)].push_back(m);
             return;
@@ -356,7 +377,8 @@ void SessionStore::bSendZOLTSessionClick(bool shiftDown, int currentPreset) {
     labels(T::PleaseWaitSending);
     storePresets(shiftDown, currentPreset);
     for (DumpKind kind : {DumpKind::Patterns, DumpKind::Rhythms, DumpKind::ChordSeqs}) {
-        if (m_report.Cancelled() || m_report.DeviceAbsent || !m_link.Connected()) {
+        if (m_report.Cancelled() || m_report.DeviceAbsent || m_report.StoppedAnswering ||
+            !m_link.Connected()) {
             NotConfirmedFrom(kind, 0);
             continue;
         }
