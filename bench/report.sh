@@ -125,6 +125,15 @@ hostile_rows() {
     "$(secs "$(awk -v w="${r%% *}" 'BEGIN { print w / 1e6 }')")" "15 s" \
     "$(awk -v w="${r%% *}" 'BEGIN { printf "%.3f", w / 15e6 }')" "≤ 1"
   stop_sim
+  # A device that answers the presets, then nothing: the store stops at the first element whose
+  # tries all went unanswered instead of trying all 45 that are left.
+  start_sim --fault 'silent:Patt|Rhym|CSeq'
+  r=$(measured "$BIN/zoltctl" --port "$PORT" --program-dir "$WORK" store "$WORK/hostile.ses" --quiet)
+  [ "${r##* }" = 3 ] || { echo "the store to a device that stopped answering exited ${r##* }, not 3" >&2; exit 1; }
+  row "store to a device that stops answering after the presets, until exit 3 (zolt-sim --fault 'silent:Patt|Rhym|CSeq')" \
+    "$(secs "$(awk -v w="${r%% *}" 'BEGIN { print w / 1e6 }')")" "15 s" \
+    "$(awk -v w="${r%% *}" 'BEGIN { printf "%.3f", w / 15e6 }')" "≤ 1"
+  stop_sim
 
   start_sim --fault 'flood-after:0' --baud 0
   t0=$(date +%s)

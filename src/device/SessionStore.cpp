@@ -69,6 +69,7 @@ struct SessionStore::Run {
             store.m_cancel = false;
             store.m_answered = false;
             store.m_wasConnected = store.m_link.Connected();
+            store.m_bytesSeen = store.m_link.BytesReceived();
             store.m_done = 0;
             store.m_total = total;
             if (holds) store.m_link.HoldLossMessage(true);
@@ -84,14 +85,20 @@ struct SessionStore::Run {
 
 bool SessionStore::Absent(int result) {
     const SessionLink::SendFailure f = m_link.LastSendFailure();
+    const qint64 received = m_link.BytesReceived();
+    const bool bytesCame = received > m_bytesSeen;
+    m_bytesSeen = received;
     if (result == ConfirmedResult || f == SessionLink::SendFailure::Refused) m_answered = true;
     if (result != GaveUpResult || f != SessionLink::SendFailure::Silent) return false;
     // Every element after this one would wait out all its tries as well: a store of the whole
     // session would take minutes to say what one element shows.
-    if (m_answered)
-        m_report.StoppedAnswering = true;
-    else
+    if (!m_answered) {
         m_report.DeviceAbsent = true;
+        return true;
+    }
+    // A device that sent anything (noise, an answer too late) is still there: only that element failed.
+    if (bytesCame) return false;
+    m_report.StoppedAnswering = true;
     return true;
 }
 
@@ -198,7 +205,9 @@ void SessionStore::storeAll(DumpKind kind, bool store) {
             // Nothing has answered in this command: no device there. Said once when the command
             // ends, logged once here.
             NotConfirmedFrom(kind, slot);
-            log.Append(T::NoAnswerEntry(T::ElementName(kind, number), m_link.LastNoiseBytes()));
+            log.Append(m_report.DeviceAbsent
+                           ? T::NoAnswerEntry(T::ElementName(kind, number), m_link.LastNoiseBytes())
+                           : T::StoppedAnsweringEntry(T::ElementName(kind, number)));
             log.Append(T::Summary(kind, TimeStamp ? TimeStamp() : QString(), DeviceFileName));
             return;
         }
@@ -217,7 +226,7 @@ void SessionStore::storeAll(DumpKind kind, bool store) {
             if (Absent(r)) {
                 // The line was taken, the store command got no answer at all: the device stopped.
                 NotConfirmedFrom(kind, slot);
-                log.Append(T::NoAnswerEntry(T::ElementName(kind, number), m_link.LastNoiseBytes()));
+                log.Append(T::StoppedAnsweringEntry(T::ElementName(kind, number)));
                 log.Append(T::Summary(kind, TimeStamp ? TimeStamp() : QString(), DeviceFileName));
                 return;
             }
@@ -287,9 +296,13 @@ bool SessionStore::storePreset(int n, bool store) {
             m_failedLayer = layer + 1;
             m_failure = m_link.LastSendFailure();
             m_report.NotConfirmed[k].push_back(n);
-            const ErrorLog log(ProgramDir);
-            log.Append(T::NoAnswerEntry(element, m_link.LastNoiseBytes()));
-            log.Append(T::Summary(DumpKind::Presets, TimeStamp ? TimeStamp() : QString(), DeviceFileName));
+            // Presets go to the log only when no device is there at all (as every kind does then).
+            if (m_report.DeviceAbsent) {
+                const ErrorLog log(ProgramDir);
+                log.Append(T::NoAnswerEntry(element, m_link.LastNoiseBytes()));
+                log.Append(
+                    T::Summary(DumpKind::Presets, TimeStamp ? TimeStamp() : QString(), DeviceFileName));
+            }
             return false;
         }
         if (!confirmed) {

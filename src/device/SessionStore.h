@@ -109,6 +109,7 @@ private:
     bool m_cancel = false;
     bool m_answered = false; // a request of this command got an answer
     bool m_wasConnected = false;
+    qint64 m_bytesSeen = 0; // the link's bytes received after the last request looked at
     int m_depth = 0;
     int m_done = 0, m_total = 0;
     int m_failedLayer = -1;
