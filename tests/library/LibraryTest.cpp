@@ -911,4 +911,27 @@ TEST_F(LibraryTest, AFolderRemovedDuringAScanStaysRemoved) {
     EXPECT_EQ(countRows("SELECT count(*) FROM files"), 0);
 }
 
+// What only reads opens the library for reading: a library on a read-only disk or of mode 444 can be
+// searched, and such an open writes nothing.
+TEST_F(LibraryTest, AReadOnlyOpenSearchesAndWritesNothing) {
+    writeSession("a.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 7); });
+    { auto library = scanned(); }
+    const QByteArray before = ReadAll(db());
+    ASSERT_TRUE(QFile::setPermissions(db(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    {
+        Library library(db());
+        ASSERT_EQ(library.open(false, true).code, LibraryStatus::Ready);
+        EXPECT_EQ(Elements(library.search({"riff"})), QStringList{"a.ses pattern:21"});
+        EXPECT_EQ(library.folders(), QStringList{tree()});
+        EXPECT_TRUE(library.addFolders({dir.path()})) << "opened for reading only";
+    }
+    EXPECT_EQ(ReadAll(db()), before);
+    if (::geteuid() != 0) {
+        Library library(db());
+        EXPECT_EQ(library.open().code, LibraryStatus::Unwritable) << "opened for writing, it says so";
+    }
+    QFile::setPermissions(db(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 } // namespace
