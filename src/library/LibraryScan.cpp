@@ -358,7 +358,10 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
         if (!t.begin()) return false;
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT path FROM folders"))) return false;
+        if (!q.exec(QStringLiteral("SELECT path FROM folders"))) {
+            t.fail(q.lastError());
+            return false;
+        }
         current.clear();
         while (q.next())
             current << q.value(0).toString();
