@@ -496,6 +496,17 @@ void LibraryPage::scanFinished(const ScanSummary& s) {
     ShowMessage(lines.mid(0, StatusLines).join(QLatin1Char('\n')));
     m_status->setToolTip(lines.join(QLatin1Char('\n')));
     Refresh();
+    // Damage further in than its header shows only when it is read: the scan offers the rebuild
+    // the opening would have offered, on the user's word as there.
+    if (s.damaged && m_dialogs.question(at::LibRebuildTitle, at::LibRebuildQuestion(s.error))) {
+        const LibraryStatus status = m_library->open(true);
+        m_indexFailed = false;
+        if (status.ok()) m_library->setSearchIndexLoader([this] { LoadSearchIndex(); });
+        fillFolders();
+        showCount();
+        ShowMessage(status.ok() ? librarytexts::RebuiltKept(status.backup) : status.message);
+        Refresh();
+    }
 }
 
 void LibraryPage::Search() {

@@ -454,6 +454,39 @@ TEST_F(LibraryFileTest, ADamagedLibraryIsRebuiltOnlyWhenTheUserSaysSo) {
     EXPECT_TRUE(page->findChild<QLabel*>("lLibStatus")->text().contains(path + ".bak"));
 }
 
+// A library damaged further in than its header opens, and fails when it is read: the page's scan
+// offers the rebuild, and a rebuild keeps it as NAME.bak.
+TEST_F(LibraryFileTest, ALibraryDamagedInItsMiddleIsOfferedARebuildByTheScan) {
+    const QString path = InProgramDir("Library.sqlite");
+    {
+        Library library(path);
+        ASSERT_TRUE(library.open().ok());
+        ASSERT_FALSE(library.addFolders({programDir.filePath("Sessions")}));
+        ASSERT_TRUE(library.scan().ok());
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 4096);
+        ASSERT_TRUE(f.seek(4096));
+        f.write(QByteArray(int(f.size() - 4096), '\xA5'));
+    }
+    const QByteArray damaged = ReadAll(path);
+    Start();
+    LibraryPage* page = w->LibraryView();
+    ASSERT_NE(page->library(), nullptr);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    dialogs.answers.push_back(true);
+    page->bLibScanClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.questions.isEmpty(); }, 60000));
+    EXPECT_TRUE(dialogs.questions[0].contains(path)) << dialogs.questions[0].toStdString();
+    EXPECT_FALSE(dialogs.questions[0].contains("malformed")) << dialogs.questions[0].toStdString();
+    EXPECT_EQ(ReadAll(path + ".bak"), damaged);
+    ASSERT_NE(page->library(), nullptr);
+    EXPECT_TRUE(page->library()->folders().isEmpty());
+    EXPECT_TRUE(page->findChild<QLabel*>("lLibStatus")->text().contains(path + ".bak"));
+}
+
 TEST_F(LibraryFileTest, ALibraryThatCannotBeCreatedSaysWhereAndTheWindowGoesOn) {
     // A folder that is a file: nothing can be created in it (whoever runs the test).
     const QString blocker = InProgramDir("not-a-folder");
