@@ -125,6 +125,15 @@ hostile_rows() {
     "$(secs "$(awk -v w="${r%% *}" 'BEGIN { print w / 1e6 }')")" "15 s" \
     "$(awk -v w="${r%% *}" 'BEGIN { printf "%.3f", w / 15e6 }')" "≤ 1"
   stop_sim
+  # A device that answers the presets, then nothing: the store stops at the first element whose
+  # tries all went unanswered instead of trying all 45 that are left.
+  start_sim --fault 'silent:Patt|Rhym|CSeq'
+  r=$(measured "$BIN/zoltctl" --port "$PORT" --program-dir "$WORK" store "$WORK/hostile.ses" --quiet)
+  [ "${r##* }" = 3 ] || { echo "the store to a device that stopped answering exited ${r##* }, not 3" >&2; exit 1; }
+  row "store to a device that stops answering after the presets, until exit 3 (zolt-sim --fault 'silent:Patt|Rhym|CSeq')" \
+    "$(secs "$(awk -v w="${r%% *}" 'BEGIN { print w / 1e6 }')")" "15 s" \
+    "$(awk -v w="${r%% *}" 'BEGIN { printf "%.3f", w / 15e6 }')" "≤ 1"
+  stop_sim
 
   start_sim --fault 'flood-after:0' --baud 0
   t0=$(date +%s)
@@ -178,6 +187,30 @@ hostile_rows() {
     "$(secs "$(awk -v w="$wall" 'BEGIN { print w / 1e6 }')")" \
     "$(secs "$(awk -v w="${r%% *}" 'BEGIN { print w / 1e6 }')") device silent" \
     "$(awk -v a="$wall" -v b="${r%% *}" 'BEGIN { printf "%.3f", a / b }')" "none set"
+  long_names_rows
+}
+
+# A library of six 15 MiB sessions whose element names are very long (and whose file names are long):
+# a search prints as it finds, so its memory stays within twice the library file's size.
+long_names_rows() {
+  local name i r kib size
+  mkdir -p "$WORK/long"
+  "$BIN/zoltctl" new -o "$WORK/long.ses" > /dev/null
+  printf 's|<Name>\\([^<]*\\)</Name>|<Name>\\1 %s</Name>|\n' "$(head -c 290000 /dev/zero | tr '\0' 'a')" > "$WORK/long.sed"
+  name=$(head -c 200 /dev/zero | tr '\0' 'n')
+  for i in 1 2 3 4 5 6; do sed -f "$WORK/long.sed" "$WORK/long.ses" > "$WORK/long/$name$i.ses"; done
+  rm -f "$WORK/long.sqlite"
+  "$BIN/zoltctl" library --library "$WORK/long.sqlite" add "$WORK/long" > /dev/null
+  size=$(stat -c %s "$WORK/long.sqlite")
+  for json in "" "--json"; do
+    # shellcheck disable=SC2086
+    r=$(measured "$BIN/zoltctl" library --library "$WORK/long.sqlite" search $json aaaa)
+    read -r _ _ kib _ <<< "$r"
+    row "zoltctl library search ${json:+$json }of six 15 MiB sessions with long names, peak memory" \
+      "$(mib "$kib")" "$(mib $((2 * size / 1024))) (twice the library file)" \
+      "$(awk -v k="$kib" -v s="$size" 'BEGIN { printf "%.3f", k * 1024 / (2 * s) }')" "≤ 1"
+  done
+  rm -rf "$WORK/long" "$WORK/long.sqlite" "$WORK/long.ses" "$WORK/long.sed"
 }
 
 if wants transfer; then

@@ -3,6 +3,7 @@
 #include "app/AppTexts.h"
 #include "editors/ElementWidgets.h"
 #include "files/Dialogs.h"
+#include "library/LibraryTexts.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>
@@ -192,6 +193,8 @@ LibraryPage::LibraryPage(Dialogs& dialogs, const QString& path, QWidget* parent)
     m_scanText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     v->addWidget(m_scanText);
     m_status = named(new QLabel(this), QStringLiteral("lLibStatus"));
+    // Paths and names are the user's text: never read as markup.
+    m_status->setTextFormat(Qt::PlainText);
     m_status->setWordWrap(true);
     // Room for the lines a scan reports, whether or not there are any: the search field and the list
     // below stay where the user is about to click when a scan starts or ends.
@@ -251,6 +254,7 @@ LibraryPage::LibraryPage(Dialogs& dialogs, const QString& path, QWidget* parent)
     // How many were found sits under the list, where its changing length moves no control (beside
     // the search field it narrowed the field and moved the kind buttons as the user typed).
     m_found = named(new QLabel(this), QStringLiteral("lLibFound"));
+    m_found->setTextFormat(Qt::PlainText);
     m_found->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_found->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     actions->addWidget(m_found, 1);
@@ -306,6 +310,11 @@ bool LibraryPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LibraryPage::showEvent(QShowEvent* e) {
+    // zoltctl may have changed the library while the page was hidden.
+    if (m_library && !m_scanner.running()) {
+        fillFolders();
+        showCount();
+    }
     library();
     QWidget::showEvent(e);
 }
@@ -331,6 +340,10 @@ void LibraryPage::LoadSearchIndex() {
             m_library->setSearchIndex(std::move(index));
         else
             m_indexFailed = true;
+        // A new index is loaded when the library changed, here or in another program: the folders
+        // and the count follow it as the list does.
+        fillFolders();
+        showCount();
         Refresh();
     });
     m_indexThread->start();
@@ -339,7 +352,8 @@ void LibraryPage::LoadSearchIndex() {
 void LibraryPage::open() {
     m_library = std::make_unique<Library>(m_path);
     LibraryStatus status = m_library->open();
-    if ((status.code == LibraryStatus::Corrupt || status.code == LibraryStatus::Foreign) &&
+    // Asked only where a rebuild may happen: a file that is no database is never replaced.
+    if (status.rebuildable() &&
         m_dialogs.question(at::LibRebuildTitle, at::LibRebuildQuestion(status.message)))
         status = m_library->open(true);
     const bool ok = status.ok();
@@ -358,6 +372,7 @@ void LibraryPage::open() {
     LoadSearchIndex();
     fillFolders();
     showCount();
+    if (!status.backup.isEmpty()) ShowMessage(librarytexts::RebuiltKept(status.backup));
 }
 
 void LibraryPage::ShowMessage(const QString& text) {
@@ -374,12 +389,21 @@ void LibraryPage::showFound(const QString& text) {
 }
 
 void LibraryPage::SetWhereElseCaption(const QString& element) {
-    m_whereElse->setText(at::LibWhereElseOf(element));
+    // The element's name is the user's text: an "&" in it is a character, never a mnemonic.
+    QString shown = element;
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    m_whereElse->setText(at::LibWhereElseOf(shown));
 }
 
 void LibraryPage::fillFolders() {
+    // The selection stays on the folders still there.
+    QStringList selected;
+    for (QListWidgetItem* item : m_folders->selectedItems())
+        selected << item->text();
     m_folders->clear();
     if (Library* l = library()) m_folders->addItems(l->folders());
+    for (int i = 0; i < m_folders->count(); ++i)
+        if (selected.contains(m_folders->item(i)->text())) m_folders->item(i)->setSelected(true);
 }
 
 void LibraryPage::showCount() {
@@ -457,6 +481,7 @@ void LibraryPage::scanFinished(const ScanSummary& s) {
     m_cancel->setEnabled(false);
     m_scan->setEnabled(true);
     m_remove->setEnabled(true);
+    fillFolders();
     showCount();
     QStringList lines;
     if (!s.ok()) lines << s.error;
@@ -471,6 +496,17 @@ void LibraryPage::scanFinished(const ScanSummary& s) {
     ShowMessage(lines.mid(0, StatusLines).join(QLatin1Char('\n')));
     m_status->setToolTip(lines.join(QLatin1Char('\n')));
     Refresh();
+    // Damage further in than its header shows only when it is read: the scan offers the rebuild
+    // the opening would have offered, on the user's word as there.
+    if (s.damaged && m_dialogs.question(at::LibRebuildTitle, at::LibRebuildQuestion(s.error))) {
+        const LibraryStatus status = m_library->open(true);
+        m_indexFailed = false;
+        if (status.ok()) m_library->setSearchIndexLoader([this] { LoadSearchIndex(); });
+        fillFolders();
+        showCount();
+        ShowMessage(status.ok() ? librarytexts::RebuiltKept(status.backup) : status.message);
+        Refresh();
+    }
 }
 
 void LibraryPage::Search() {

@@ -17,10 +17,13 @@
 #include "cli/Report.h"
 #include "files/ProgramDir.h"
 #include "library/Library.h"
+#include "library/LibraryTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace zolt::cli {
 namespace {
@@ -51,7 +54,12 @@ const QString ElementNote =
     QStringLiteral("ELEMENT as get and edit name it: preset:1-8, pattern:21-40, rhythm:21-40, sequence:1-5.");
 const QString FoundNote = QStringLiteral(
     "Found elements print as FILE<TAB>ELEMENT<TAB>NAME, sorted by file then element; a tab, a line feed, a "
-    "carriage return or a backslash in FILE or NAME prints as \\t, \\n, \\r or \\\\.");
+    "carriage return or a backslash in FILE or NAME prints as \\t, \\n, \\r or \\\\, any other control "
+    "character as \\xHH or \\uHHHH.");
+const QString ScanNote = QStringLiteral(
+    "A scan reads the regular files of the folders and their subfolders and indexes those that begin as "
+    "session files do; it lists every file it did not index with the reason (not a regular file, a "
+    "system file, a name that is not UTF-8, unreadable, damaged).");
 
 QString LibraryNotes(const QString& name) {
     if (name == QLatin1String("same"))
@@ -66,16 +74,18 @@ QString LibraryNotes(const QString& name) {
             "library file cannot be used.");
     if (name == QLatin1String("folders"))
         return QStringLiteral("Exit codes: 0 done, 2 usage, 4 the library file cannot be used.");
-    return QStringLiteral("Exit codes: 0 done, 2 usage, 4 the library file or a folder cannot be used, 130 "
+    return ScanNote + QStringLiteral(" Exit codes: 0 done, 2 usage, 4 the library file or a folder cannot be used, 130 "
                           "interrupted (what was scanned is kept).");
 }
 
-QString Shown(QString text) {
-    text.replace('\\', QLatin1String("\\\\"));
-    text.replace('\t', QLatin1String("\\t"));
-    text.replace('\n', QLatin1String("\\n"));
-    text.replace('\r', QLatin1String("\\r"));
-    return text;
+// A path or name in a line of fields (found elements, folders).
+QString Shown(const QString& text) {
+    return Escaped(text, true);
+}
+
+// A message naming paths: nothing in it may act on the terminal.
+QString Said(const QString& text) {
+    return Escaped(text);
 }
 
 Value ElementValue(const LibraryElement& e) {
@@ -108,23 +118,28 @@ struct Options {
                                "Read every file again; replace a damaged or foreign library file."};
 };
 
+const QString RebuildHint = QStringLiteral(" \"zoltctl library scan --rebuild\" does so.");
+
 // Opens the library the options name. Returns an exit code when it cannot be used.
-std::optional<int> OpenLibrary(Context& ctx, const QCommandLineParser& parser, const Options& o,
-                               Library& library, bool rebuild) {
-    const LibraryStatus status = library.open(rebuild);
+std::optional<int> OpenLibrary(Context& ctx, Library& library, bool rebuild, bool readOnly) {
+    const LibraryStatus status = library.open(rebuild, readOnly);
     if (status.ok()) {
         if (status.code == LibraryStatus::Rebuilt)
-            ctx.info("the library \"" + library.path() +
+            ctx.info("the library \"" + Said(library.path()) +
                      "\" was made by an earlier version and was rebuilt; its folders are kept, the next scan "
                      "reads every file");
+        if (!status.backup.isEmpty()) ctx.info(Said(librarytexts::RebuiltKept(status.backup)));
         return std::nullopt;
     }
-    QString text = status.message;
-    if (status.code == LibraryStatus::Corrupt || status.code == LibraryStatus::Foreign)
-        text += QStringLiteral(" \"zoltctl library scan --rebuild\" does so.");
-    ctx.error(text);
-    Q_UNUSED(parser);
-    Q_UNUSED(o);
+    // The rebuild is advised only where it may happen: never for a file that is no database.
+    ctx.error(Said(status.message) + (status.rebuildable() ? RebuildHint : QString()));
+    return BadFile;
+}
+
+// Reports the library's last error, if any, with the rebuild's hint when the database is damaged.
+std::optional<int> LibraryFailed(Context& ctx, const Library& library) {
+    if (library.lastError().isEmpty()) return std::nullopt;
+    ctx.error(Said(library.lastError()) + (library.lastErrorDamaged() ? RebuildHint : QString()));
     return BadFile;
 }
 
@@ -158,11 +173,11 @@ int RunScan(Context& ctx, Library& library, bool reread) {
     const ScanSummary s = library.scan(hooks);
     progress.done();
     for (const QString& problem : s.problems)
-        ctx.error(problem);
+        ctx.error(Said(problem));
     for (const RefusedFile& r : s.refusedFiles)
-        ctx.error(Shown(r.path) + ": " + r.reason);
+        ctx.error(Shown(r.path) + ": " + Said(r.reason));
     if (!s.ok()) {
-        ctx.error(s.error);
+        ctx.error(Said(s.error) + (s.damaged ? RebuildHint : QString()));
         return BadFile;
     }
     ctx.out << QStringLiteral("%1 read, %2 unchanged, %3 removed, %4 refused\n")
@@ -234,22 +249,34 @@ int LibrarySubcommand(Context& ctx, const Subcommand& sub) {
                   "\" cannot be created: " + reason);
         return BadFile;
     }
+    if (name == QLatin1String("search") &&
+        std::all_of(arguments.begin(), arguments.end(),
+                    [](const QString& w) { return w.trimmed().isEmpty(); })) {
+        ctx.error(ctx.args.value(0) + ": give at least one word to look for");
+        return Usage;
+    }
+
+    // What only reads opens the library for reading: a read-only file or disk can still be searched.
+    const bool reads =
+        name != QLatin1String("add") && name != QLatin1String("remove") && name != QLatin1String("scan");
     Library library(LibraryPath(parser, o));
-    if (auto code = OpenLibrary(ctx, parser, o, library, rebuild)) return *code;
+    if (auto code = OpenLibrary(ctx, library, rebuild, reads)) return *code;
 
     if (name == QLatin1String("folders")) {
-        for (const QString& folder : library.folders())
-            ctx.out << folder << '\n';
+        const QStringList folders = library.folders();
+        if (auto code = LibraryFailed(ctx, library)) return *code;
+        for (const QString& folder : folders)
+            ctx.out << Shown(folder) << '\n';
         return Ok;
     }
     if (name == QLatin1String("add")) {
         QStringList refused;
         if (auto error = library.addFolders(arguments, &refused)) {
-            ctx.error(*error);
+            ctx.error(Said(*error));
             return BadFile;
         }
         for (const QString& r : refused)
-            ctx.error(r);
+            ctx.error(Said(r));
         const int code = RunScan(ctx, library, false);
         return code == Ok && !refused.isEmpty() ? BadFile : code;
     }
@@ -258,12 +285,12 @@ int LibrarySubcommand(Context& ctx, const Subcommand& sub) {
         int code = Ok;
         for (const QString& dir : arguments)
             if (!before.contains(QDir::cleanPath(QFileInfo(dir).absoluteFilePath()))) {
-                ctx.error("\"" + dir +
+                ctx.error("\"" + Said(dir) +
                           "\" is not a folder of the library (zoltctl library folders lists them)");
                 code = Found;
             }
         if (auto error = library.removeFolders(arguments)) {
-            ctx.error(*error);
+            ctx.error(Said(*error));
             return BadFile;
         }
         return code;
@@ -272,16 +299,32 @@ int LibrarySubcommand(Context& ctx, const Subcommand& sub) {
 
     std::vector<LibraryElement> found;
     if (name == QLatin1String("search")) {
-        found = library.search(arguments, *kind);
-    } else if (name == QLatin1String("same")) {
+        // Printed as found, one element held at a time: a library of long names would otherwise be
+        // held whole, and again as text.
+        size_t listed = 0;
+        library.search(arguments, *kind, [&](const LibraryElement& e) {
+            if (!json) {
+                ctx.out << Shown(e.file) << '\t' << e.element() << '\t' << Shown(e.fullName) << '\n';
+            } else {
+                // The element as an array of one prints it, indented, between "[\n" and "\n]\n".
+                const QString item = ToJson(Array{ElementValue(e)});
+                ctx.out << (listed == 0 ? "[\n" : ",\n") << QStringView(item).mid(2, item.size() - 5);
+            }
+            ++listed;
+        });
+        if (json) ctx.out << (listed == 0 ? "[]\n" : "\n]\n");
+        if (auto code = LibraryFailed(ctx, library)) return *code;
+        return listed == 0 ? Found : Ok;
+    }
+    if (name == QLatin1String("same")) {
         if (!QFileInfo::exists(arguments[0])) {
-            ctx.error("\"" + arguments[0] + "\" does not exist");
+            ctx.error("\"" + Said(arguments[0]) + "\" does not exist");
             return BadFile;
         }
         QString error;
         found = library.same(arguments[0], element->kind, element->number, &error);
         if (!error.isEmpty()) {
-            ctx.error(error);
+            ctx.error(Said(error));
             return BadFile;
         }
     } else {
@@ -301,16 +344,10 @@ int LibrarySubcommand(Context& ctx, const Subcommand& sub) {
                 PrintElements(ctx, groups[i], false);
             }
         }
-        if (!library.lastError().isEmpty()) {
-            ctx.error(library.lastError());
-            return BadFile;
-        }
+        if (auto code = LibraryFailed(ctx, library)) return *code;
         return groups.empty() ? Found : Ok;
     }
-    if (!library.lastError().isEmpty()) {
-        ctx.error(library.lastError());
-        return BadFile;
-    }
+    if (auto code = LibraryFailed(ctx, library)) return *code;
     PrintElements(ctx, found, json);
     return found.empty() ? Found : Ok;
 }

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace zolt::cli {
 namespace {
 
@@ -96,10 +98,7 @@ bool IsNumberArray(const Value& v) {
 }
 
 QString PlainText(const Value& v) {
-    if (auto s = std::get_if<QString>(&v.v)) {
-        QString t = *s;
-        return t.replace('\r', "\\r").replace('\n', "\\n");
-    }
+    if (auto s = std::get_if<QString>(&v.v)) return Escaped(*s);
     if (IsNumberArray(v)) {
         QStringList items;
         for (const Value& item : std::get<Array>(v.v))
@@ -132,7 +131,40 @@ QStringList Text(const Value& v) {
     return lines;
 }
 
+bool TerminalActsOn(char16_t c) {
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
 } // namespace
+
+QString Escaped(const QString& text, bool lineFields) {
+    const bool plain = std::none_of(text.begin(), text.end(), [&](QChar c) {
+        return TerminalActsOn(c.unicode()) || (lineFields && c == QLatin1Char('\\'));
+    });
+    if (plain) return text;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\r')
+            out += QLatin1String("\\r");
+        else if (u == '\n')
+            out += QLatin1String("\\n");
+        else if (lineFields && u == '\t')
+            out += QLatin1String("\\t");
+        else if (lineFields && u == '\\')
+            out += QLatin1String("\\\\");
+        else if (u == '\t')
+            out += c;
+        else if (TerminalActsOn(u))
+            out += u < 0x100 ? QString::asprintf("\\x%02x", unsigned(u))
+                             : QString::asprintf("\\u%04x", unsigned(u));
+        else
+            out += c;
+    }
+    return out;
+}
 
 QString ToJson(const Value& value) {
     QString out;

@@ -26,6 +26,13 @@ struct Value {
     Value(Object o) : v(std::move(o)) {}
 };
 
+// A text as a terminal line shows it and nothing more: CR and LF as \r and \n, and every other
+// character that a terminal acts on or draws as a line break (C0 and C1 controls, DEL, U+2028,
+// U+2029, the bidirectional overrides) as \xHH or \uHHHH, so that a name cannot move the cursor,
+// change colours or look like two lines. lineFields: a backslash and a tab too (\\, \t), for lines of
+// tab-separated fields that must read back unambiguously.
+QString Escaped(const QString& text, bool lineFields = false);
+
 // Pretty JSON: two-space indentation, arrays of plain values on one line; ends with a newline.
 QString ToJson(const Value& value);
 // "key: value" lines, nested objects indented, list items introduced by "- "; ends with a newline.

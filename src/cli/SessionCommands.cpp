@@ -184,7 +184,9 @@ int FetchCommand(Context& ctx) {
                                      TimeStampText()))
         return code;
     if (!complete) {
-        ctx.error("written, but incomplete: " + MissingText(fetch));
+        // The cause as the window says it: a line cut by a lost port is missing because of the loss.
+        ctx.error("written, but incomplete: " + MissingText(fetch) +
+                  (!d.link.Connected() ? " (" + T::FetchLost(d.link.ComPort) + ")" : QString()));
         return Found;
     }
     if (path != QLatin1String("-")) ctx.info("fetched the whole session into " + path);
@@ -274,7 +276,7 @@ int StoreCommand(Context& ctx) {
     store.SayDeviceGoneAtEnd = runs.isEmpty();
     QStringList notConfirmed, stored;
     QString stoppedAt;
-    bool absent = false;
+    bool absent = false, stoppedAnswering = false;
     try {
         if (runs.isEmpty()) store.bSendZOLTSessionClick(false, 0);
         for (const QString& run : runs) {
@@ -282,9 +284,9 @@ int StoreCommand(Context& ctx) {
                                   : run == "patterns" ? DumpKind::Patterns
                                   : run == "rhythms"  ? DumpKind::Rhythms
                                                       : DumpKind::ChordSeqs;
-            if (!d.link.Connected()) {
-                // The device went away in an earlier run: nothing of this kind was sent (of the
-                // presets, the buffer run sends preset 1 only).
+            if (!d.link.Connected() || stoppedAnswering) {
+                // The device went away or stopped answering in an earlier run: nothing of this kind
+                // was sent (of the presets, the buffer run sends preset 1 only).
                 std::vector<int> numbers;
                 const int first = kind == DumpKind::Patterns || kind == DumpKind::Rhythms ? 21 : 1;
                 const int count = kind == DumpKind::Presets && toBuffer ? 1 : SlotCount(kind);
@@ -301,6 +303,7 @@ int StoreCommand(Context& ctx) {
             if (!store.Report().StoredText().isEmpty()) stored << store.Report().StoredText();
             stoppedAt = store.Report().StoppedAt;
             absent = store.Report().DeviceAbsent;
+            stoppedAnswering = store.Report().StoppedAnswering;
             if (!stoppedAt.isEmpty() || absent) break;
         }
     } catch (const ErrorLogError& e) {
@@ -325,10 +328,15 @@ int StoreCommand(Context& ctx) {
             "it and the elements after it were not stored" +
                 (notConfirmed.isEmpty() ? QString() : "; not confirmed: " + notConfirmed.join("; ")));
     }
-    if (runs.isEmpty() && (store.Report().DeviceAbsent || store.Report().Lost))
+    if (runs.isEmpty() && store.Report().DeviceGone())
         return DeviceError; // said once by the run, with what was stored
     if (absent) {
         d.dialogs.message(T::StoreDeviceAbsent(d.link.ComPort, d.link.Exchange().LastNoiseBytes()));
+        return DeviceError;
+    }
+    if (stoppedAnswering && d.link.Connected()) {
+        d.dialogs.message(
+            T::StoreStoppedAnswering(d.link.ComPort, stored.join("; "), notConfirmed.join("; ")));
         return DeviceError;
     }
     if (!d.link.Connected()) {

@@ -22,6 +22,7 @@ public:
     QStringList BufferLines() const override { return m_link.MemoBuf.lines(); }
     QStringList BufferCompleteLines() const override { return m_link.MemoBuf.completeLines(); }
     qint64 LastNoiseBytes() const override { return m_link.Exchange().LastNoiseBytes(); }
+    qint64 BytesReceived() const override { return m_link.Exchange().BytesReceived; }
     QString PortName() const override { return m_link.ComPort; }
     void HoldLossMessage(bool hold) override { m_link.HoldLossMessage = hold; }
     void ClearBuffer() override { m_link.MemoBuf.clear(); }

@@ -1,5 +1,7 @@
 #include "device/ErrorLog.h"
 
+#include "files/FileAccess.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -15,10 +17,10 @@ void ErrorLog::Append(const QStringList& texts) const {
         t.replace("\r\n", "\n").replace('\r', '\n').replace("\n", "\r\n");
         bytes += t.toUtf8() + "\r\n";
     }
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw ErrorLogError(
-            QString("Unable to open file \"%1\": %2").arg(m_path, file.errorString()).toStdString());
+    // A FIFO or a device under the log's name would keep the store waiting on its open for ever.
+    QFile file;
+    if (auto why = OpenAppend(file, m_path))
+        throw ErrorLogError(QString("Unable to open file \"%1\": %2").arg(m_path, *why).toStdString());
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw ErrorLogError(
             QString("Unable to write file \"%1\": %2").arg(m_path, file.errorString()).toStdString());

@@ -38,6 +38,8 @@ public:
     virtual QStringList BufferCompleteLines() const { return BufferLines(); }
     // Noise (bytes that made no line of an answer) that came during the last request.
     virtual qint64 LastNoiseBytes() const { return 0; }
+    // Every byte the device has sent on this connection, answers, noise and all.
+    virtual qint64 BytesReceived() const { return 0; }
     // The port the device is on, for messages.
     virtual QString PortName() const { return {}; }
     // While held, a lost device is noted on the console but not told in a message box of its own:

@@ -69,6 +69,7 @@ struct SessionStore::Run {
             store.m_cancel = false;
             store.m_answered = false;
             store.m_wasConnected = store.m_link.Connected();
+            store.m_bytesSeen = store.m_link.BytesReceived();
             store.m_done = 0;
             store.m_total = total;
             if (holds) store.m_link.HoldLossMessage(true);
@@ -84,9 +85,20 @@ struct SessionStore::Run {
 
 bool SessionStore::Absent(int result) {
     const SessionLink::SendFailure f = m_link.LastSendFailure();
+    const qint64 received = m_link.BytesReceived();
+    const bool bytesCame = received > m_bytesSeen;
+    m_bytesSeen = received;
     if (result == ConfirmedResult || f == SessionLink::SendFailure::Refused) m_answered = true;
-    if (m_answered || result != GaveUpResult || f != SessionLink::SendFailure::Silent) return false;
-    m_report.DeviceAbsent = true;
+    if (result != GaveUpResult || f != SessionLink::SendFailure::Silent) return false;
+    // Every element after this one would wait out all its tries as well: a store of the whole
+    // session would take minutes to say what one element shows.
+    if (!m_answered) {
+        m_report.DeviceAbsent = true;
+        return true;
+    }
+    // A device that sent anything (noise, an answer too late) is still there: only that element failed.
+    if (bytesCame) return false;
+    m_report.StoppedAnswering = true;
     return true;
 }
 
@@ -98,7 +110,7 @@ void SessionStore::NotConfirmedFrom(DumpKind kind, int from) {
 
 bool SessionStore::SayDeviceGone() {
     if (m_wasConnected && !m_link.Connected()) m_report.Lost = true;
-    if (!SayDeviceGoneAtEnd) return m_report.DeviceAbsent || m_report.Lost;
+    if (!SayDeviceGoneAtEnd) return m_report.DeviceGone();
     if (m_report.DeviceAbsent) {
         m_dialogs.message(T::StoreDeviceAbsent(m_link.PortName(), m_link.LastNoiseBytes()));
         return true;
@@ -106,6 +118,11 @@ bool SessionStore::SayDeviceGone() {
     if (m_report.Lost) {
         m_dialogs.message(
             T::StoreLost(m_link.PortName(), m_report.StoredText(), m_report.NotConfirmedText()));
+        return true;
+    }
+    if (m_report.StoppedAnswering) {
+        m_dialogs.message(
+            T::StoreStoppedAnswering(m_link.PortName(), m_report.StoredText(), m_report.NotConfirmedText()));
         return true;
     }
     return false;
@@ -188,7 +205,9 @@ void SessionStore::storeAll(DumpKind kind, bool store) {
             // Nothing has answered in this command: no device there. Said once when the command
             // ends, logged once here.
             NotConfirmedFrom(kind, slot);
-            log.Append(T::NoAnswerEntry(T::ElementName(kind, number), m_link.LastNoiseBytes()));
+            log.Append(m_report.DeviceAbsent
+                           ? T::NoAnswerEntry(T::ElementName(kind, number), m_link.LastNoiseBytes())
+                           : T::StoppedAnsweringEntry(T::ElementName(kind, number)));
             log.Append(T::Summary(kind, TimeStamp ? TimeStamp() : QString(), DeviceFileName));
             return;
         }
@@ -204,7 +223,13 @@ void SessionStore::storeAll(DumpKind kind, bool store) {
             }
             r = m_link.SendRequest(S);
             confirmed = r == ConfirmedResult;
-            Absent(r); // answered by now: notes the answer only
+            if (Absent(r)) {
+                // The line was taken, the store command got no answer at all: the device stopped.
+                NotConfirmedFrom(kind, slot);
+                log.Append(T::StoppedAnsweringEntry(T::ElementName(kind, number)));
+                log.Append(T::Summary(kind, TimeStamp ? TimeStamp() : QString(), DeviceFileName));
+                return;
+            }
             if (r == GaveUpResult) {
                 ++ErrorCount;
                 E = T::EntryB(kind, number, L);
@@ -271,9 +296,13 @@ bool SessionStore::storePreset(int n, bool store) {
             m_failedLayer = layer + 1;
             m_failure = m_link.LastSendFailure();
             m_report.NotConfirmed[k].push_back(n);
-            const ErrorLog log(ProgramDir);
-            log.Append(T::NoAnswerEntry(element, m_link.LastNoiseBytes()));
-            log.Append(T::Summary(DumpKind::Presets, TimeStamp ? TimeStamp() : QString(), DeviceFileName));
+            // Presets go to the log only when no device is there at all (as every kind does then).
+            if (m_report.DeviceAbsent) {
+                const ErrorLog log(ProgramDir);
+                log.Append(T::NoAnswerEntry(element, m_link.LastNoiseBytes()));
+                log.Append(
+                    T::Summary(DumpKind::Presets, TimeStamp ? TimeStamp() : QString(), DeviceFileName));
+            }
             return false;
         }
         if (!confirmed) {
@@ -293,7 +322,12 @@ bool SessionStore::storePreset(int n, bool store) {
         }
         const int r = m_link.SendRequest("<STRPre" + QString::number(n) + ">");
         confirmed = r == ConfirmedResult;
-        Absent(r);
+        if (Absent(r)) {
+            m_failedLayer = 0;
+            m_failure = m_link.LastSendFailure();
+            m_report.NotConfirmed[k].push_back(n);
+            return false;
+        }
         if (!confirmed) {
             m_failedLayer = 0;
             m_failure = m_link.LastSendFailure();
@@ -335,7 +369,7 @@ void SessionStore::storePresets(bool shiftDown, int currentPreset) {
         Status(T::SavingPreset(n));
         storePreset(n, true);
         Advance();
-        if (m_report.DeviceAbsent) {
+        if (m_report.DeviceAbsent || m_report.StoppedAnswering) {
             for (int m = n + 1; m <= PresetSlots; ++m)
                 m_report.NotConfirmed[size_t(DumpKind::Presets)].push_back(m);
             return;
@@ -356,7 +390,8 @@ void SessionStore::bSendZOLTSessionClick(bool shiftDown, int currentPreset) {
     labels(T::PleaseWaitSending);
     storePresets(shiftDown, currentPreset);
     for (DumpKind kind : {DumpKind::Patterns, DumpKind::Rhythms, DumpKind::ChordSeqs}) {
-        if (m_report.Cancelled() || m_report.DeviceAbsent || !m_link.Connected()) {
+        if (m_report.Cancelled() || m_report.DeviceAbsent || m_report.StoppedAnswering ||
+            !m_link.Connected()) {
             NotConfirmedFrom(kind, 0);
             continue;
         }

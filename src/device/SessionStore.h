@@ -26,6 +26,10 @@ struct StoreReport {
     // no device there. The command stopped at once.
     bool DeviceAbsent = false;
     bool Lost = false; // the device went away during the command
+    // The device had answered in this command, then an element's tries all went unanswered: it has
+    // stopped answering (as good as lost). The command stopped there.
+    bool StoppedAnswering = false;
+    bool DeviceGone() const { return DeviceAbsent || Lost || StoppedAnswering; }
     bool Cancelled() const { return !StoppedAt.isEmpty(); }
     bool AllConfirmed() const;
     QString NotConfirmedText() const; // "Presets 2; Patterns 23-40"
@@ -90,7 +94,8 @@ private:
     }
     void Advance();
     // After a request: notes whether the device has answered anything in this command, and whether
-    // an unanswered first element means that no device is there (then true: the command stops).
+    // the request's tries all went unanswered, which means that no device is there (nothing answered
+    // before) or that it stopped answering (it had): then true, and the command stops.
     bool Absent(int result);
     // Every element of a kind from `from` (0-based slot) on counts as not confirmed.
     void NotConfirmedFrom(DumpKind kind, int from);
@@ -104,6 +109,7 @@ private:
     bool m_cancel = false;
     bool m_answered = false; // a request of this command got an answer
     bool m_wasConnected = false;
+    qint64 m_bytesSeen = 0; // the link's bytes received after the last request looked at
     int m_depth = 0;
     int m_done = 0, m_total = 0;
     int m_failedLayer = -1;

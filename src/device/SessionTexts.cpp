@@ -142,6 +142,18 @@ QString StoreLost(const QString& port, const QString& stored, const QString& not
            "Check the cable and the power, then connect again from Setup.";
 }
 
+QString StoppedAnsweringEntry(const QString& element) {
+    return "ERROR: " + element +
+           " got no answer; the ZOLT stopped answering, the elements after it were not sent";
+}
+
+QString StoreStoppedAnswering(const QString& port, const QString& stored, const QString& notStored) {
+    return "The ZOLT on " + port + " stopped answering; the rest was not sent." + CRLF +
+           (stored.isEmpty() ? QString("Nothing was stored.") : "Stored: " + stored) + CRLF +
+           "Not stored: " + notStored + CRLF +
+           "Check the cable and the power, then connect again from Setup.";
+}
+
 QString FetchLost(const QString& port) {
     return "The connection to the ZOLT on " + port + " was lost during the fetch.";
 }

@@ -64,6 +64,9 @@ QString StoreDeviceAbsent(const QString& port, qint64 noiseBytes);
 QString NoAnswerEntry(const QString& element, qint64 noiseBytes);
 // The device went away during a store command: what it had stored and what not, in one message.
 QString StoreLost(const QString& port, const QString& stored, const QString& notStored);
+// The device answered earlier in the command, then an element got no answer to any try.
+QString StoppedAnsweringEntry(const QString& element);
+QString StoreStoppedAnswering(const QString& port, const QString& stored, const QString& notStored);
 QString SavingIncomplete(DumpKind kind, const QString& numbers);
 QString ElementName(DumpKind kind, int number); // "Preset 2", "Pattern 27", "Sequence 3"
 inline const QString StoreBusy = QStringLiteral("Still sending to the ZOLT: wait for it, or cancel it.");

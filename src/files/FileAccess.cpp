@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace zolt {
@@ -43,6 +45,43 @@ std::optional<QString> NotReadable(mode_t mode) {
 
 } // namespace
 
+bool IsSystemFileSystem(int fd) {
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case BINFMTFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case 0x62656570: // configfs
+    case 0x65735543: // fusectl
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Why the file open on fd is not used as a regular file; nothing when it is one.
+std::optional<QString> DescriptorProblem(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return SystemError(errno);
+    if (auto why = NotReadable(info.st_mode)) return why;
+    if (IsSystemFileSystem(fd)) return filetexts::SpecialFileSystemReason;
+    return std::nullopt;
+}
+
+} // namespace
+
 bool IsHandedOverStream(const QString& path) {
     static const QRegularExpression stream(QStringLiteral("^/dev/(fd/[0-9]+|stdin)$"));
     return stream.match(path).hasMatch();
@@ -64,17 +103,51 @@ std::optional<QString> OpenInput(QFile& file, const QString& path, Streams strea
     if (Seams().inputLooked) Seams().inputLooked(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return SystemError(errno);
-    std::optional<QString> why;
-    if (::fstat(fd, &info) != 0)
-        why = SystemError(errno);
-    else
-        why = NotReadable(info.st_mode);
-    if (!why) {
-        // A regular file reads the same either way; the flag goes so that reads behave as usual.
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) why = SystemError(errno);
-    }
+    // The flag stays: a regular file on a disk reads the same either way, and a "regular" one that
+    // the kernel makes up could otherwise keep a read waiting.
+    std::optional<QString> why = DescriptorProblem(fd);
     if (!why && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) why = file.errorString();
+    if (why) {
+        if (!file.isOpen()) ::close(fd);
+        return why;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> KeptFileProblem(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            // Missing, or a link to nothing: a link would make the file where it points.
+            struct stat link {};
+            if (::lstat(name.constData(), &link) == 0) return filetexts::NotARegularFile(path);
+            return std::nullopt;
+        }
+        return filetexts::CannotRead(path, SystemError(errno));
+    }
+    std::optional<QString> why = DescriptorProblem(fd);
+    ::close(fd);
+    if (!why) return std::nullopt;
+    if (*why == filetexts::IsAFolderReason) return filetexts::IsAFolder(path);
+    return filetexts::NotARegularFile(path);
+}
+
+std::optional<QString> OpenAppend(QFile& file, const QString& path) {
+    file.setFileName(path);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0) {
+        if (auto why = NotReadable(info.st_mode)) return why;
+    } else if (errno != ENOENT) {
+        return SystemError(errno);
+    }
+    const int fd =
+        ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return SystemError(errno);
+    std::optional<QString> why = DescriptorProblem(fd);
+    if (!why && !file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+        why = file.errorString();
     if (why) {
         if (!file.isOpen()) ::close(fd);
         return why;

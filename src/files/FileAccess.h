@@ -31,10 +31,26 @@ enum class Streams { Refused, HandedOver };
 bool IsHandedOverStream(const QString& path);
 
 // Opens path for reading into file without ever waiting: anything but a regular file (a FIFO, a
-// device, a socket, a folder) is refused, unopened or, when it was swapped in between the look and
-// the open, closed again unread. With Streams::HandedOver a handed-over stream is opened as it is.
-// Returns the reason when the file is not open ("it is a pipe (FIFO), ...", or the system's text).
+// device, a socket, a folder) or a file on /proc, /sys and their kind is refused, unopened or, when
+// it was swapped in between the look and the open, closed again unread. The descriptor stays
+// non-blocking, so that a read never waits either. With Streams::HandedOver a handed-over stream is opened as
+// it is. Returns the reason when the file is not open ("it is a pipe (FIFO), ...", or the system's text).
 std::optional<QString> OpenInput(QFile& file, const QString& path, Streams streams = Streams::Refused);
+
+// Why path cannot be used as a file the program keeps open and writes in place (the library's
+// database, a lock file): it exists and is not a regular file, or lies on a file system whose files
+// are made up as they are read (/proc, /sys). Looked at on a descriptor that can neither read nor
+// write (O_PATH), so that a device is never opened and a FIFO never waited on. Nothing when path is
+// missing, a regular file or a link to one.
+std::optional<QString> KeptFileProblem(const QString& path);
+
+// The file open on fd lies on a file system whose files the kernel makes up as they are read (/proc,
+// /sys and their kind): some never end, some wait for ever.
+bool IsSystemFileSystem(int fd);
+
+// Opens path for appending (a log), creating it when missing, without ever waiting: anything but a
+// regular file is refused as OpenInput refuses it (a device never opened, a FIFO never waited on).
+std::optional<QString> OpenAppend(QFile& file, const QString& path);
 
 // Reads a whole file of at most MaxFileBytes into bytes; the reason when it cannot (a larger file is
 // refused from its size alone, a file that is not a regular one unread as OpenInput says).

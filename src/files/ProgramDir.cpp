@@ -1,5 +1,6 @@
 #include "files/ProgramDir.h"
 
+#include "files/FileAccess.h"
 #include "files/Texts.h"
 
 #include <QCoreApplication>
@@ -126,6 +127,12 @@ bool InstallDefaultSession(const QString& programDir, const QString& shippedDir,
 ProgramDirLock LockProgramDir(const QString& programDir) {
     ProgramDirLock out;
     const QString path = QDir(programDir).filePath(filetexts::LockFileName);
+    // QLockFile reads an existing lock file to see whose it is: a FIFO or a /proc file there would keep
+    // the start-up waiting for ever.
+    if (auto why = KeptFileProblem(path)) {
+        out.message = filetexts::LockFileUnusable(*why);
+        return out;
+    }
     auto lock = std::make_shared<QLockFile>(path);
     lock->setStaleLockTime(0); // held for a whole run: only a lock whose process is gone is stale
     if (lock->tryLock(0)) {

@@ -70,6 +70,12 @@ QString NotRegularReason(const QString& kind) {
     return "it is " + kind + ", not a regular file, and is not read";
 }
 
+QString LockFileUnusable(const QString& why) {
+    return why + CRLF +
+           "So this window holds no lock on its program folder: a second librarian on it is not told of this "
+           "one.";
+}
+
 QString LabelFileName(const QString& path) {
     if (path.size() > 100) return "Name: " + path.left(13) + " ... " + path.right(85);
     return "Name: " + path;

@@ -41,6 +41,9 @@ inline const QString KindSocket = QStringLiteral("a socket");
 QString NotRegularReason(const QString& kind);
 inline const QString NotWellFormed = QStringLiteral("the text is not well-formed XML");
 inline const QString EndsEarly = QStringLiteral("the file ends early"); // a file cut short
+// A file of /proc, /sys and their kind: made up as it is read, some never end or wait for ever.
+inline const QString SpecialFileSystemReason =
+    QStringLiteral("it lies on a system file system (/proc, /sys), not a regular file, and is not read");
 inline const QString TooDeep = QStringLiteral("elements are nested too deeply");
 inline const QString UnknownEntity = QStringLiteral("unknown entity reference");
 // Entity declarations could expand to gigabytes or name other files; none of our files has a DTD.
@@ -73,6 +76,8 @@ QString ConfigProblems(const QString& path, const QStringList& problems);
 // The lock file of a program folder in use, and what a second librarian on the folder is told.
 inline const QString LockFileName = QStringLiteral("zolt-librarian.lock");
 QString ProgramDirInUse(const QString& programDir, const QString& lockFile, qint64 pid, const QString& host);
+// The lock file's name is taken by something that is not a regular file (why says so).
+QString LockFileUnusable(const QString& why);
 QString ConfigNotXml(const QString& reason);
 QString ConfigWrongRoot(const QString& root);
 QString ConfigTooLarge(qint64 size, qint64 limit);

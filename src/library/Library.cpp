@@ -1,6 +1,7 @@
 #include "library/Library.h"
 
 #include "files/SessionFile.h"
+#include "files/Texts.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryTexts.h"
 #include "model/Session.h"
@@ -66,6 +67,10 @@ QString DefaultLibraryPath(const QString& programDir) {
     QString dir = programDir;
     if (!dir.isEmpty() && !dir.endsWith('/')) dir += '/';
     return dir + LibraryFileName;
+}
+
+QString LibraryBackupPath(const QString& path) {
+    return path + QStringLiteral(".bak");
 }
 
 QString ElementKindName(ElementKind kind) {
@@ -204,14 +209,16 @@ Library::~Library() {
     close();
 }
 
-LibraryStatus Library::open(bool rebuild) {
+LibraryStatus Library::open(bool rebuild, bool readOnly) {
     close();
     m_index.reset();
     m_searched = 0;
-    const LibraryStatus status = OpenLibraryDatabase(m_connection, m_path, rebuild, m_busyMs);
+    m_damaged = false;
+    const LibraryStatus status = OpenLibraryDatabase(m_connection, m_path, rebuild, m_busyMs, readOnly);
     m_open = status.ok();
     if (!m_open) {
         m_error = status.message;
+        m_damaged = status.code == LibraryStatus::Corrupt;
         CloseLibraryDatabase(m_connection);
     }
     return status;
@@ -227,13 +234,24 @@ void Library::close() {
     m_index.reset();
 }
 
+void Library::failed(const QSqlError& error) {
+    m_error = DatabaseMessage(m_path, error);
+    m_damaged = DatabaseDamaged(error);
+}
+
 QStringList Library::folders() {
+    m_error.clear();
+    m_damaged = false;
     QStringList out;
     if (!m_open) return out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("SELECT path FROM folders ORDER BY path"))) return out;
+    if (!q.exec(QStringLiteral("SELECT path FROM folders ORDER BY path"))) {
+        failed(q.lastError());
+        return out;
+    }
     while (q.next())
         out << q.value(0).toString();
+    if (q.lastError().isValid()) failed(q.lastError()); // a damaged page is found as rows are read
     return out;
 }
 
@@ -291,15 +309,14 @@ bool Contains(const char* begin, const char* end, const QByteArray& word) {
 // The elements of the index whose folded name holds every word (folded, UTF-8), of kind when given,
 // in the index's order. A substring of a name's folded UTF-8 is a substring of the folded name and the
 // other way round: UTF-8 never starts a character inside another.
-std::vector<LibraryElement> SearchIn(const LibrarySearchIndex& index, std::vector<QByteArray> words,
-                                     std::optional<ElementKind> kind, size_t limit, size_t& total) {
+void SearchIn(const LibrarySearchIndex& index, std::vector<QByteArray> words, std::optional<ElementKind> kind,
+              size_t limit, size_t& total, const std::function<void(LibraryElement&&)>& each) {
     // The longest word first: it is found in the fewest places.
     std::sort(words.begin(), words.end(),
               [](const QByteArray& a, const QByteArray& b) { return a.size() > b.size(); });
     const char* text = index.text.constData();
     const char* end = text + index.text.size();
     const auto& starts = index.textStarts;
-    std::vector<LibraryElement> out;
     const QByteArray& first = words.front();
     for (const char* at = text; at < end;) {
         const void* hit = memmem(at, size_t(end - at), first.constData(), size_t(first.size()));
@@ -324,9 +341,8 @@ std::vector<LibraryElement> SearchIn(const LibrarySearchIndex& index, std::vecto
         e.comment = std::move(parts.comment);
         e.valuesHash = index.hashes[i];
         e.same = int(index.same[i]);
-        out.push_back(std::move(e));
+        each(std::move(e));
     }
-    return out;
 }
 
 } // namespace
@@ -362,15 +378,39 @@ const LibrarySearchIndex* Library::searchIndex() {
 
 std::vector<LibraryElement> Library::search(const QStringList& words, std::optional<ElementKind> kind,
                                             size_t limit, size_t* total) {
-    m_error.clear();
-    size_t found = 0;
-    if (total) *total = 0;
     std::vector<LibraryElement> out;
+    const size_t found =
+        searchEach(words, kind, limit, [&](LibraryElement&& e) { out.push_back(std::move(e)); });
+    if (!m_error.isEmpty()) out.clear();
+    if (total) *total = m_error.isEmpty() ? found : 0;
+    return out;
+}
+
+size_t Library::search(const QStringList& words, std::optional<ElementKind> kind,
+                       const std::function<void(const LibraryElement&)>& each) {
+    return searchEach(words, kind, std::numeric_limits<size_t>::max(), [&](LibraryElement&& e) { each(e); });
+}
+
+size_t Library::searchEach(const QStringList& words, std::optional<ElementKind> kind, size_t limit,
+                           const std::function<void(LibraryElement&&)>& each) {
+    m_error.clear();
+    m_damaged = false;
+    size_t found = 0;
     QStringList folded;
     for (const QString& w : words)
         for (const QString& part : w.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             folded << LibrarySearchText(part);
-    if (!m_open || folded.isEmpty()) return out;
+    // A word inside another word is found wherever that one is: it adds nothing but work (and a
+    // thousand words would be a thousand bound values).
+    std::sort(folded.begin(), folded.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QStringList distinct;
+    for (const QString& w : folded)
+        if (std::none_of(distinct.begin(), distinct.end(),
+                         [&](const QString& kept) { return kept.contains(w); }))
+            distinct << w;
+    folded = distinct;
+    if (!m_open || folded.isEmpty()) return 0;
 
     // A word the index cannot look for exactly (not plain UTF-16, or holding a NUL) is left to the
     // database.
@@ -381,51 +421,63 @@ std::vector<LibraryElement> Library::search(const QStringList& words, std::optio
         std::vector<QByteArray> utf8;
         for (const QString& w : folded)
             utf8.push_back(w.toUtf8());
-        out = SearchIn(*index, std::move(utf8), kind, limit, found);
-        if (total) *total = found;
-        return out;
+        SearchIn(*index, std::move(utf8), kind, limit, found, each);
+        return found;
     }
 
     // A plain substring test on the folded names: every character stands for itself (no pattern
     // characters to escape, as LIKE would need). The statement's text depends only on how many words
-    // there are and whether a kind and a limit are given; the words and numbers are bound.
+    // there are and whether a kind and a limit are given; the words and numbers are bound. A
+    // statement takes only so many bound values: words past BoundWords are looked for here.
+    constexpr qsizetype BoundWords = 32;
+    const QStringList bound = folded.mid(0, BoundWords), rest = folded.mid(BoundWords);
     QString where;
-    for (qsizetype i = 0; i < folded.size(); ++i)
+    for (qsizetype i = 0; i < bound.size(); ++i)
         where += QStringLiteral("instr(e.search, ?) > 0 AND ");
     where += kind ? QStringLiteral("e.kind = ?") : QStringLiteral("1");
-    const bool limited = limit < size_t(std::numeric_limits<qint64>::max());
+    const bool limited = limit < size_t(std::numeric_limits<qint64>::max()) && rest.isEmpty();
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     auto run = [&](const QString& sql, bool withLimit) {
         q.prepare(sql);
-        for (const QString& w : folded)
+        for (const QString& w : bound)
             q.addBindValue(w);
         if (kind) q.addBindValue(int(*kind));
         if (withLimit) q.addBindValue(qint64(limit));
         if (q.exec()) return true;
-        m_error = librarytexts::DatabaseError(m_path, q.lastError().text());
+        failed(q.lastError());
         return false;
     };
     // The elements listed (each with its count of the same values, which costs a lookup), then, when
     // there are as many as the limit, how many there are in all.
-    if (!run("SELECT " + ElementColumns + " FROM elements e JOIN files f ON f.id = e.file WHERE " + where +
-                 " ORDER BY f.path, e.kind, e.number" + (limited ? QStringLiteral(" LIMIT ?") : QString()),
+    if (!run("SELECT " + ElementColumns + ", e.search FROM elements e JOIN files f ON f.id = e.file WHERE " +
+                 where + " ORDER BY f.path, e.kind, e.number" +
+                 (limited ? QStringLiteral(" LIMIT ?") : QString()),
              limited))
-        return out;
-    while (q.next())
-        out.push_back(ElementFromRow(q));
-    found = out.size();
+        return 0;
+    while (q.next()) {
+        if (!rest.isEmpty()) {
+            const QString text = q.value(6).toString();
+            if (!std::all_of(rest.begin(), rest.end(), [&](const QString& w) { return text.contains(w); }))
+                continue;
+        }
+        if (++found <= limit) each(ElementFromRow(q));
+    }
+    if (q.lastError().isValid()) {
+        failed(q.lastError());
+        return 0;
+    }
     if (limited && found == limit) {
-        if (!run("SELECT count(*) FROM elements e WHERE " + where, false) || !q.next()) return {};
+        if (!run("SELECT count(*) FROM elements e WHERE " + where, false) || !q.next()) return 0;
         found = size_t(q.value(0).toLongLong());
     }
-    if (total) *total = found;
-    return out;
+    return found;
 }
 
 std::vector<LibraryElement> Library::same(ElementKind kind, qint64 valuesHash, const QString& exceptFile,
                                           int exceptNumber) {
     m_error.clear();
+    m_damaged = false;
     std::vector<LibraryElement> out;
     if (!m_open) return out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -438,18 +490,28 @@ std::vector<LibraryElement> Library::same(ElementKind kind, qint64 valuesHash, c
     q.addBindValue(exceptFile);
     q.addBindValue(exceptNumber);
     if (!q.exec()) {
-        m_error = librarytexts::DatabaseError(m_path, q.lastError().text());
+        failed(q.lastError());
         return out;
     }
     while (q.next())
         out.push_back(ElementFromRow(q));
+    if (q.lastError().isValid()) {
+        failed(q.lastError());
+        return {};
+    }
     return out;
 }
 
 std::vector<LibraryElement> Library::same(const QString& file, ElementKind kind, int number, QString* error) {
     const FileRecord record = ReadSessionRecord(file);
     if (record.state != FileRecord::Indexed) {
-        if (error) *error = record.reason;
+        // A folder, a FIFO or a device is refused as any command refuses it, with its reason.
+        if (error)
+            *error = !record.reason.isEmpty() ? record.reason
+                     : record.state == FileRecord::Gone
+                         ? librarytexts::FileGone
+                         : librarytexts::Quoted(file) + ": " +
+                               librarytexts::NotSessionFile(1, filetexts::XmlDeclaration);
         return {};
     }
     for (const ElementRecord& e : record.elements)
@@ -460,6 +522,7 @@ std::vector<LibraryElement> Library::same(const QString& file, ElementKind kind,
 
 std::vector<std::vector<LibraryElement>> Library::duplicates(std::optional<ElementKind> kind) {
     m_error.clear();
+    m_damaged = false;
     std::vector<std::vector<LibraryElement>> groups;
     if (!m_open) return groups;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -473,13 +536,17 @@ std::vector<std::vector<LibraryElement>> Library::duplicates(std::optional<Eleme
     q.addBindValue(k);
     q.addBindValue(k);
     if (!q.exec()) {
-        m_error = librarytexts::DatabaseError(m_path, q.lastError().text());
+        failed(q.lastError());
         return groups;
     }
     std::map<std::pair<int, qint64>, std::vector<LibraryElement>> byValues;
     while (q.next()) {
         LibraryElement e = ElementFromRow(q);
         byValues[{int(e.kind), e.valuesHash}].push_back(std::move(e));
+    }
+    if (q.lastError().isValid()) {
+        failed(q.lastError());
+        return groups;
     }
     for (auto& [key, group] : byValues) {
         std::sort(group.begin(), group.end(), ElementBefore);

@@ -13,6 +13,7 @@
 #include "model/Session.h"
 
 #include <QByteArray>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,8 @@ namespace zolt {
 inline const QString LibraryFileName = QStringLiteral("Library.sqlite");
 // The layout of the database; a library of an older layout is rebuilt (its folders kept).
 constexpr int LibrarySchemaVersion = 2;
+// Where a rebuild keeps the library it replaces: NAME.bak beside it.
+QString LibraryBackupPath(const QString& path);
 // How long a locked database is waited for before the library says so.
 constexpr int LibraryBusyMs = 5000;
 
@@ -97,6 +100,7 @@ struct ScanSummary {
     QStringList problems;                  // folders that could not be read, link loops: not fatal
     bool cancelled = false;                // stopped by the cancel flag; every batch before it is kept
     QString error;                         // the database failed (locked, unwritable): empty when not
+    bool damaged = false;                  // the failure is the database's damage: a rebuild may help
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -117,15 +121,21 @@ struct LibraryStatus {
     enum Code {
         Ready,      // opened (or created) and of this program's schema
         Rebuilt,    // an older schema was found and the library rebuilt (its folders kept)
-        Corrupt,    // not an SQLite database, or a damaged one: message names the file; rebuild asks
+        Corrupt,    // a damaged SQLite database: message names the file; rebuild asks
         Foreign,    // an SQLite database of some other program: message names the file; rebuild asks
         Newer,      // made by a newer version of the program: left untouched
         Locked,     // another program held it longer than LibraryBusyMs
         Unwritable, // the file or its folder cannot be written: message says where
+        NotAFile,   // a folder, device, FIFO or system file: never opened for writing, never rebuilt
+        Other,      // a file that is no SQLite database at all: left as it is, never rebuilt
     };
     Code code = Ready;
     QString message; // for every code but Ready and Rebuilt; names the file
+    QString backup;  // Rebuilt, and a rebuild asked for: where the library as it was is kept
     bool ok() const { return code == Ready || code == Rebuilt; }
+    // A rebuild may replace the file (after keeping it as NAME.bak): a database, damaged or of
+    // another program, and nothing else.
+    bool rebuildable() const { return code == Corrupt || code == Foreign; }
 };
 
 // An element read again from its file when it is about to be used, so that nothing stale is used.
@@ -166,9 +176,12 @@ public:
 
     const QString& path() const { return m_path; }
 
-    // Opens the database, creating it when missing. rebuild: a corrupt or foreign file is replaced by
-    // an empty library (only ever on the user's word). Session files are never touched.
-    LibraryStatus open(bool rebuild = false);
+    // Opens the database, creating it when missing. rebuild: a damaged or foreign database (checked
+    // whole, not only its header) is kept as NAME.bak and replaced by an empty library (only ever on
+    // the user's word); a file that is no database is never replaced. Session files are never touched.
+    // readOnly: for reading only (a read-only file or disk can be searched); a library that is missing
+    // or of an older layout is still made or brought up to date.
+    LibraryStatus open(bool rebuild = false, bool readOnly = false);
     bool isOpen() const;
     void close();
 
@@ -190,6 +203,10 @@ public:
     std::vector<LibraryElement> search(const QStringList& words, std::optional<ElementKind> kind = {},
                                        size_t limit = std::numeric_limits<size_t>::max(),
                                        size_t* total = nullptr);
+    // The same, each element handed to each as it is found and then dropped, so that a listing of
+    // a large library holds one element at a time. Returns how many were found.
+    size_t search(const QStringList& words, std::optional<ElementKind> kind,
+                  const std::function<void(const LibraryElement&)>& each);
     // Every indexed element of the same kind holding the same values as hash (without the element at
     // file/number itself when it is indexed), sorted by file then element.
     std::vector<LibraryElement> same(ElementKind kind, qint64 valuesHash, const QString& exceptFile = {},
@@ -221,6 +238,8 @@ public:
     bool searchIndexCurrent();
 
     QString lastError() const { return m_error; }
+    // The last error is the database's damage: a rebuild may help.
+    bool lastErrorDamaged() const { return m_damaged; }
     // The bytes the search index holds in memory (0 while there is none).
     qint64 searchMemory() const;
 
@@ -228,6 +247,10 @@ private:
     // The index to search in (see setSearchIndexLoader); null: search the database.
     const LibrarySearchIndex* searchIndex();
     std::optional<qint64> generation();
+    size_t searchEach(const QStringList& words, std::optional<ElementKind> kind, size_t limit,
+                      const std::function<void(LibraryElement&&)>& each);
+    // Keeps the message for a failed statement (never the database's own text).
+    void failed(const QSqlError& error);
 
     QString m_path;
     QString m_connection; // the Qt SQL connection's name, unique per object
@@ -235,6 +258,7 @@ private:
     std::function<void()> m_loader;
     int m_searched = 0; // searches since the database was opened
     QString m_error;
+    bool m_damaged = false;
     int m_busyMs;
     bool m_open = false;
 };

@@ -18,6 +18,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zolt {
 namespace {
@@ -64,11 +65,11 @@ bool Exec(QSqlDatabase db, const QString& sql, QSqlError* error = nullptr, QVari
 }
 
 LibraryStatus Fail(LibraryStatus::Code code, const QString& message) {
-    return {code, message};
+    return {code, message, {}};
 }
 
-LibraryStatus FromError(const QString& path, const QSqlError& error) {
-    switch (PrimaryCode(error)) {
+LibraryStatus FromCode(const QString& path, int code) {
+    switch (code & 0xff) {
     case SqliteNotADb:
     case SqliteCorrupt:
         return Fail(LibraryStatus::Corrupt, librarytexts::NotALibrary(path));
@@ -80,24 +81,48 @@ LibraryStatus FromError(const QString& path, const QSqlError& error) {
     case SqlitePerm:
         return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
     default:
-        return Fail(LibraryStatus::Corrupt, librarytexts::DatabaseError(path, error.text()));
+        // Not known to be damage (a disk's read error, say): never a reason to replace the file.
+        return Fail(LibraryStatus::Unwritable, librarytexts::DatabaseError(path, code));
     }
 }
 
-bool RemoveDatabaseFiles(const QString& path) {
-    bool ok = true;
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        QFile f(path + suffix);
-        if (f.exists() && !f.remove()) ok = false;
-    }
-    return ok;
+LibraryStatus FromError(const QString& path, const QSqlError& error) {
+    return FromCode(path, error.nativeErrorCode().toInt());
 }
 
-bool ConnectDatabase(const QString& connection, const QString& path, int busyMs) {
+// The first bytes of every SQLite database.
+const QByteArray SqliteHeader = QByteArrayLiteral("SQLite format 3\0");
+
+// Whether the regular file at path starts as an SQLite database does; an empty file is one SQLite
+// makes its own, and one that cannot be read is left to the database to say why. Read through the
+// program's safe open: never waits.
+bool LooksLikeDatabase(const QString& path) {
+    QFile file;
+    if (OpenInput(file, path)) return true;
+    const QByteArray head = file.read(SqliteHeader.size());
+    return head.isEmpty() || head == SqliteHeader;
+}
+
+// Keeps the library at path as NAME.bak, its write-ahead log with it (as NAME.bak-wal, where SQLite
+// looks for it), so that the backup opens as the library did. The reason when it cannot.
+std::optional<QString> KeepAsBackup(const QString& path) {
+    const QString backup = LibraryBackupPath(path);
+    if (OutputProblem(backup)) return backup;
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        ::unlink(QFile::encodeName(backup + suffix).constData());
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(backup).constData()) != 0)
+        return backup;
+    ::rename(QFile::encodeName(path + "-wal").constData(), QFile::encodeName(backup + "-wal").constData());
+    ::unlink(QFile::encodeName(path + "-shm").constData());
+    return std::nullopt;
+}
+
+bool ConnectDatabase(const QString& connection, const QString& path, int busyMs, bool readOnly = false) {
     QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
                                                          : QSqlDatabase::addDatabase("QSQLITE", connection);
     db.setDatabaseName(path);
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(busyMs));
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(busyMs) +
+                         (readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     return db.open();
 }
 
@@ -147,6 +172,15 @@ QString DatabaseMessage(const QString& path, const QSqlError& error) {
     return FromError(path, error).message;
 }
 
+QString DatabaseMessage(const QString& path, int sqliteCode) {
+    return FromCode(path, sqliteCode).message;
+}
+
+bool DatabaseDamaged(const QSqlError& error) {
+    const int code = PrimaryCode(error);
+    return code == SqliteCorrupt || code == SqliteNotADb;
+}
+
 void CloseLibraryDatabase(const QString& connection) {
     {
         QSqlDatabase db = QSqlDatabase::database(connection, false);
@@ -155,8 +189,34 @@ void CloseLibraryDatabase(const QString& connection) {
     if (QSqlDatabase::contains(connection)) QSqlDatabase::removeDatabase(connection);
 }
 
-LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild, int busyMs) {
+LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild, int busyMs,
+                                  bool readOnly) {
+    // Only a regular file is a library: a device or a FIFO named here is never opened for writing
+    // (SQLite would write its header over a disk and make its journals beside it), and a file that
+    // is no database at all is never replaced, whatever the user answers.
+    if (KeptFileProblem(path)) return Fail(LibraryStatus::NotAFile, librarytexts::NotAFile(path));
     const QFileInfo info(path);
+    if (info.exists() && !LooksLikeDatabase(path))
+        return Fail(LibraryStatus::Other, librarytexts::NotADatabase(path));
+    // A library that cannot be written can still be read: a read-only open looks at it first, and
+    // only one that must be made or brought up to date is opened for writing.
+    if (readOnly && info.exists() && info.size() > 0 && !rebuild) {
+        if (!ConnectDatabase(connection, path, busyMs, true))
+            return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        QSqlError error;
+        QVariant appId, version, tables;
+        if (!Exec(db, QStringLiteral("PRAGMA application_id"), &error, &appId) ||
+            !Exec(db, QStringLiteral("PRAGMA user_version"), &error, &version) ||
+            !Exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &error, &tables))
+            return FromError(path, error);
+        if (tables.toInt() > 0 && appId.toLongLong() != ApplicationId)
+            return Fail(LibraryStatus::Foreign, librarytexts::ForeignDatabase(path));
+        if (tables.toInt() > 0 && version.toInt() > LibrarySchemaVersion)
+            return Fail(LibraryStatus::Newer, librarytexts::NewerLibrary(path));
+        if (tables.toInt() > 0 && version.toInt() == LibrarySchemaVersion) return {};
+        db.close(); // to be made or brought up to date: below, for writing
+    }
     if (info.isDir()) return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
     if (!info.exists()) {
         const QFileInfo folder(info.absolutePath());
@@ -171,12 +231,24 @@ LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path
 
     QSqlError error;
     QVariant appId, version, tables;
-    const bool readable = Exec(db, QStringLiteral("PRAGMA application_id"), &error, &appId) &&
-                          Exec(db, QStringLiteral("PRAGMA user_version"), &error, &version) &&
-                          Exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &error, &tables);
+    bool readable = Exec(db, QStringLiteral("PRAGMA application_id"), &error, &appId) &&
+                    Exec(db, QStringLiteral("PRAGMA user_version"), &error, &version) &&
+                    Exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), &error, &tables);
+    // A header can be whole where pages further in are not: a rebuild looks at every page, so that
+    // a library damaged in its middle is rebuilt rather than refused.
+    if (readable && rebuild && tables.toInt() > 0) {
+        QVariant check;
+        if (!Exec(db, QStringLiteral("PRAGMA quick_check(1)"), &error, &check)) {
+            readable = false;
+        } else if (check.toString() != QLatin1String("ok")) {
+            readable = false;
+            error = QSqlError({}, {}, QSqlError::StatementError, QString::number(SqliteCorrupt));
+        }
+    }
     LibraryStatus status;
     if (!readable) {
         status = FromError(path, error);
+        // Only damage is rebuilt: a library that is locked or cannot be written stays as it is.
         if (status.code != LibraryStatus::Corrupt || !rebuild) return status;
     } else if (tables.toInt() > 0 && appId.toLongLong() != ApplicationId) {
         if (!rebuild) return Fail(LibraryStatus::Foreign, librarytexts::ForeignDatabase(path));
@@ -186,15 +258,17 @@ LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path
 
     const bool replace = !readable || (tables.toInt() > 0 && appId.toLongLong() != ApplicationId);
     if (replace) {
-        // Only on the user's word: the damaged or foreign file makes way for an empty library.
+        // Only on the user's word, and the file as it was stays beside it as NAME.bak.
         db.close();
-        if (!RemoveDatabaseFiles(path))
-            return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
+        if (KeepAsBackup(path))
+            return Fail(LibraryStatus::Unwritable,
+                        librarytexts::CannotKeepBackup(path, LibraryBackupPath(path)));
         if (!ConnectDatabase(connection, path, busyMs))
             return Fail(LibraryStatus::Unwritable, librarytexts::CannotWrite(path));
         db = QSqlDatabase::database(connection, false);
         tables = 0;
         status = {};
+        status.backup = LibraryBackupPath(path);
     }
 
     if (!Exec(db, QStringLiteral("PRAGMA journal_mode = WAL"), &error)) return FromError(path, error);
@@ -212,13 +286,27 @@ LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path
         return status;
     }
     if (version.toInt() < LibrarySchemaVersion) {
+        // The older library stays beside the new one as NAME.bak, whole (a copy made by the database
+        // itself, its log included); without it nothing is changed.
+        const QString backup = LibraryBackupPath(path);
+        if (OutputProblem(backup))
+            return Fail(LibraryStatus::Unwritable, librarytexts::CannotKeepBackup(path, backup));
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            ::unlink(QFile::encodeName(backup + suffix).constData());
+        {
+            QSqlQuery copy(db);
+            copy.prepare(QStringLiteral("VACUUM INTO ?"));
+            copy.addBindValue(backup);
+            if (!copy.exec())
+                return Fail(LibraryStatus::Unwritable, librarytexts::CannotKeepBackup(path, backup));
+        }
         QStringList folders;
         QSqlQuery q(db);
         if (q.exec(QStringLiteral("SELECT path FROM folders")))
             while (q.next())
                 folders << q.value(0).toString();
         if (auto failed = CreateSchema(db, folders)) return FromError(path, *failed);
-        return {LibraryStatus::Rebuilt, {}};
+        return {LibraryStatus::Rebuilt, {}, backup};
     }
     return status;
 }
@@ -316,9 +404,10 @@ FileRecord ReadSessionRecord(const QString& path, TSession* reuse) {
         r.bytes.clear();
         return r;
     };
-    if (!S_ISREG(st.st_mode)) return other(1);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return refuse(filetexts::CannotRead(path, file.errorString()));
+    // Through the program's one safe open: a FIFO, a device, a socket or a file of /proc or /sys (also
+    // by a link from inside a folder) is refused unread with the reason, never waited on.
+    QFile file;
+    if (auto why = OpenInput(file, path)) return refuse(filetexts::CannotRead(path, *why));
     // The first lines decide whether it is a session file at all, before a large file is read whole.
     constexpr qint64 FirstBytes = 64 * 1024;
     QByteArray bytes = file.read(FirstBytes);

@@ -19,7 +19,7 @@ QString NewConnectionName();
 // Opens the connection named connection on path and brings its schema up to date (see
 // Library::open). On failure the connection is left for CloseLibraryDatabase to remove.
 LibraryStatus OpenLibraryDatabase(const QString& connection, const QString& path, bool rebuild,
-                                  int busyMs = LibraryBusyMs);
+                                  int busyMs = LibraryBusyMs, bool readOnly = false);
 void CloseLibraryDatabase(const QString& connection);
 
 // One write transaction, begun IMMEDIATE so that a second program waits for the lock (busy timeout)
@@ -43,8 +43,12 @@ private:
     bool m_open = false;
 };
 
-// The message for a database error on path: locked, unwritable or other.
+// The message for a database error on path: locked, unwritable, damaged or other (never the
+// database's own text).
 QString DatabaseMessage(const QString& path, const QSqlError& error);
+QString DatabaseMessage(const QString& path, int sqliteCode);
+// The error is the database's damage (a rebuild may help).
+bool DatabaseDamaged(const QSqlError& error);
 
 // An element's name as the database keeps it, UTF-8: the whole name, its comment (SplitElementName)
 // and its folded text (LibrarySearchText).

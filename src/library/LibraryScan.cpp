@@ -3,6 +3,7 @@
 // every batch written before it. A batch is large (every commit writes the index pages it touched
 // into the write-ahead log again, and the index of values is touched all over).
 
+#include "files/FileAccess.h"
 #include "library/LibraryIndex.h"
 #include "library/LibraryTexts.h"
 
@@ -40,8 +41,9 @@ qint64 MTimeMs(const struct stat& st) {
 // and a link back to a folder on the way down is reported as a loop instead of followed.
 class Walker {
 public:
-    Walker(std::vector<WalkedFile>& files, QStringList& problems, const ScanHooks& hooks)
-        : m_files(files), m_problems(problems), m_hooks(hooks) {}
+    Walker(std::vector<WalkedFile>& files, QStringList& problems, std::vector<RefusedFile>& skipped,
+           const ScanHooks& hooks)
+        : m_files(files), m_problems(problems), m_skipped(skipped), m_hooks(hooks) {}
 
     // False when the folder itself is missing (its files then stay in the library).
     bool walkRoot(const QString& folder) {
@@ -69,6 +71,13 @@ private:
             return;
         }
         const int fd = ::dirfd(d);
+        // A link out of the folders to /proc or /sys would lead the scan through files the kernel
+        // makes up as they are read.
+        if (IsSystemFileSystem(fd)) {
+            ::closedir(d);
+            m_problems << librarytexts::SystemFolder(dir);
+            return;
+        }
         std::vector<std::pair<QString, Key>> subfolders;
         while (const dirent* e = ::readdir(d)) {
             const char* name = e->d_name;
@@ -76,10 +85,18 @@ private:
             struct stat st;
             if (::fstatat(fd, name, &st, 0) != 0) continue; // a dangling link or a file just removed
             const QString path = dir + '/' + QFile::decodeName(name);
-            if (S_ISREG(st.st_mode)) {
-                m_files.push_back({path, qint64(st.st_size), MTimeMs(st)});
-            } else if (S_ISDIR(st.st_mode)) {
+            // A name that is not UTF-8 does not come back from its text: the file could not be read
+            // by it, and would seem removed at every scan.
+            if (QFile::encodeName(path.mid(dir.size() + 1)) != QByteArray(name)) {
+                m_skipped.push_back({path, librarytexts::NameNotUtf8});
+                continue;
+            }
+            if (S_ISDIR(st.st_mode)) {
                 subfolders.push_back({path, {st.st_dev, st.st_ino}});
+            } else {
+                // Anything else is looked at by the safe open, which refuses what is not a regular
+                // file with its reason, so that every file skipped is listed.
+                m_files.push_back({path, qint64(st.st_size), MTimeMs(st)});
             }
         }
         ::closedir(d);
@@ -99,6 +116,7 @@ private:
 
     std::vector<WalkedFile>& m_files;
     QStringList& m_problems;
+    std::vector<RefusedFile>& m_skipped;
     const ScanHooks& m_hooks;
     std::set<Key> m_visited;
     std::vector<std::pair<Key, QString>> m_path; // the folders from the root down to the one walked
@@ -274,11 +292,15 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
 
     std::vector<WalkedFile> walked;
     QStringList missingFolders;
-    Walker walker(walked, summary.problems, hooks);
+    std::vector<RefusedFile> skipped;
+    Walker walker(walked, summary.problems, skipped, hooks);
     for (const QString& folder : folders)
         if (!walker.walkRoot(folder)) missingFolders << folder;
     std::sort(walked.begin(), walked.end(),
               [](const WalkedFile& a, const WalkedFile& b) { return a.path < b.path; });
+    summary.refused += int(skipped.size());
+    for (RefusedFile& r : skipped)
+        summary.refusedFiles.push_back(std::move(r));
 
     std::vector<QString> toRead;
     QSet<QString> seen;
@@ -287,12 +309,11 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
         if (seen.contains(f.path)) continue;
         seen.insert(f.path);
         const auto k = known.constFind(f.path);
-        if (!hooks.reread && k != known.constEnd() && k->size == f.size && k->mtime == f.mtime) {
+        // A refused file is tried again every time: what refused it (its permissions, a lock, a
+        // file system not mounted) can change without its size or time changing.
+        if (!hooks.reread && k != known.constEnd() && k->size == f.size && k->mtime == f.mtime &&
+            k->state != FileRecord::Refused) {
             if (k->state == FileRecord::Indexed) ++summary.unchanged;
-            if (k->state == FileRecord::Refused) {
-                ++summary.refused;
-                summary.refusedFiles.push_back({f.path, k->reason});
-            }
             continue;
         }
         toRead.push_back(f.path);
@@ -330,7 +351,23 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
     Readers readers(toRead, hooks.threads);
     RecordWriter writer(db);
     Transaction t(connection, databasePath);
-    if (!t.begin()) return failed(t.error());
+    // The folders as the library holds them in each transaction: a folder removed (by another
+    // program) while the scan runs gets none of its files written back.
+    QStringList current;
+    auto begin = [&]() {
+        if (!t.begin()) return false;
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT path FROM folders"))) {
+            t.fail(q.lastError());
+            return false;
+        }
+        current.clear();
+        while (q.next())
+            current << q.value(0).toString();
+        return true;
+    };
+    if (!begin()) return failed(t.error());
     int inBatch = 0;
     auto batchStart = std::chrono::steady_clock::now();
     ScanSummary pending; // counts of the open batch, added to summary once it is committed
@@ -350,6 +387,7 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
     for (int i = 0; i < total; ++i) {
         if (hooks.progress) hooks.progress(i, total, toRead[size_t(i)]);
         const FileRecord r = readers.take(size_t(i));
+        if (!UnderAnyFolder(r.path, current)) continue;
         if (auto error = writer.write(r)) return failed(t.fail(*error));
         switch (r.state) {
         case FileRecord::Indexed:
@@ -376,7 +414,7 @@ ScanSummary Scan(const QString& connection, const QString& databasePath, const S
             }
             if (!last) {
                 checkpointer.beforeBegin();
-                if (!t.begin()) return failed(t.error());
+                if (!begin()) return failed(t.error());
             }
         }
     }
@@ -390,10 +428,13 @@ ScanSummary ScanLibrary(const QString& databasePath, const ScanHooks& hooks) {
     const QString connection = NewConnectionName();
     ScanSummary summary;
     const LibraryStatus status = OpenLibraryDatabase(connection, databasePath, false, hooks.busyMs);
-    if (!status.ok())
+    if (!status.ok()) {
         summary.error = status.message;
-    else
+        summary.damaged = status.code == LibraryStatus::Corrupt;
+    } else {
         summary = Scan(connection, databasePath, hooks);
+        summary.damaged = !summary.ok() && summary.error == DatabaseMessage(databasePath, 11);
+    }
     CloseLibraryDatabase(connection);
     return summary;
 }

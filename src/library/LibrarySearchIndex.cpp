@@ -68,9 +68,7 @@ qint64 LibrarySearchIndex::memory() const {
 LibrarySearchIndexPtr LoadSearchIndex(const QSqlDatabase& db, const QString& path, QString* error) {
     sqlite3* h = NativeHandle(db);
     auto failed = [&]() -> LibrarySearchIndexPtr {
-        if (error)
-            *error = librarytexts::DatabaseError(path, h ? QString::fromUtf8(sqlite3_errmsg(h))
-                                                         : QStringLiteral("no SQLite connection"));
+        if (error) *error = DatabaseMessage(path, h ? sqlite3_extended_errcode(h) : SQLITE_ERROR);
         return nullptr;
     };
     if (!h) return failed();

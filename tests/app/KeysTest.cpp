@@ -126,6 +126,19 @@ TEST_F(KeysTest, TheMouseAndTheFocusClearAModifierNoLongerHeld) {
     move();
     EXPECT_FALSE(w->State().ShiftDown || w->State().CtrlDown) << "a key is set by its key-down only";
 
+    // Alt follows the keyboard as Shift and Ctrl do, by its own flag.
+    held = Qt::AltModifier | Qt::ControlModifier;
+    Press(target, Qt::Key_Alt, Qt::ControlModifier);
+    move();
+    EXPECT_TRUE(w->State().AltDown && w->State().CtrlDown) << "still held: nothing changes";
+    held = Qt::ControlModifier; // Alt went up elsewhere
+    move();
+    EXPECT_FALSE(w->State().AltDown);
+    EXPECT_TRUE(w->State().CtrlDown);
+    held = Qt::AltModifier; // Ctrl went up elsewhere, Alt is held again but was never pressed here again
+    move();
+    EXPECT_FALSE(w->State().AltDown || w->State().CtrlDown);
+
     Press(target, Qt::Key_Shift);
     QEvent deactivate(QEvent::WindowDeactivate);
     QCoreApplication::sendEvent(w.get(), &deactivate);

@@ -19,11 +19,14 @@
 #include "workspace/SessionHistory.h"
 
 #include <QAbstractButton>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -144,6 +147,17 @@ TEST_F(LibraryPageTest, AScanInTheBackgroundThenTheSearchFiltersAsOneTypes) {
     EXPECT_EQ(QApplication::focusWidget(), Results());
     SearchFor("   ");
     EXPECT_TRUE(Names().isEmpty());
+
+    // Another program (zoltctl) takes the folder out: the page's own scan shows the library as it is.
+    {
+        Library other(Page()->library()->path());
+        ASSERT_TRUE(other.open().ok());
+        ASSERT_FALSE(other.removeFolders({tree.path()}));
+    }
+    Page()->bLibScanClick();
+    WaitForScan();
+    EXPECT_EQ(Find<QListWidget>("lbLibFolders")->count(), 0);
+    EXPECT_EQ(Find<QLabel>("lLibScan")->text(), "0 session files in the library");
 }
 
 TEST_F(LibraryPageTest, ACancelledScanKeepsWhatItReadAndTheWindowGoesOn) {
@@ -370,6 +384,10 @@ TEST_F(LibraryPageTest, WhereElseListsTheElementsHoldingTheSelectedDeviceElement
     QTest::mouseClick(Find<QAbstractButton>("bLibWhereElse"), Qt::LeftButton);
     EXPECT_EQ(Names(), (QStringList{"Bass line", "Jo's bass"}));
     EXPECT_EQ(Find<QLabel>("lLibFound")->text(), "2 with the same values as pattern 28 \"Mine\"");
+    // An "&" in a name is a character of it, never a keyboard accelerator (Alt+B).
+    Page()->SetWhereElseCaption("pattern 28 \"Lead A&B\"");
+    EXPECT_EQ(Find<QAbstractButton>("bLibWhereElse")->text(), "Where else is pattern 28 \"Lead A&&B\"?");
+    EXPECT_TRUE(QKeySequence::mnemonic(Find<QAbstractButton>("bLibWhereElse")->text()).isEmpty());
     // A rhythm nobody else holds: nothing.
     w->findChild<QTabWidget*>("pcMain")->setCurrentIndex(1);
     edit->subPages()->setCurrentIndex(int(ElementKind::Rhythm));
@@ -397,6 +415,8 @@ protected:
     }
 };
 
+// A database that is not this program's (or is damaged) is rebuilt only when the user says so, and
+// kept as NAME.bak; a file that is no database at all is never offered for a rebuild.
 TEST_F(LibraryFileTest, ADamagedLibraryIsRebuiltOnlyWhenTheUserSaysSo) {
     const QString path = InProgramDir("Library.sqlite");
     const QByteArray garbage = QByteArray("no database here ").repeated(100);
@@ -406,24 +426,74 @@ TEST_F(LibraryFileTest, ADamagedLibraryIsRebuiltOnlyWhenTheUserSaysSo) {
         f.write(garbage);
     }
     Start();
-    dialogs.answers.push_back(false);
     LibraryPage* page = w->Page().Library->View();
-    EXPECT_TRUE(dialogs.questions.isEmpty()); // built, not shown: the file is not looked at yet
     EXPECT_EQ(page->library(), nullptr);
-    ASSERT_EQ(dialogs.questions.size(), 1);
-    EXPECT_TRUE(dialogs.questions[0].contains(path)) << dialogs.questions[0].toStdString();
+    EXPECT_TRUE(dialogs.questions.isEmpty()) << "nothing to rebuild: it is no database";
     EXPECT_TRUE(page->findChild<QLabel*>("lLibStatus")->text().contains(path));
     EXPECT_FALSE(page->findChild<QLineEdit*>("leLibSearch")->isEnabled());
     EXPECT_EQ(ReadAll(path), garbage);
     // The rest of the window works.
     EXPECT_NE(w->Page().Edit->Page(), nullptr);
 
+    w.reset();
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        c.setDatabaseName(path);
+        ASSERT_TRUE(c.open());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("CREATE TABLE notes(text TEXT)"));
+    }
+    QSqlDatabase::removeDatabase("foreign");
+    const QByteArray foreign = ReadAll(path);
+    Start();
+    dialogs.answers.push_back(false);
+    page = w->Page().Library->View();
+    EXPECT_EQ(page->library(), nullptr);
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions[0].contains(path)) << dialogs.questions[0].toStdString();
+    EXPECT_EQ(ReadAll(path), foreign);
+
     Start();
     dialogs.answers.push_back(true);
     page = w->Page().Library->View();
     ASSERT_NE(page->library(), nullptr);
     EXPECT_TRUE(page->library()->folders().isEmpty());
-    EXPECT_NE(ReadAll(path), garbage);
+    EXPECT_EQ(ReadAll(path + ".bak"), foreign);
+    EXPECT_TRUE(page->findChild<QLabel*>("lLibStatus")->text().contains(path + ".bak"));
+}
+
+// A library damaged further in than its header opens, and fails when it is read: the page's scan
+// offers the rebuild, and a rebuild keeps it as NAME.bak.
+TEST_F(LibraryFileTest, ALibraryDamagedInItsMiddleIsOfferedARebuildByTheScan) {
+    const QString path = InProgramDir("Library.sqlite");
+    {
+        Library library(path);
+        ASSERT_TRUE(library.open().ok());
+        ASSERT_FALSE(library.addFolders({programDir.filePath("Sessions")}));
+        ASSERT_TRUE(library.scan().ok());
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 4096);
+        ASSERT_TRUE(f.seek(4096));
+        f.write(QByteArray(int(f.size() - 4096), '\xA5'));
+    }
+    const QByteArray damaged = ReadAll(path);
+    Start();
+    LibraryPage* page = w->Page().Library->View();
+    ASSERT_NE(page->library(), nullptr);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    dialogs.answers.push_back(true);
+    page->bLibScanClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.questions.isEmpty(); }, 60000));
+    EXPECT_TRUE(dialogs.questions[0].contains(path)) << dialogs.questions[0].toStdString();
+    EXPECT_FALSE(dialogs.questions[0].contains("malformed")) << dialogs.questions[0].toStdString();
+    EXPECT_EQ(ReadAll(path + ".bak"), damaged);
+    ASSERT_NE(page->library(), nullptr);
+    EXPECT_TRUE(page->library()->folders().isEmpty());
+    EXPECT_TRUE(page->findChild<QLabel*>("lLibStatus")->text().contains(path + ".bak"));
 }
 
 TEST_F(LibraryFileTest, ALibraryThatCannotBeCreatedSaysWhereAndTheWindowGoesOn) {

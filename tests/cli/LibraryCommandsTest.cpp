@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace zolt;
 using zolt::test::ReadAll;
 using zolt::test::WriteAll;
@@ -104,11 +106,20 @@ TEST_F(LibraryCommandsTest, SearchSameAndDuplicatesLinesAndExitCodes) {
         // FILE of same that cannot be read
         {{"same", "FILE/none.ses", "pattern:21"}, 4, ""},
         {{"same", "FILE/bad.ses", "pattern:21"}, 4, ""},
+        // refused as check refuses them, never waited on
+        {{"same", "FILE/sub", "pattern:21"}, 4, ""},
+        {{"same", "DIR/fifo", "pattern:21"}, 4, ""},
+        {{"same", "/dev/zero", "pattern:21"}, 4, ""},
+        {{"search", ""}, 2, ""},
+        {{"search", " ", ""}, 2, ""},
     };
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("fifo")).constData(), 0600), 0);
     for (const auto& c : cases) {
         QStringList args = c.args;
         args.replaceInStrings("FILE", tree());
-        const auto r = library(args);
+        args.replaceInStrings("DIR", dir.path());
+        test::ZoltctlResult r{};
+        EXPECT_TRUE(test::ReturnsWithoutWaiting(dir.filePath("fifo"), [&] { r = library(args); }));
         EXPECT_EQ(r.code, c.code) << args.join(' ').toStdString() << "\n" << r.err.toStdString();
         if (!c.out.isEmpty()) {
             EXPECT_EQ(r.out, QString(c.out).replace("FILE", tree())) << args.join(' ').toStdString();
@@ -188,21 +199,87 @@ TEST_F(LibraryCommandsTest, RemoveTakesTheFilesOut) {
 }
 
 TEST_F(LibraryCommandsTest, DamagedOrUnwritableLibraryFile) {
-    WriteAll(db(), QByteArray("not a database ").repeated(100));
-    const auto r = library({"search", "riff"});
-    EXPECT_EQ(r.code, 4);
-    EXPECT_TRUE(r.err.contains(db())) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("zoltctl library scan --rebuild")) << r.err.toStdString();
-    EXPECT_EQ(ReadAll(a).size(), QFileInfo(a).size());
-    EXPECT_EQ(library({"scan"}).code, 4); // only --rebuild replaces it
-    EXPECT_EQ(library({"scan", "--rebuild"}).code, 0);
+    // A library damaged in its middle (header whole): every command says so in the program's words
+    // and advises the rebuild, which keeps it as NAME.bak.
+    added();
+    {
+        QFile f(db());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(4096));
+        f.write(QByteArray(int(f.size() - 4096), '\xA5'));
+    }
+    const QByteArray damaged = ReadAll(db());
+    for (const QStringList& args : {QStringList{"search", "riff"}, QStringList{"folders"},
+                                    QStringList{"duplicates"}, QStringList{"scan"}}) {
+        const auto r = library(args);
+        EXPECT_EQ(r.code, 4) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(db())) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("zoltctl library scan --rebuild")) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("malformed") || r.err.contains("Unable to")) << r.err.toStdString();
+    }
+    const auto rebuilt = library({"scan", "--rebuild"});
+    EXPECT_EQ(rebuilt.code, 0) << rebuilt.err.toStdString();
+    EXPECT_TRUE(rebuilt.err.contains(db() + ".bak")) << rebuilt.err.toStdString();
+    EXPECT_EQ(ReadAll(db() + ".bak"), damaged);
     EXPECT_EQ(library({"add", tree()}).code, 0);
     EXPECT_EQ(library({"search", "riff"}).code, 0);
+
+    // A file that is no database, a FIFO, a folder: exit 4, left as they are, no rebuild advised
+    // or done.
+    const QString session = a, fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray sessionBytes = ReadAll(session);
+    for (const QString& path : {session, fifo, tree()}) {
+        for (const QStringList& args : {QStringList{"folders"}, QStringList{"scan", "--rebuild"}}) {
+            test::ZoltctlResult r{};
+            EXPECT_TRUE(test::ReturnsWithoutWaiting(fifo, [&] {
+                r = Zoltctl(QStringList{"library", "--library", path} + args);
+            }));
+            EXPECT_EQ(r.code, 4) << path.toStdString();
+            EXPECT_TRUE(r.err.contains(path)) << r.err.toStdString();
+            EXPECT_FALSE(r.err.contains("rebuild")) << r.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(path + "-wal") || QFileInfo::exists(path + "-journal") ||
+                         QFileInfo::exists(path + ".bak"));
+        }
+    }
+    EXPECT_EQ(ReadAll(session), sessionBytes);
 
     const QString nowhere = dir.filePath("no/folder/lib.sqlite");
     const auto u = Zoltctl({"library", "--library", nowhere, "folders"});
     EXPECT_EQ(u.code, 4);
     EXPECT_TRUE(u.err.contains(dir.filePath("no/folder"))) << u.err.toStdString();
+}
+
+// Names of folders, files and elements are the user's (or anyone's) text: nothing in them reaches the
+// terminal as a control, and nothing splits a line.
+TEST_F(LibraryCommandsTest, ControlCharactersPrintEscapedInEveryListing) {
+    const QString odd = tree() + QString::fromUtf8("/esc\x1b[31m\nline");
+    QDir().mkpath(odd);
+    TSession s;
+    s.Presets[0]->Name = "bell\a esc\x1b[2J sep\xe2\x80\xa8 c1\xc2\x85 tab\there";
+    const QString file = odd + "/x\x07.ses";
+    ASSERT_FALSE(WriteSessionFile(file, s, {}, "01 January 2027 00:00:00"));
+    WriteAll(odd + "/bad\x1b.ses", "hello\n");
+    ASSERT_EQ(library({"add", odd}).code, 0);
+    const QString shownDir = tree() + "/esc\\x1b[31m\\nline";
+    // The session file cannot hold C0 controls (XML has no way to write them): they are gone from the
+    // name; C1 controls and U+2028 stay and are escaped.
+    const QString shownName = "bell esc[2J sep\\u2028 c1\\x85 tab\\there";
+    EXPECT_EQ(library({"folders"}).out.toStdString(), (shownDir + "\n").toStdString());
+    EXPECT_EQ(library({"search", "bell"}).out.toStdString(),
+              (shownDir + "/x\\x07.ses\tpreset:1\t" + shownName + "\n").toStdString());
+    const auto scan = library({"scan"});
+    EXPECT_TRUE(scan.err.contains(shownDir + "/bad\\x1b.ses: ")) << scan.err.toStdString();
+    for (const QString& text : {library({"folders"}).out, library({"search", "bell"}).out, scan.err,
+                                library({"duplicates"}).out, Zoltctl({"show", file}).out})
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            EXPECT_TRUE(u == '\n' || u == '\t' ||
+                        (u >= 0x20 && u != 0x7f && (u < 0x80 || u >= 0xa0) && u != 0x2028))
+                << "U+" << std::hex << unsigned(u) << " in " << text.toStdString();
+        }
+    const QString shown = Zoltctl({"show", file}).out;
+    EXPECT_TRUE(shown.contains("sep\\u2028 c1\\x85")) << shown.left(300).toStdString();
 }
 
 TEST_F(LibraryCommandsTest, HelpListsTheCommand) {

@@ -86,7 +86,13 @@ TEST_F(CliDevice, IdentifyExitsWithADeviceErrorForABriqASilentDeviceOrAPortThatC
 }
 
 TEST_F(CliDevice, RequestPrintsTheAnswerLines) {
-    startSim();
+    // A device's text reaches the terminal as text: its control characters print escaped.
+    startSim({"--version-line", "ZOLT\x1b[2J\x07ver"});
+    const Result version = Zoltctl(QStringList{"request"} + Port() + QStringList{"a"});
+    EXPECT_EQ(version.code, cli::Ok) << version.err.toStdString();
+    EXPECT_TRUE(version.out.contains("\nZOLT\\x1b[2J\\x07ver\n")) << version.out.toStdString();
+    EXPECT_FALSE(version.out.contains(QChar(0x1b)));
+
     Result r = Zoltctl(QStringList{"request"} + Port() + QStringList{"<d>"});
     EXPECT_EQ(r.code, cli::Ok) << r.err.toStdString();
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);

@@ -509,6 +509,16 @@ TEST_F(Exchange, ALineThatNeverEndsTurnsIntoNoiseAndTheIdentificationEndsWithinA
     EXPECT_EQ(clock.now() - next, link.SleepTimeGet + link.IdleGapMs);
 }
 
+// An answer that began as one and then turned wholly into noise (its line never ended) is no answer.
+TEST_F(Exchange, AnAnswerThatTurnsIntoNoiseIsNoAnswer) {
+    port.expect("<b>", Reply::silent());
+    port.deliverAt(clock.now() + 2, "<Patt21-1,2,3");
+    Flood(port, clock.now() + 3, 1, 10, 120000); // its end never comes
+    EXPECT_TRUE(ex.RequestDump("<b>", "Patterns")) << "silent";
+    EXPECT_TRUE(link.MemoBuf.completeLines().isEmpty());
+    EXPECT_GT(ex.LastNoiseBytes(), 0);
+}
+
 TEST_F(Exchange, ACancelEndsTheWaitAtOnceWithoutAMessage) {
     bool cancel = false;
     ex.CancelRequested = [&] { return cancel; };

@@ -270,9 +270,6 @@ const QString Fetched = "zoltctl: fetched the whole session into $DIR/out.ses\n"
 QString EntryA(const QString& kind, const QString& nn, const QString& line) {
     return "ERROR: " + kind + nn + " returned ERR 5 times " + kind + " NOT saved \r\nSent " + line + "\r\n";
 }
-QString EntryB(const QString& kind, const QString& nn, const QString& line) {
-    return "\r\nERROR: " + kind + nn + " returned message \r\nSave Sent Failed" + line + "\r\n";
-}
 QString Summary(const QString& kind) {
     const QString rule = QString(75, '=') + "\r\n";
     return rule + kind + " Error List above. Time : *\r\nIn File : $DIR/file.ses\r\n" + rule;
@@ -477,15 +474,19 @@ const Row Rows[] = {
      "",
      EntryA("Pattern", "23", "{Patt23}") + Summary("Pattern"),
      "Presets 1-8; Patterns 21, 22; Rhythms 21-40; Chord Sequences 1-5"},
+    // A device that answered, then says nothing at all to an element's every try, has stopped
+    // answering: the store stops there (not 16 rhythms and 5 sequences later) and says so once.
     {"Store_SilentRhythmStore",
      {"--fault", "silent:^<STRRhym25>"},
      {"store", "$FILE"},
-     1,
-     "zoltctl: 1 Errors have occured. See $DIR/ERROR.LOG\n"
-     "zoltctl: NOT all data was saved in the ZOLT. Not saved: Rhythms 25-40\n",
+     3,
+     "zoltctl: The ZOLT on $PORT stopped answering; the rest was not sent. Stored: Presets 1-8; "
+     "Patterns 21-40; Rhythms 21-24 Not stored: Rhythms 25-40; Chord Sequences 1-5 Check the cable and "
+     "the power, then run the command again.\n",
      "",
-     EntryB("Rhythm", "25", "{Rhym25}") + Summary("Rhythm"),
-     "Presets 1-8; Patterns 21-40; Rhythms 21-24; Chord Sequences 1-5",
+     "ERROR: Rhythm 25 got no answer; the ZOLT stopped answering, the elements after it were not sent\r\n" +
+         Summary("Rhythm"),
+     "Presets 1-8; Patterns 21-40; Rhythms 21-24",
      Output::Kept,
      ShortSend},
     // Noise five times for preset 1's layer 5: preset 1 is not stored (presets go to no log); the sixth
@@ -557,17 +558,21 @@ const Row Rows[] = {
      "",
      "",
      AllStored},
-    // Preset 8's store command is answered long after it was given up, and pattern 21's line is
-    // refused: the late "SUCCESS" answers are never taken for pattern 21's line.
+    // Preset 8's store command is answered only after its every try was given up: to the store, a
+    // device that answered before and then nothing to an element's tries has stopped answering, and
+    // it stops there rather than wait out every element after it. (That late answers are never
+    // taken for a later command is the exchange's, tested there.) The device did store preset 8;
+    // the store says only what it confirmed.
     {"Store_LateBeyondItsWaitThenARefusal",
      {"--fault", "late:^<STRPre8>:1500", "--fault", "err:^<Patt21-"},
      {"store", "$FILE"},
-     1,
-     "zoltctl: 1 Errors have occured. See $DIR/ERROR.LOG\n"
-     "zoltctl: NOT all data was saved in the ZOLT. Not saved: Presets 8; Patterns 21-40\n",
+     3,
+     "zoltctl: The ZOLT on $PORT stopped answering; the rest was not sent. Stored: Presets 1-7 Not stored: "
+     "Presets 8; Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5 Check the cable and the power, then run "
+     "the command again.\n",
      "",
-     EntryA("Pattern", "21", "{Patt21}") + Summary("Pattern"),
-     "Presets 1-8; Rhythms 21-40; Chord Sequences 1-5",
+     "",
+     "Presets 1-8",
      Output::Kept,
      ShortSend},
     {"Store_OneBytePieces",

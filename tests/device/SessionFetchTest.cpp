@@ -105,28 +105,46 @@ TEST_F(FetchFixture, DeviceLostDuringTheFetchFilesNothingStale) {
         EXPECT_EQ(session.ChordSeqs[slot]->StrLine.Line, before.ChordSeqs[slot]->StrLine.Line) << slot;
 }
 
+// A line without its end is not filed, whether the port went away in its middle or the device, still
+// there, fell silent after it: its element counts as missing, and a loss is said once.
 TEST_F(FetchFixture, ALineCutByALostPortCountsItsElementAsMissingAndTheLossIsSaidOnce) {
-    // The port goes away in the middle of pattern 30's line.
-    QStringList patterns = link.dumpAnswers["<b>"].mid(0, 10); // patterns 21 to 30
-    patterns.last() = patterns.last().left(12);
-    link.dumpAnswers["<b>"] = patterns;
-    link.onDump = [&](const QString& command) {
-        if (command != "<b>") return;
-        link.connected = false;
-        link.lastLineCut = true;
+    const QString missing = "The ZOLT did not send its whole session.\r\n"
+                            "These elements got no data and keep their previous contents:\r\n";
+    const struct {
+        bool lost;
+        QString message;
+    } cases[] = {
+        {true, "The connection to the ZOLT on /dev/zolt was lost during the fetch.\r\n" + missing +
+                   "Patterns: 30-40\r\nRhythms: 21-40\r\nChord Sequences: 1-5"},
+        {false, missing + "Patterns: 30-40"},
     };
-    const TSession before;
-    fetch.FetchSession();
-    EXPECT_EQ(session.Patterns[8]->StrLine.Line, device.Patterns[8]->StrLine.Line);
-    EXPECT_EQ(session.Patterns[9]->StrLine.Line, before.Patterns[9]->StrLine.Line)
-        << "the cut line is not filed";
-    EXPECT_EQ(dialogs.messages,
-              QStringList{"The connection to the ZOLT on /dev/zolt was lost during the fetch.\r\n"
-                          "The ZOLT did not send its whole session.\r\n"
-                          "These elements got no data and keep their previous contents:\r\n"
-                          "Patterns: 30-40\r\nRhythms: 21-40\r\nChord Sequences: 1-5"});
-    EXPECT_TRUE(fetch.Lost());
-    EXPECT_TRUE(link.console.contains("Cut off, its end never came: " + patterns.last()));
+    const QStringList all = link.dumpAnswers["<b>"];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lost ? "lost" : "still connected");
+        link.connected = true;
+        dialogs.messages.clear();
+        // The line of pattern 30 stops in its middle (no closing ">").
+        QStringList patterns = all.mid(0, 10); // patterns 21 to 30
+        patterns.last() = patterns.last().left(12);
+        link.dumpAnswers["<b>"] = patterns;
+        link.onDump = [&](const QString& command) {
+            if (command != "<b>") return;
+            link.connected = !c.lost;
+            link.lastLineCut = true;
+        };
+        const TSession before;
+        fetch.FetchSession();
+        link.lastLineCut = false;
+        EXPECT_EQ(session.Patterns[8]->StrLine.Line, device.Patterns[8]->StrLine.Line);
+        EXPECT_EQ(session.Patterns[9]->StrLine.Line, before.Patterns[9]->StrLine.Line)
+            << "the cut line is not filed";
+        EXPECT_EQ(dialogs.messages, QStringList{c.message});
+        EXPECT_EQ(fetch.Lost(), c.lost);
+        // (Still connected, the later dumps' lines take the console's place.)
+        if (c.lost) {
+            EXPECT_TRUE(link.console.contains("Cut off, its end never came: " + patterns.last()));
+        }
+    }
 }
 
 TEST_F(FetchFixture, AnotherKindsDumpIsTheWrongDumpNotSilence) {

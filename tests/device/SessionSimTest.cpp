@@ -271,6 +271,21 @@ TEST_F(SessionSim, AnIncompleteFetchWritesNothingUnlessPartialIsAsked) {
         << "the missing rhythms hold the defaults";
 }
 
+// A port lost in the middle of a line: what came is written with --partial, the cut element counts as
+// missing, and the cause is named as the window names it.
+TEST_F(SessionSim, APartialFetchCutByALostPortSaysTheConnectionWasLost) {
+    StartSim({"--session", DistinctFile("source.ses"), "--fault", "cut:^<b>$:900"});
+    const QString path = dir.filePath("fetched.ses");
+    const CtlResult r = Ctl({"fetch", "-o", path, "--partial"});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("zoltctl: written, but incomplete: Patterns: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("Rhythms: 21-40")) << r.err.toStdString();
+    EXPECT_TRUE(
+        r.err.endsWith(" (The connection to the ZOLT on " + sim.port + " was lost during the fetch.)\n"))
+        << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 // Nothing a user keeps is replaced by less: every way a device run can end, with the files after it.
 TEST_F(SessionSim, EveryDeviceExitCodeLeavesTheUsersFilesAsTheyWere) {
     const QString mine = dir.filePath("mine.ses"), backup = dir.filePath("mine.bak");

@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zolt;
 using namespace zolt::test;
 
@@ -275,14 +281,45 @@ TEST_F(StoreFixture, NoAnswerEverStopsAfterTheFirstElementWithOneMessageAndOneLo
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(LogText().count("got no answer"), 2);
 
-    // Answered before: a silence later is the usual failure of that element, the run goes on.
+    // Answered before, then an element's tries all went unanswered: the device stopped answering.
+    // Every later element would wait out its tries too; the run stops and says so once.
     link.sent.clear();
     dialogs.messages.clear();
     link.answer = [](const QString& t) { return t.startsWith("<Patt23-") ? 5 : 0; };
     store.bStoreClick(DumpKind::Patterns, false);
     EXPECT_FALSE(store.Report().DeviceAbsent);
+    EXPECT_TRUE(store.Report().StoppedAnswering);
+    EXPECT_EQ(SentStarting("<Patt").size(), 3);
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"The ZOLT on /dev/zolt stopped answering; the rest was not sent.\r\n"
+                          "Stored: Patterns 21, 22\r\nNot stored: Patterns 23-40\r\n"
+                          "Check the cable and the power, then connect again from Setup."});
+
+    // The whole session, the device silent from the first pattern on: one pattern is tried, not 45
+    // elements, and what the presets got is said.
+    link.sent.clear();
+    dialogs.messages.clear();
+    link.answer = [](const QString& t) { return t.startsWith("<Pre") || t.startsWith("<STRPre") ? 0 : 5; };
+    store.bSendZOLTSessionClick(false, 0);
+    EXPECT_EQ(SentStarting("<Patt").size(), 1);
+    EXPECT_TRUE(SentStarting("<Rhym").isEmpty());
+    EXPECT_TRUE(SentStarting("<CSeq").isEmpty());
+    EXPECT_EQ(dialogs.messages,
+              QStringList{"The ZOLT on /dev/zolt stopped answering; the rest was not sent.\r\n"
+                          "Stored: Presets 1-8\r\n"
+                          "Not stored: Patterns 21-40; Rhythms 21-40; Chord Sequences 1-5\r\n"
+                          "Check the cable and the power, then connect again from Setup."});
+    EXPECT_EQ(labels.last(), " ZOLT Session sent, but NOT all of it was saved. ");
+
+    // A refusal is an answer: the run goes on past it.
+    link.failure = SessionLink::SendFailure::Refused;
+    link.sent.clear();
+    dialogs.messages.clear();
+    link.answer = [](const QString& t) { return t.startsWith("<Patt23-") ? 5 : 0; };
+    store.bStoreClick(DumpKind::Patterns, false);
+    EXPECT_FALSE(store.Report().StoppedAnswering);
     EXPECT_EQ(SentStarting("<Patt").size(), 20);
-    EXPECT_EQ(dialogs.messages.size(), 1);
+    ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].startsWith("1 Errors have occured."));
 }
 
@@ -321,6 +358,29 @@ TEST_F(StoreFixture, UnwritableErrorLogStopsTheRunWithTheFileError) {
     Refuse({"<Patt21-"});
     EXPECT_THROW(store.StoreAllElements(DumpKind::Patterns, true), ErrorLogError);
     EXPECT_EQ(link.sent.size(), 1);
+
+    // A FIFO under the log's name: refused at once, never waited on for a reader.
+    store.ProgramDir = dir.path() + "/";
+    const QString log = dir.filePath("ERROR.LOG");
+    ASSERT_EQ(mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+    link.sent.clear();
+    QString error;
+    auto done = std::async(std::launch::async, [&] {
+        try {
+            store.StoreAllElements(DumpKind::Patterns, true);
+        } catch (const ErrorLogError& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+    const bool waited = done.wait_for(std::chrono::seconds(5)) != std::future_status::ready;
+    EXPECT_FALSE(waited) << "the log's open waited for a reader";
+    if (waited) { // a reader lets it go on, so that the test ends
+        const int reader = ::open(QFile::encodeName(log).constData(), O_RDONLY | O_NONBLOCK);
+        done.wait();
+        ::close(reader);
+    }
+    EXPECT_EQ(error, "Unable to open file \"" + log +
+                         "\": it is a pipe (FIFO), not a regular file, and is not read");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "files/ProgramDir.h"
+#include "files/Texts.h"
 #include "files/TimeStamp.h"
 
 #include "FileTestSupport.h"
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace zolt;
 using zolt::test::ReadAll;
@@ -101,4 +104,24 @@ TEST(ProgramDir, AnInstalledProgramKeepsItsFilesInTheUserDataFolder) {
     QString error;
     ASSERT_TRUE(InstallDefaultSession(data, ShippedDir(bin), &error)) << error.toStdString();
     EXPECT_EQ(ReadAll(DefaultSessionPath(data)), "installed");
+}
+
+// QLockFile reads a lock file it finds: a FIFO or a file of /proc under its name would keep the window
+// from ever starting. It is left as it is, the window goes on without a lock and says why.
+TEST(ProgramDir, ALockFileThatIsNotARegularFileIsNeitherWaitedOnNorReplaced) {
+    QTemporaryDir tmp;
+    const QString lock = tmp.filePath(filetexts::LockFileName);
+    ASSERT_EQ(mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    ProgramDirLock held;
+    EXPECT_TRUE(zolt::test::ReturnsWithoutWaiting(lock, [&] { held = LockProgramDir(tmp.path()); }));
+    EXPECT_FALSE(held.lock);
+    EXPECT_TRUE(held.message.startsWith("\"" + lock + "\" is not a regular file"))
+        << held.message.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    ASSERT_TRUE(QFile::remove(lock));
+    ASSERT_TRUE(QFile::link("/proc/self/status", lock));
+    EXPECT_TRUE(LockProgramDir(tmp.path()).message.contains("is not a regular file"));
 }

@@ -1,6 +1,7 @@
 #include "files/SessionFile.h"
 
 #include "files/FileAccess.h"
+#include "files/Texts.h"
 
 #include "FileTestSupport.h"
 #include "model/Session.h"
@@ -595,17 +596,19 @@ TEST_F(SessionFileTest, AFileOverSixteenMiBIsRefusedUnread) {
 TEST_F(SessionFileTest, AnInputThatIsNotARegularFileIsRefusedWithoutWaiting) {
     ASSERT_EQ(mkfifo(QFile::encodeName(path("fifo.ses")).constData(), 0600), 0);
     QFile::link(path("fifo.ses"), path("link-to-fifo.ses"));
+    QFile::link("/proc/self/status", path("link-to-proc.ses"));
     const struct {
         QString path;
-        QString kind;
+        QString kind; // empty: a file the kernel makes up as it is read
     } cases[] = {
-        {path("fifo.ses"), "a pipe (FIFO)"},
-        {path("link-to-fifo.ses"), "a pipe (FIFO)"},
-        {"/dev/null", "a device"},
+        {path("fifo.ses"), "a pipe (FIFO)"}, {path("link-to-fifo.ses"), "a pipe (FIFO)"},
+        {"/dev/null", "a device"},           {"/proc/self/status", ""},
+        {path("link-to-proc.ses"), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        const QString why = "it is " + c.kind + ", not a regular file, and is not read";
+        const QString why = c.kind.isEmpty() ? filetexts::SpecialFileSystemReason
+                                             : "it is " + c.kind + ", not a regular file, and is not read";
         TSession s;
         s.Presets[0]->Name = "kept";
         int check = -1;

@@ -3,8 +3,11 @@
 
 #include "files/FileTestSupport.h"
 #include "files/SessionFile.h"
+#include "files/Texts.h"
+#include "library/LibraryTexts.h"
 #include "model/Session.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -82,6 +87,17 @@ protected:
         EXPECT_TRUE(s.ok()) << s.error.toStdString();
         if (summary) *summary = s;
         return library;
+    }
+
+    // A library of one file, its pages past the first overwritten (header and table list intact).
+    void damagedLibrary() {
+        writeSession("riff.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 7); });
+        { auto library = scanned(); }
+        QFile f(db());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 4 * 4096);
+        ASSERT_TRUE(f.seek(4096));
+        f.write(QByteArray(int(f.size() - 4096), '\xA5'));
     }
 
     int countRows(const QString& sql) {
@@ -187,6 +203,10 @@ TEST_F(LibraryTest, SearchFindsEveryWordInNameAndComment) {
         s.Rhythms[19]->Name = "50_50 split";
         s.ChordSeqs[4]->Name = "first\nsecond";
         s.Presets[1]->Name = "ÉLAN vital";
+        std::string many; // more words than a statement binds
+        for (int i = 0; i < 40; ++i)
+            many += "w" + std::to_string(100 + i) + ' ';
+        s.Presets[2]->Name = many;
     });
     writeSession("we'ird %_ fold\nér/other.ses", [](TSession& s) {
         SetPattern(s, 40, "groove it's", 3);
@@ -194,12 +214,22 @@ TEST_F(LibraryTest, SearchFindsEveryWordInNameAndComment) {
     });
     auto library = scanned();
 
+    QStringList forty, thousand{"spring"};
+    for (int i = 0; i < 40; ++i)
+        forty << "W" + QString::number(100 + i);
+    for (int i = 0; i < 999; ++i)
+        thousand << "absent" + QString::number(i);
     const struct {
         QStringList words;
         std::optional<ElementKind> kind;
         QStringList expected;
     } cases[] = {
         {{"groove"}, {}, {"plain.ses pattern:21", "other.ses pattern:40"}},
+        {{"spring", "zzz"}, {}, {}}, // the shorter word is absent
+        {forty, {}, {"plain.ses preset:3"}},
+        {forty + QStringList{"zzz"}, {}, {}},
+        {thousand, {}, {}},
+        {{"spr", "spring", "SPRING", "ring"}, {}, {"plain.ses preset:1"}},
         {{"GROOVE"}, {}, {"plain.ses pattern:21", "other.ses pattern:40"}},
         {{"100%"}, {}, {"plain.ses pattern:21"}},
         {{"%"}, {}, {"plain.ses pattern:21"}},
@@ -222,10 +252,17 @@ TEST_F(LibraryTest, SearchFindsEveryWordInNameAndComment) {
         {{}, {}, {}},
         {{"  "}, {}, {}},
     };
+    library->search({"warm"});
     for (const auto& c : cases) {
-        const std::vector<LibraryElement> found = library->search(c.words, c.kind);
-        // Sorted by file ("plain.ses" before the folder "we'ird ..."), then element.
-        EXPECT_EQ(Elements(found), c.expected) << c.words.join('|').toStdString();
+        // The first search of a library asks the database; later ones the index in memory.
+        Library fresh(db());
+        ASSERT_TRUE(fresh.open().ok());
+        for (Library* l : {&fresh, library.get()}) {
+            const std::vector<LibraryElement> found = l->search(c.words, c.kind);
+            // Sorted by file ("plain.ses" before the folder "we'ird ..."), then element.
+            EXPECT_EQ(Elements(found), c.expected) << c.words.mid(0, 3).join('|').toStdString();
+            EXPECT_EQ(l->lastError(), QString());
+        }
     }
     // The path and the name come back exactly.
     const auto found = library->search({"groove"}, ElementKind::Pattern);
@@ -606,8 +643,21 @@ TEST_F(LibraryTest, LockedDatabaseWaitsThenSaysSo) {
         // Searching reads a snapshot: the write lock does not stop it.
         EXPECT_TRUE(library.search({"x"}).empty());
         ASSERT_TRUE(q.exec("ROLLBACK"));
+        // Held so that nobody else can even read it: still never rebuilt, not even when asked to.
+        library.close();
+        ASSERT_TRUE(q.exec("PRAGMA locking_mode = EXCLUSIVE"));
+        ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+        ASSERT_TRUE(q.exec("INSERT INTO generation(n) VALUES(0)"));
+        ASSERT_TRUE(q.exec("COMMIT"));
+        Library asked(db(), 200);
+        EXPECT_EQ(asked.open(true).code, LibraryStatus::Locked);
+        EXPECT_FALSE(QFileInfo::exists(db() + ".bak"));
+        ASSERT_TRUE(q.exec("PRAGMA locking_mode = NORMAL"));
+        ASSERT_TRUE(q.exec("DELETE FROM generation WHERE n = 0"));
     }
+    ASSERT_TRUE(library.open().ok());
     QSqlDatabase::removeDatabase(holder);
+    EXPECT_EQ(library.folders(), QStringList{tree()});
     EXPECT_FALSE(library.addFolders({dir.path()}));
     EXPECT_TRUE(library.scan().ok());
     EXPECT_EQ(library.fileCount(), 1);
@@ -615,18 +665,22 @@ TEST_F(LibraryTest, LockedDatabaseWaitsThenSaysSo) {
 
 // A damaged, foreign or newer database is never misread and only replaced on the user's word.
 TEST_F(LibraryTest, CorruptForeignAndNewerDatabases) {
-    const QByteArray garbage = QByteArray("This is not a database at all. ").repeated(200);
-    WriteAll(db(), garbage);
+    // A damaged database: its header is whole, pages further in are not.
+    damagedLibrary();
+    const QByteArray damaged = ReadAll(db());
     {
         Library library(db());
-        const LibraryStatus s = library.open();
-        EXPECT_EQ(s.code, LibraryStatus::Corrupt);
-        EXPECT_TRUE(s.message.contains(db())) << s.message.toStdString();
-        EXPECT_FALSE(library.isOpen());
-        EXPECT_EQ(ReadAll(db()), garbage);
-        EXPECT_EQ(library.open(true).code, LibraryStatus::Ready);
+        ASSERT_EQ(library.open().code, LibraryStatus::Ready) << "the header alone looks right";
+        EXPECT_TRUE(library.search({"riff"}).empty());
+        EXPECT_EQ(library.lastError(), librarytexts::NotALibrary(db())) << "never the database's own text";
+        EXPECT_TRUE(library.lastErrorDamaged());
+        const LibraryStatus s = library.open(true);
+        EXPECT_EQ(s.code, LibraryStatus::Ready) << s.message.toStdString();
+        EXPECT_EQ(s.backup, db() + ".bak");
         EXPECT_TRUE(library.folders().isEmpty());
+        EXPECT_TRUE(library.lastError().isEmpty());
     }
+    EXPECT_EQ(ReadAll(db() + ".bak"), damaged) << "the damaged library is kept whole";
     ASSERT_TRUE(QFile::remove(db()));
     QFile::remove(db() + "-wal");
     QFile::remove(db() + "-shm");
@@ -652,6 +706,16 @@ TEST_F(LibraryTest, CorruptForeignAndNewerDatabases) {
         EXPECT_EQ(library.open(true).code, LibraryStatus::Ready);
         EXPECT_FALSE(library.addFolders({dir.path()}));
     }
+    {
+        // The other program's database is kept, and opens as it was.
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", name);
+        c.setDatabaseName(db() + ".bak");
+        ASSERT_TRUE(c.open());
+        QSqlQuery q(c);
+        ASSERT_TRUE(q.exec("SELECT text FROM notes") && q.next());
+        EXPECT_EQ(q.value(0).toString(), "keep me");
+    }
+    QSqlDatabase::removeDatabase(name);
     // A later version's library is left alone.
     {
         QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", name);
@@ -704,6 +768,170 @@ TEST_F(LibraryTest, UnwritableFolderSaysWhere) {
     EXPECT_EQ(s.code, LibraryStatus::Unwritable);
     EXPECT_TRUE(s.message.contains(dir.filePath("no/such/folder"))) << s.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("no")));
+}
+
+// The library file is a regular file or nothing: anything else is neither opened for writing nor
+// replaced, and a file that is no database is never rebuilt, whatever the user answers.
+TEST_F(LibraryTest, OnlyARegularFileIsALibraryAndOnlyADatabaseIsRebuilt) {
+    const QString session = writeSession("Gig.ses");
+    const QByteArray sessionBytes = ReadAll(session);
+    const QString fifo = dir.filePath("fifo"), folder = dir.filePath("folder"), text = dir.filePath("notes");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(folder);
+    WriteAll(text, "SQLite"); // shorter than a database's header
+    QFile::link("/proc/self/status", dir.filePath("proc-link"));
+    const struct {
+        QString path;
+        LibraryStatus::Code code;
+    } cases[] = {
+        {fifo, LibraryStatus::NotAFile},
+        {folder, LibraryStatus::NotAFile},
+        {"/proc/self/status", LibraryStatus::NotAFile},
+        {dir.filePath("proc-link"), LibraryStatus::NotAFile},
+        {session, LibraryStatus::Other},
+        {text, LibraryStatus::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        for (bool rebuild : {false, true}) {
+            Library library(c.path);
+            LibraryStatus s;
+            EXPECT_TRUE(zolt::test::ReturnsWithoutWaiting(fifo, [&] { s = library.open(rebuild); }));
+            EXPECT_EQ(s.code, c.code);
+            EXPECT_FALSE(s.rebuildable());
+            EXPECT_TRUE(s.message.contains(c.path)) << s.message.toStdString();
+            EXPECT_FALSE(s.message.contains("rebuild")) << s.message.toStdString();
+            for (const char* suffix : {"-wal", "-shm", "-journal", ".bak"})
+                EXPECT_FALSE(QFileInfo::exists(c.path + suffix)) << suffix;
+        }
+    }
+    EXPECT_EQ(ReadAll(session), sessionBytes);
+    EXPECT_EQ(ReadAll(text), "SQLite");
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A scan reads regular files only, through the one safe open, and lists every file it skipped.
+TEST_F(LibraryTest, AScanListsEveryFileItSkippedAndNeverWaits) {
+    writeSession("a.ses");
+    const QString fifo = tree() + "/fifo.ses";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/proc/self/status", tree() + "/kernel.ses"));
+    ASSERT_TRUE(QFile::link("/proc/self", tree() + "/proc-folder"));
+    // A name that is not UTF-8: it cannot be read by its text, and never seems removed.
+    const QByteArray latin1 = QFile::encodeName(tree()) + "/caf\xe9.ses";
+    {
+        const QByteArray bytes = ReadAll(tree() + "/a.ses");
+        const int fd = ::open(latin1.constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    auto library = std::make_unique<Library>(db());
+    ASSERT_TRUE(library->open().ok());
+    ASSERT_FALSE(library->addFolders({tree()}));
+    ScanSummary s;
+    EXPECT_TRUE(zolt::test::ReturnsWithoutWaiting(fifo, [&] { s = ScanLibrary(db()); }));
+    EXPECT_EQ(s.read, 1);
+    QStringList refused;
+    for (const RefusedFile& r : s.refusedFiles)
+        refused << QFileInfo(r.path).fileName() + ": " +
+                       (r.reason.startsWith("Cannot read") ? r.reason.mid(r.reason.lastIndexOf("\": ") + 3)
+                                                           : r.reason);
+    refused.sort();
+    EXPECT_EQ(refused, (QStringList{QString::fromUtf8("caf\xef\xbf\xbd.ses: ") + librarytexts::NameNotUtf8,
+                                    "fifo.ses: it is a pipe (FIFO), not a regular file, and is not read",
+                                    "kernel.ses: " + filetexts::SpecialFileSystemReason}));
+    EXPECT_EQ(s.refused, 3);
+    EXPECT_EQ(s.problems, QStringList{librarytexts::SystemFolder(tree() + "/proc-folder")});
+    const ScanSummary again = library->scan();
+    EXPECT_EQ(again.removed, 0);
+    EXPECT_EQ(again.refused, 3);
+    EXPECT_EQ(again.unchanged, 1);
+    ::unlink(latin1.constData()); // a name the temporary folder's own removal cannot spell
+}
+
+// What refused a file can change without its size or time changing (permissions, a lock): a refused
+// file is read again at every scan. A file rewritten with the same size and a new time is read again.
+TEST_F(LibraryTest, ARefusedFileIsTriedAgainAndANewTimeIsAChange) {
+    const QString path = writeSession("a.ses", [](TSession& s) { s.Presets[0]->Name = "AAAA"; });
+    const QByteArray good = ReadAll(path);
+    const QDateTime time = QFileInfo(path).lastModified();
+    QByteArray bad = good;
+    bad.replace("<Patterns>", "<Patterns_>"); // same size after its end tag is cut by one too
+    bad.replace("</Patterns>", "</Pattern>");
+    ASSERT_EQ(bad.size(), good.size());
+    auto rewrite = [&](const QByteArray& bytes, const QDateTime& when) {
+        WriteAll(path, bytes);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    rewrite(bad, time);
+    ScanSummary s;
+    auto library = scanned(&s);
+    EXPECT_EQ(s.refused, 1);
+    rewrite(good, time);
+    s = library->scan();
+    EXPECT_EQ(s.read, 1) << "refused before, with the same size and time";
+    EXPECT_EQ(s.refused, 0);
+    EXPECT_EQ(Elements(library->search({"aaaa"})), QStringList{"a.ses preset:1"});
+
+    QByteArray renamed = good;
+    renamed.replace("AAAA", "BBBB");
+    rewrite(renamed, time.addSecs(7));
+    s = library->scan();
+    EXPECT_EQ(s.read, 1) << "same size, new time";
+    EXPECT_EQ(Elements(library->search({"bbbb"})), QStringList{"a.ses preset:1"});
+    EXPECT_TRUE(library->search({"aaaa"}).empty());
+}
+
+// A folder removed (by another program) while a scan runs gets none of its files written back.
+TEST_F(LibraryTest, AFolderRemovedDuringAScanStaysRemoved) {
+    writeSession("a.ses");
+    writeSession("sub/b.ses");
+    Library library(db());
+    ASSERT_TRUE(library.open().ok());
+    ASSERT_FALSE(library.addFolders({tree()}));
+    Library other(db());
+    ASSERT_TRUE(other.open().ok());
+    bool removed = false;
+    ScanHooks hooks;
+    hooks.progress = [&](int, int, const QString&) {
+        if (removed) return;
+        removed = true;
+        EXPECT_FALSE(other.removeFolders({tree()}));
+    };
+    const ScanSummary s = library.scan(hooks);
+    EXPECT_TRUE(s.ok()) << s.error.toStdString();
+    EXPECT_TRUE(removed);
+    EXPECT_TRUE(library.folders().isEmpty());
+    EXPECT_EQ(library.fileCount(), 0);
+    EXPECT_EQ(countRows("SELECT count(*) FROM files"), 0);
+}
+
+// What only reads opens the library for reading: a library on a read-only disk or of mode 444 can be
+// searched, and such an open writes nothing.
+TEST_F(LibraryTest, AReadOnlyOpenSearchesAndWritesNothing) {
+    writeSession("a.ses", [](TSession& s) { SetPattern(s, 21, "Riff", 7); });
+    { auto library = scanned(); }
+    const QByteArray before = ReadAll(db());
+    ASSERT_TRUE(QFile::setPermissions(db(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+    {
+        Library library(db());
+        ASSERT_EQ(library.open(false, true).code, LibraryStatus::Ready);
+        EXPECT_EQ(Elements(library.search({"riff"})), QStringList{"a.ses pattern:21"});
+        EXPECT_EQ(library.folders(), QStringList{tree()});
+        EXPECT_TRUE(library.addFolders({dir.path()})) << "opened for reading only";
+    }
+    EXPECT_EQ(ReadAll(db()), before);
+    if (::geteuid() != 0) {
+        Library library(db());
+        EXPECT_EQ(library.open().code, LibraryStatus::Unwritable) << "opened for writing, it says so";
+    }
+    QFile::setPermissions(db(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
