@@ -74,7 +74,8 @@ QString LibraryNotes(const QString& name) {
             "library file cannot be used.");
     if (name == QLatin1String("folders"))
         return QStringLiteral("Exit codes: 0 done, 2 usage, 4 the library file cannot be used.");
-    return ScanNote + QStringLiteral(" Exit codes: 0 done, 2 usage, 4 the library file or a folder cannot be used, 130 "
+    return ScanNote +
+           QStringLiteral(" Exit codes: 0 done, 2 usage, 4 the library file or a folder cannot be used, 130 "
                           "interrupted (what was scanned is kept).");
 }
 

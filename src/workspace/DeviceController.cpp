@@ -7,6 +7,7 @@
 #include "device/SerialDevicePort.h"
 #include "device/SessionFetch.h"
 #include "device/SessionStore.h"
+#include "device/SessionTexts.h"
 #include "files/TimeStamp.h"
 #include "workspace/AppSettings.h"
 #include "workspace/DocumentTexts.h"
@@ -157,10 +158,14 @@ void DeviceController::bFetchSessionClick(const std::function<void()>& saveSessi
     case SessionFetch::Outcome::Cancelled:
     case SessionFetch::Outcome::Nothing:
         return; // the session is as it was; what happened was said
-    case SessionFetch::Outcome::Incomplete:
-        // Never offered as a backup: the missing elements hold what was on the screen before.
-        m_doc.Fetched(m_commands->Fetch.Filing().MissingText(), QString());
+    case SessionFetch::Outcome::Incomplete: {
+        // Never offered as a backup: the missing elements hold what was on the screen before. The
+        // status says so again once the editors have shown the new session.
+        const QString missing = m_commands->Fetch.Filing().MissingText();
+        m_doc.Fetched(missing, QString());
+        emit status(sessiontexts::SessionIncompleteStatus(missing));
         return;
+    }
     case SessionFetch::Outcome::Complete:
         break;
     }

@@ -308,6 +308,9 @@ TEST_F(DeviceTest, AFetchThatMissesElementsOrGetsNothingIsNeverOfferedAsABackup)
         EXPECT_EQ(w->Doc().DeviceSession().Presets[1]->Name, "Preset 2") << "the presets did arrive";
         EXPECT_TRUE(w->windowTitle().contains("INCOMPLETE: missing Patterns"))
             << w->windowTitle().toStdString();
+        EXPECT_TRUE(Find<QLabel>("stInfo")->toolTip().startsWith(
+            "Session received, but incomplete. Missing Patterns"))
+            << Find<QLabel>("stInfo")->toolTip().toStdString();
         EXPECT_TRUE(Find<QLabel>("lShareZOLTFileName")->text().contains("INCOMPLETE"));
         EXPECT_TRUE(w->Doc().Unsaved());
         // Saving asks first, No being the answer that keeps the good backup.
