@@ -6,7 +6,6 @@
 #include "app/PageParts.h"
 #include "editors/ChordSeqEditor.h"
 #include "editors/EditSessionPage.h"
-#include "editors/ElementEditors.h"
 #include "editors/PatternEditor.h"
 #include "editors/PresetEditor.h"
 #include "editors/RhythmPage.h"
@@ -15,6 +14,7 @@
 #include "workspace/AppSettings.h"
 #include "workspace/DeviceController.h"
 #include "workspace/EditorState.h"
+#include "workspace/ElementEditors.h"
 #include "workspace/FileCommands.h"
 #include "workspace/SessionDocument.h"
 #include "workspace/SessionHistory.h"
@@ -273,20 +273,20 @@ void EditPage::SelectFirstElements() {
     if (m_page)
         m_page->SelectFirstElements();
     else
-        for (ElementKind kind : editpage::Kinds)
-            editpage::SelectDeviceElement(m_state, m_editors.get(), kind, 0);
+        for (ElementKind kind : ElementKinds)
+            m_state.SelectDeviceElement(m_editors.get(), kind, 0);
 }
 
 void EditPage::ShowCurrentElements() {
     const ElementKind onShow = m_page ? ShownKind() : ElementKind::Preset;
     auto select = [this](ElementKind kind) {
-        const int slot = editpage::CurrentSlot(m_state, kind);
+        const int slot = m_state.CurrentSlot(kind);
         if (m_page)
             m_page->leAllClick(m_page->box(kind, slot));
         else
-            editpage::SelectDeviceElement(m_state, m_editors.get(), kind, slot);
+            m_state.SelectDeviceElement(m_editors.get(), kind, slot);
     };
-    for (ElementKind kind : editpage::Kinds)
+    for (ElementKind kind : ElementKinds)
         if (kind != onShow) select(kind);
     select(onShow); // last: its name comment and edit mode are what the page shows
 }
@@ -295,12 +295,12 @@ void EditPage::SetEditMode(bool editable) {
     if (m_page)
         m_page->SetEditMode(editable);
     else
-        editpage::SetEditMode(m_state, m_editors.get(), editable);
+        m_state.SetEditMode(m_editors.get(), editable);
 }
 
 ElementKind EditPage::ShownKind() const {
     const int index = m_page ? m_page->subPages()->currentIndex() : 0;
-    return editpage::Kinds[std::clamp(index, 0, 3)];
+    return ElementKinds[std::clamp(index, 0, 3)];
 }
 
 void EditPage::ShowShift(bool shift) {
@@ -354,16 +354,16 @@ void EditPage::ShowRestored(const std::vector<int>& positions) {
     for (int position : positions) {
         int slot = 0;
         const ElementKind kind = KindAt(position, &slot);
-        if (slot == editpage::CurrentSlot(m_state, kind)) currentChanged[int(kind)] = true;
+        if (slot == m_state.CurrentSlot(kind)) currentChanged[int(kind)] = true;
     }
     int lastSlot = 0;
     const ElementKind lastKind = KindAt(positions.back(), &lastSlot);
-    for (ElementKind kind : editpage::Kinds)
+    for (ElementKind kind : ElementKinds)
         if (kind != lastKind && currentChanged[int(kind)])
-            page->leAllClick(page->box(kind, editpage::CurrentSlot(m_state, kind)));
+            page->leAllClick(page->box(kind, m_state.CurrentSlot(kind)));
     if (ToFront) ToFront();
     page->subPages()->setCurrentIndex(int(lastKind));
-    const int slot = currentChanged[int(lastKind)] ? editpage::CurrentSlot(m_state, lastKind) : lastSlot;
+    const int slot = currentChanged[int(lastKind)] ? m_state.CurrentSlot(lastKind) : lastSlot;
     for (int position : positions) {
         int s = 0;
         const ElementKind kind = KindAt(position, &s);

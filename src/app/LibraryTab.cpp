@@ -133,7 +133,7 @@ void LibraryTab::bLibUseClick() {
     const int first = FirstElementNumber(kind), last = first + SlotCounts[int(kind)] - 1;
     const std::optional<QString> typed =
         m_dialogs.text(at::LibUseTitle, at::LibUsePrompt(at::LibKindWords.value(int(kind)), first, last),
-                       QString::number(first + editpage::CurrentSlot(m_state, kind)));
+                       QString::number(first + m_state.CurrentSlot(kind)));
     if (!typed) return;
     bool ok = false;
     const int number = typed->trimmed().toInt(&ok);
@@ -182,7 +182,7 @@ void LibraryTab::bLibOpenResourceClick() {
 
 std::pair<ElementKind, int> LibraryTab::SelectedDeviceElement() const {
     const ElementKind kind = m_edit.ShownKind();
-    return {kind, editpage::CurrentSlot(m_state, kind)};
+    return {kind, m_state.CurrentSlot(kind)};
 }
 
 void LibraryTab::ShowWhereElseCaption() {

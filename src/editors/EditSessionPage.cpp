@@ -20,7 +20,7 @@ namespace {
 
 namespace tx = editortexts;
 
-using editpage::Kinds;
+constexpr const ElementKind (&Kinds)[4] = ElementKinds;
 // Three-letter codes of the box names ("lePre01", "lePat01", "leRhy01", "leChd01").
 const char* const KindCodes[4] = {"Pre", "Pat", "Rhy", "Chd"};
 constexpr int SlotCounts[4] = {PresetSlots, PatternSlots, RhythmSlots, ChordSeqSlots};
@@ -150,69 +150,6 @@ void swapElements(TSession& session, int a, int b, ElementKind kind) {
 }
 
 } // namespace
-
-namespace editpage {
-
-void ShowNameComment(const EditorState& state, const QString& name) {
-    const int at = name.indexOf(QLatin1String("//"));
-    if (state.ShowStatus) state.ShowStatus(at < 0 ? QString() : " " + name.mid(at + 2));
-}
-
-void SetEditMode(EditorState& state, ElementEditors* editors, bool editable) {
-    state.ResourceShown = !editable;
-    if (editors) editors->SetEditable(editable);
-}
-
-void SelectDeviceElement(EditorState& state, ElementEditors* editors, ElementKind kind, int slot) {
-    SetEditMode(state, editors, true);
-    state.ShownSession = state.DeviceSession;
-    ShowNameComment(state, QString::fromStdString(element(*state.DeviceSession, kind, slot).Name));
-    TSession& device = *state.DeviceSession;
-    switch (kind) {
-    case ElementKind::Preset:
-        state.CurrentPreset = slot;
-        if (editors) editors->ShowPreset(slot, device);
-        break;
-    case ElementKind::Pattern:
-        state.CurrentPattern = slot;
-        if (editors) {
-            editors->TakePatternBackup();
-            editors->ShowPattern(slot, device);
-        }
-        break;
-    case ElementKind::Rhythm:
-        state.CurrentRhythm = slot;
-        if (editors) {
-            editors->TakeRhythmBackup();
-            editors->ShowRhythm(slot, device);
-        }
-        break;
-    case ElementKind::ChordSeq:
-        state.CurrentChordSeq = slot;
-        if (editors) editors->ShowChordSeq(slot, device);
-        break;
-    }
-}
-
-void RenumberDeviceElements(TSession& device, ElementKind kind) {
-    device.Renumber(kind);
-}
-
-int CurrentSlot(const EditorState& state, ElementKind kind) {
-    switch (kind) {
-    case ElementKind::Preset:
-        return state.CurrentPreset;
-    case ElementKind::Pattern:
-        return state.CurrentPattern;
-    case ElementKind::Rhythm:
-        return state.CurrentRhythm;
-    case ElementKind::ChordSeq:
-        break;
-    }
-    return state.CurrentChordSeq;
-}
-
-} // namespace editpage
 
 QAbstractButton* EditSessionPage::commandButton(const QString& name) const {
     return findChild<QAbstractButton*>(name);
@@ -390,7 +327,7 @@ QString EditSessionPage::elementName(const TSession& session, ElementKind kind, 
 }
 
 void EditSessionPage::ShowNameComment(const QString& name) {
-    editpage::ShowNameComment(m_state, name);
+    m_state.ShowNameComment(name);
 }
 
 void EditSessionPage::setInfo2(bool readOnly) {
@@ -408,7 +345,7 @@ void EditSessionPage::setInfo2(bool readOnly) {
 
 void EditSessionPage::SetEditMode(bool editable) {
     setInfo2(!editable);
-    editpage::SetEditMode(m_state, m_editors, editable);
+    m_state.SetEditMode(m_editors, editable);
 }
 
 void EditSessionPage::mark(ElementKind kind, QLineEdit* box) {
@@ -424,7 +361,7 @@ void EditSessionPage::leAllClick(QLineEdit* box) {
     if (!box || !m_state.DeviceSession || !parseBoxName(box->objectName(), kind, slot)) return;
     setInfo2(false);
     mark(kind, box);
-    editpage::SelectDeviceElement(m_state, m_editors, kind, slot);
+    m_state.SelectDeviceElement(m_editors, kind, slot);
 }
 
 void EditSessionPage::resourceListClick(ElementKind kind) {
@@ -478,7 +415,7 @@ void EditSessionPage::FillBoxes(ElementKind kind) {
     const int k = idx(kind);
     for (int slot = 0; slot < SlotCounts[k]; ++slot)
         m_boxes[k][slot]->setText(elementName(device, kind, slot));
-    editpage::RenumberDeviceElements(device, kind);
+    device.Renumber(kind);
 }
 
 void EditSessionPage::FillDeviceBoxes() {
@@ -505,7 +442,7 @@ void EditSessionPage::SelectFirstElements() {
 
 void EditSessionPage::SelectCurrentElements() {
     for (ElementKind kind : Kinds)
-        leAllClick(box(kind, editpage::CurrentSlot(m_state, kind)));
+        leAllClick(box(kind, m_state.CurrentSlot(kind)));
 }
 
 void EditSessionPage::SubLabelAllClick(QLabel* label) {
@@ -632,7 +569,7 @@ void EditSessionPage::pcEditChange(int index) {
     if (index < 0 || index >= 4) return;
     const ElementKind kind = Kinds[index];
     m_lists[index]->clearSelection();
-    if (QLineEdit* b = box(kind, editpage::CurrentSlot(m_state, kind))) {
+    if (QLineEdit* b = box(kind, m_state.CurrentSlot(kind))) {
         b->setFocus();
         leAllClick(b);
     }
@@ -643,7 +580,7 @@ void EditSessionPage::LeaveEditPage() {
     const int index = m_pcEdit->currentIndex();
     if (index < 0) return;
     if (!m_lists[index]->selectedItems().isEmpty()) m_lists[index]->clearSelection();
-    if (QLineEdit* b = box(Kinds[index], editpage::CurrentSlot(m_state, Kinds[index]))) {
+    if (QLineEdit* b = box(Kinds[index], m_state.CurrentSlot(Kinds[index]))) {
         if (b->isVisible() && b->isEnabled()) b->setFocus();
         leAllClick(b);
     }

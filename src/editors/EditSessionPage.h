@@ -6,8 +6,8 @@
 // The window owns the sessions, the state and the editors. It connects the file-command and store
 // buttons by object name (findChild) and shows paths in the file labels with its own text fitting.
 
-#include "editors/ElementEditors.h"
 #include "workspace/EditorState.h"
+#include "workspace/ElementEditors.h"
 
 #include <QWidget>
 
@@ -26,24 +26,6 @@ namespace zolt {
 
 class ElementBox;
 class NumberLabel;
-
-// What selecting and filling do to the state, the sessions and the editors, without the page's
-// controls: the page runs these, and so does a window that has not built its page yet.
-namespace editpage {
-// Shows the text after the first "//" of a name in the status strip; clears it otherwise.
-void ShowNameComment(const EditorState& state, const QString& name);
-// Editing a device element (true) or viewing a resource element (false).
-void SetEditMode(EditorState& state, ElementEditors* editors, bool editable);
-// The device element in slot of its kind becomes the current one and is shown in its editor, with
-// the comment of its name in the status strip.
-void SelectDeviceElement(EditorState& state, ElementEditors* editors, ElementKind kind, int slot);
-// Preset dump headers reset, the other kinds' lines renumbered to their slots.
-void RenumberDeviceElements(TSession& device, ElementKind kind);
-// The current slot of the kind (CurrentPreset, CurrentPattern, ...).
-int CurrentSlot(const EditorState& state, ElementKind kind);
-constexpr ElementKind Kinds[4] = {ElementKind::Preset, ElementKind::Pattern, ElementKind::Rhythm,
-                                  ElementKind::ChordSeq};
-} // namespace editpage
 
 // An element offered by a control outside the page (the library's found elements): the session that
 // holds it now and its slot there.

@@ -12,6 +12,8 @@
 namespace zolt {
 
 enum class ElementKind { Preset, Pattern, Rhythm, ChordSeq };
+constexpr ElementKind ElementKinds[4] = {ElementKind::Preset, ElementKind::Pattern, ElementKind::Rhythm,
+                                         ElementKind::ChordSeq};
 
 constexpr int PresetSlots = 8;
 constexpr int PatternSlots = 20;

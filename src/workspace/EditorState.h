@@ -14,6 +14,8 @@
 
 namespace zolt {
 
+class ElementEditors;
+
 struct EditorState {
     TSession* DeviceSession = nullptr;   // mirrors the device; every edit changes it
     TSession* ResourceSession = nullptr; // the read-only library
@@ -33,6 +35,17 @@ struct EditorState {
     // What this run last sent of each pattern and rhythm: the "SEND" marks.
     SentLines PatternsSent{PatternSlots};
     SentLines RhythmsSent{RhythmSlots};
+    // The current slot of the kind (CurrentPreset, CurrentPattern, ...).
+    int CurrentSlot(ElementKind kind) const;
+    // Shows the text after the first "//" of a name in the status strip; clears it otherwise.
+    void ShowNameComment(const QString& name) const;
+    // Editing a device element (true) or viewing a Resource element (false); editors may be null (the
+    // edit page not built yet).
+    void SetEditMode(ElementEditors* editors, bool editable);
+    // The device element in slot of its kind becomes the current one and is shown in its editor, with
+    // the comment of its name in the status strip.
+    void SelectDeviceElement(ElementEditors* editors, ElementKind kind, int slot);
+
     // The device session now holds exactly what the device holds (a whole fetch): no element waits
     // to be sent, and each goes out under its own number.
     void DeviceHoldsSession() {
