@@ -7,6 +7,7 @@
 // from the files it saves.
 
 #include "RealInput.h"
+#include "editors/ElementWidgets.h"
 #include "support/SimProcess.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,58 @@ TEST_F(RealInput, AnIncompleteFetchOpensNoSaveDialogAndSavingItAsksFirst) {
     QThread::msleep(1000);
     for (const XSession::Window& w : Others())
         ADD_FAILURE() << "a window opened after No: " << w.title.toStdString();
+}
+
+// After a whole fetch every element goes out under its own number again: an out number chosen before
+// the fetch (pattern 23 sent as 25) no longer sends a transformed pattern to another slot.
+TEST_F(RealInput, AfterAWholeFetchATransformSendsThePatternUnderItsOwnNumber) {
+    Settings s;
+    s.EditBoxSend = s.Randomise = true; // transforms send at once; "Randomise" is shown
+    s.AutoSave = false;
+    ASSERT_FALSE(WriteConfig(programDir.path() + '/', s, {}));
+    const QString log = programDir.filePath("sim.log");
+    SimProcess sim;
+    ASSERT_EQ(sim.start({"--state", programDir.filePath("zolt-memory.ses"), "--baud", "0", "--log", log}),
+              QString());
+    Launch({"--port", sim.port});
+    ASSERT_FALSE(HasFatalFailure());
+    auto patternsPage = [&] {
+        ShowTab("pcMain", TfMain::EditPageIndex);
+        ShowTab("pcEdit", 1);
+        Click(Centre(TwinControl<QWidget>("lePat03")));
+    };
+    auto numberLabel = [&](const QString& number) -> QWidget* {
+        for (NumberLabel* l : twin->findChildren<NumberLabel*>())
+            if (l->text() == number && l->box()->objectName().startsWith("lePat")) return l;
+        ADD_FAILURE() << "no number label " << number.toStdString();
+        return nullptr;
+    };
+    auto sentPatterns = [&] {
+        QFile f(log);
+        QStringList sent;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (line.startsWith("> <Patt") || line == "> <d>")
+                    sent << QString::fromLatin1(line.mid(2, 7));
+        return sent;
+    };
+    patternsPage();
+    QWidget* twentyFive = numberLabel("25");
+    ASSERT_TRUE(twentyFive);
+    Click(Centre(twentyFive)); // pattern 23 goes out as 25 from now on
+    Click(Centre(TwinControl<QWidget>("stRandomiseP")));
+    ASSERT_TRUE(XSession::waitFor([&] { return sentPatterns().contains("<Patt25"); }))
+        << sentPatterns().join(' ').toStdString();
+
+    ShowTab("pcMain", 0);
+    Click(Centre(TwinControl<QWidget>("bFetchSession")));
+    ASSERT_TRUE(XSession::waitFor([&] { return sentPatterns().contains("<d>"); }, 20000)) << "no fetch";
+    QThread::msleep(1000);
+    patternsPage();
+    Click(Centre(TwinControl<QWidget>("stRandomiseP")));
+    ASSERT_TRUE(XSession::waitFor([&] { return sentPatterns().last() != "<d>"; }))
+        << sentPatterns().join(' ').toStdString();
+    EXPECT_EQ(sentPatterns().last(), "<Patt23") << sentPatterns().join(' ').toStdString();
 }
 
 // Open File over an edit asks first, as closing does; No opens the file, and Ctrl+Z gives the session
