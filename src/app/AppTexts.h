@@ -122,6 +122,15 @@ inline const QString MailSubject = QStringLiteral("ZOLT Session File");
 inline const QString MailBody = QStringLiteral("Here is the ZOLT file.");
 QString FileInClip(const QString& path);     // " File:" CR LF path CR LF " is in the clipboard. "
 QString FileNameInClip(const QString& path); // " Filename :" CR LF path CR LF " is in the clipboard. "
+// Sharing where the desktop has no program for it: what could not be started, and what to do instead.
+inline const QString NoMailProgram = QStringLiteral(
+    "No mail program could be started.\r\nThe file name is in the clipboard: attach the file in your mail "
+    "program yourself.");
+inline const QString NoFileBrowser = QStringLiteral(
+    "No file browser could be started.\r\nThe file name is in the clipboard: open its folder yourself.");
+inline const QString NoWebBrowser = QStringLiteral(
+    "No web browser could be started.\r\nThe file name is in the clipboard: open the ZOLT Forum "
+    "yourself.");
 inline const QString NoForumAddress = QStringLiteral(
     "The file name is in the clipboard. No forum address was set when this program was built.");
 

@@ -133,10 +133,11 @@ void SharePage::bbEmailClick() {
     const std::optional<QString> path = ShareFileName();
     if (!path) return;
     Desktop& d = m_desktop();
-    d.openUrl(MailtoLink(recipient->trimmed(), *path));
+    const bool started = d.openUrl(MailtoLink(recipient->trimmed(), *path));
     // For the mail program's attachment dialog.
     d.clearClipboard();
     d.setClipboardText(*path);
+    if (!started) m_dialogs.message(at::NoMailProgram);
 }
 
 void SharePage::bbCopyFileMouseDown(Qt::MouseButton, Qt::KeyboardModifiers modifiers) {
@@ -147,7 +148,10 @@ void SharePage::bbCopyFileMouseDown(Qt::MouseButton, Qt::KeyboardModifiers modif
     const std::optional<QString> path = ShareFileName();
     if (path) {
         if (ctrl && shift) {
-            m_desktop().showInFileBrowser(*path);
+            if (!m_desktop().showInFileBrowser(*path)) {
+                CopyFileNameToClipboard(*path);
+                m_dialogs.message(at::NoFileBrowser);
+            }
         } else if (ctrl) {
             CopyFileNameToClipboard(*path);
         } else {
@@ -172,7 +176,7 @@ void SharePage::bbZOLTForumClick() {
         if (ShowStatus) ShowStatus(at::NoForumAddress);
         return;
     }
-    m_desktop().openUrl(QUrl(forum));
+    if (!m_desktop().openUrl(QUrl(forum))) m_dialogs.message(at::NoWebBrowser);
 }
 
 } // namespace zolt

@@ -405,6 +405,7 @@ void EditSessionPage::leAllChange(QLineEdit* box) {
     if (m_state.FillingBoxes || !m_state.DeviceSession || !parseBoxName(box->objectName(), kind, slot))
         return;
     element(*m_state.DeviceSession, kind, slot).Name = box->text().toStdString();
+    box->setToolTip(box->text());
     ShowNameComment(box->text());
     if (m_state.ElementChanged) m_state.ElementChanged(kind, slot, QLatin1String(tx::ChangeRename));
 }
@@ -413,8 +414,13 @@ void EditSessionPage::FillBoxes(ElementKind kind) {
     FillingGuard filling(m_state.FillingBoxes);
     TSession& device = *m_state.DeviceSession;
     const int k = idx(kind);
-    for (int slot = 0; slot < SlotCounts[k]; ++slot)
-        m_boxes[k][slot]->setText(elementName(device, kind, slot));
+    for (int slot = 0; slot < SlotCounts[k]; ++slot) {
+        // A long name shows its start; the whole name is in the tool tip.
+        ElementBox* b = m_boxes[k][slot];
+        b->setText(elementName(device, kind, slot));
+        b->setCursorPosition(0);
+        b->setToolTip(b->text());
+    }
     device.Renumber(kind);
 }
 

@@ -12,14 +12,15 @@ public:
     QStringList shown;        // every path given to showInFileBrowser
     QStringList clipboardLog; // "clear", "set:<text>"
     QString clipboard = QStringLiteral("held before");
+    bool launcher = true; // false: no program takes links or shows files (as on a bare system)
 
     bool openUrl(const QUrl& url) override {
         opened << url.toString(QUrl::FullyEncoded);
-        return true;
+        return launcher;
     }
     bool showInFileBrowser(const QString& path) override {
         shown << path;
-        return true;
+        return launcher;
     }
     QString clipboardText() const override { return clipboard; }
     void setClipboardText(const QString& text) override {

@@ -334,5 +334,37 @@ TEST_F(ShareTest, WithoutBuiltInAddressesTheForumButtonCopiesAndSaysSoAndDonateI
     EXPECT_TRUE(desk.opened.isEmpty());
 }
 
+// Where the desktop has no program for a command, the user is told what could not be started and
+// that the file name is in the clipboard, which it is.
+TEST_F(ShareTest, WithoutAProgramForItEachCommandSaysSoAndLeavesTheFileNameInTheClipboard) {
+    w->Doc().OpenDevice(deviceFile, QString());
+    desk.launcher = false;
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        QString said;
+    } cases[] = {
+        {"mail",
+         [&] {
+             dialogs.texts.push_back(QString("friend@example.org"));
+             w->Page().Share()->bbEmailClick();
+         },
+         at::NoMailProgram},
+        {"file browser",
+         [&] {
+             w->Page().Share()->bbCopyFileMouseDown(Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         at::NoFileBrowser},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.messages.clear();
+        desk.clipboard.clear();
+        c.run();
+        EXPECT_EQ(dialogs.messages, QStringList{c.said});
+        EXPECT_EQ(desk.clipboard, deviceFile);
+    }
+}
+
 } // namespace
 } // namespace zolt::test

@@ -182,6 +182,18 @@ TEST_F(EditPage, BuildsEveryBoxWithItsNumberLabelAndTheNamedControls) {
     }
 }
 
+// A name longer than its box shows its start (the name, not the comment at its end); the tool tip
+// holds the whole name, also after a rename.
+TEST_F(EditPage, ALongNameShowsItsStartAndTheWholeNameInTheToolTip) {
+    device.Patterns[3]->Name = "String Ambient 0-10 // chords of the second verse";
+    page->FillDeviceBoxes();
+    QLineEdit* b = box("lePat04");
+    EXPECT_EQ(b->cursorPosition(), 0);
+    EXPECT_EQ(b->toolTip(), "String Ambient 0-10 // chords of the second verse");
+    b->setText("Renamed");
+    EXPECT_EQ(b->toolTip(), "Renamed");
+}
+
 TEST_F(EditPage, FitsTheMainWindowBelowItsTabsAndStatusStrip) {
     const QSize need = page->minimumSizeHint();
     EXPECT_LE(need.width(), 985);
