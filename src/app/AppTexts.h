@@ -73,6 +73,11 @@ inline const QString HintSendSession =
 inline const QString HintSave =
     QStringLiteral("Save the complete Session from the \r\nZOLT Session area to disk.");
 inline const QString HintOpen = QStringLiteral("Open a file and load it into the ZOLT  Session");
+// The desktop's keys for the ZOLT side's Open File and Save to File, as their tool tips add them.
+inline const QString KeyOpen = QStringLiteral("Ctrl+O"), KeySave = QStringLiteral("Ctrl+S");
+inline QString WithKey(const QString& hint, const QString& key) {
+    return hint.isEmpty() ? key : hint + QStringLiteral("\n(") + key + QLatin1Char(')');
+}
 inline const QString ZoltVersionForm = QStringLiteral("ZOLT Version");
 inline const QString ZoltSerialForm = QStringLiteral("ZOLT Serial");
 inline const QString BackupFileForm = QStringLiteral(" ZOLT File : Not Loaded ");

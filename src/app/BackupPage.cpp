@@ -42,10 +42,10 @@ BackupPage::BackupPage(SessionDocument& document, DeviceController& device, File
                                 at::UnderFetch, 120, 130);
     auto* send = pictureButton(this, QStringLiteral("bSendZOLTSession"), Picture::Send, at::HintSendSession,
                                at::UnderSend, 330, 130);
-    auto* save = pictureButton(this, QStringLiteral("bSaveZOLTSession"), Picture::Save, at::HintSave,
-                               at::UnderSave, 560, 130);
-    auto* open = pictureButton(this, QStringLiteral("bOpenZOLTSession"), Picture::Open, at::HintOpen,
-                               at::UnderOpen, 770, 130);
+    auto* save = pictureButton(this, QStringLiteral("bSaveZOLTSession"), Picture::Save,
+                               at::WithKey(at::HintSave, at::KeySave), at::UnderSave, 560, 130);
+    auto* open = pictureButton(this, QStringLiteral("bOpenZOLTSession"), Picture::Open,
+                               at::WithKey(at::HintOpen, at::KeyOpen), at::UnderOpen, 770, 130);
     connect(fetch, &QToolButton::clicked, this, [this] { bFetchSessionClick(); });
     connect(send, &QToolButton::clicked, this, [this] { m_device.bSendZOLTSessionClick(); });
     connect(save, &QToolButton::clicked, this, [&files] { files.bSaveZOLTSessionClick(); });

@@ -186,6 +186,9 @@ QWidget* EditPage::Build() {
 
     // The buttons of the page, each with the command it gives.
     auto button = [this](const char* name) { return m_page->commandButton(QString::fromLatin1(name)); };
+    for (const auto& [name, key] :
+         {std::pair{"bEditOpenZOLTFile", at::KeyOpen}, {"bEditSaveZOLTSession", at::KeySave}})
+        button(name)->setToolTip(at::WithKey(button(name)->toolTip(), key));
     connect(button("bEditOpenZOLTFile"), &QAbstractButton::clicked, this,
             [this] { m_files.bOpenZOLTSessionClick(); });
     connect(button("bEditSaveZOLTSession"), &QAbstractButton::clicked, this,

@@ -22,6 +22,8 @@ const std::vector<HelpGroup>& HelpChartTable() {
              {"Z key", "Undo the last change to the session", "Hold", "", "", "", ""},
              {"Z key", "Redo what was undone", "Hold", "Hold", "", "", ""},
              {"Y key", "Redo what was undone", "Hold", "", "", "", ""},
+             {"O key", "Open File into the ZOLT Session", "Hold", "", "", "", ""},
+             {"S key", "Save the ZOLT Session to File", "Hold", "", "", "", ""},
              {"Q key", "Close the window (asks about unsaved work)", "Hold", "", "", "", ""},
          }},
         {"Element boxes",
@@ -55,8 +57,9 @@ const std::vector<HelpGroup>& HelpChartTable() {
          }},
         {"Random",
          {
-             {"Min and Max values", "Random limits (wheel too); caption: reset", "Jump", "Reset", "",
-              "Increase", "Decrease"},
+             {"Min and Max values", "Set the random limits (also the wheel)", "Jump", "Reset", "", "Increase",
+              "Decrease"},
+             {"Min and Max captions", "Reset the limit", "", "", "", "Click", ""},
              {"Randomise", "Random values between the limits", "", "", "", "Click", ""},
          }},
         {"Transform",
@@ -96,7 +99,7 @@ namespace {
 // the heights of its bands and its fonts.
 constexpr int ChartWidth = 845, ChartHeight = 706;
 constexpr int Cols[] = {8, 168, 450, 524, 604, 674, 756, ChartWidth - 8};
-constexpr int TitleHeight = 30, HeadTop = 33, RowHeight = 13, GroupHeight = 13, FootHeight = 15;
+constexpr int TitleHeight = 30, HeadTop = 33, RowHeight = 12, GroupHeight = 13, FootHeight = 15;
 QFont ChartFont(int points, bool bold) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(points);

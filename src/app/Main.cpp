@@ -315,6 +315,15 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
                         return true;
                     }
                     const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+                    // The desktop's keys for the ZOLT side's Open File and Save to File, on every page.
+                    if (ke->key() == Qt::Key_O && mods == Qt::ControlModifier) {
+                        m_files->bOpenZOLTSessionClick();
+                        return true;
+                    }
+                    if (ke->key() == Qt::Key_S && mods == Qt::ControlModifier) {
+                        m_files->bSaveZOLTSessionClick();
+                        return true;
+                    }
                     if (ke->key() == Qt::Key_Q && mods == Qt::ControlModifier) {
                         close(); // as the close button does, asking about unsaved work
                         return true;

@@ -252,8 +252,7 @@ void SetupPage::ShowSettings() {
     m_sessionDir->setText(s.SessionDir);
     m_wheel->setPosition(s.MouseWheelDivisor);
     m_wheelValue->setText(QString::number(s.MouseWheelDivisor));
-    const QString port = m_settings.EffectivePort();
-    m_port->setText(port.isEmpty() ? at::SerialPortForm : port);
+    m_port->setText(m_settings.PortKnown() ? m_settings.EffectivePort() : at::SerialPortForm);
     // The options and sub-pages of each level show when the level below is on.
     const auto& levels = m_settings.LevelsShown();
     m_boxes[6]->setVisible(levels[0]); // cbRandom

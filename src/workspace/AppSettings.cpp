@@ -67,6 +67,7 @@ void AppSettings::SetMouseWheelDivisor(int divisor) {
 
 void AppSettings::SetPort(const QString& port) {
     m_settings.ComPort = port;
+    m_portKnown = true;
     m_portOverride.clear();
     Write();
     emit changed();
@@ -128,7 +129,7 @@ void AppSettings::Read(const std::vector<TSession*>& sessions, const std::functi
     hooks.dialogs = &m_dialogs;
     hooks.ComPortRead = [&](const QString& port) {
         m_settings.ComPort = port;
-        portRead = true;
+        portRead = m_portKnown = true;
         emit changed();
     };
     zolt::ReadConfig(m_programDir, s, hooks);

@@ -37,6 +37,9 @@ public:
     const QString& ProgramDirOption() const { return m_programDirOption; }
     // The port this run connects to: the --port option when given, else the configured port.
     QString EffectivePort() const;
+    // A port was read from the file, chosen, or given on the command line (the port label shows it,
+    // an empty one included; until then the label keeps its form text).
+    bool PortKnown() const { return m_portKnown || !m_portOverride.isEmpty(); }
     bool Loading() const { return m_loading; }
 
     // Changes one option as its check box does, with what that option's change does besides; written
@@ -88,6 +91,7 @@ private:
     std::shared_ptr<QLockFile> m_lock;
     std::array<bool, 3> m_levelsShown{true, true, true};
     bool m_loading = false;
+    bool m_portKnown = false;
 };
 
 } // namespace zolt

@@ -188,6 +188,23 @@ TEST_F(FileCommandsTest, ClosingWithUnsavedChangesFollowsTheAnswer) {
     }
 }
 
+// Ctrl+O and Ctrl+S give the ZOLT side's Open File and Save to File from any page.
+TEST_F(FileCommandsTest, CtrlOAndCtrlSOpenAndSaveTheZoltSession) {
+    const QString other = NewPath("Other.ses");
+    WriteSession(other, [](TSession& s) { s.Patterns[0]->Name = "Other"; });
+    Find<QTabWidget>("pcMain")->setCurrentIndex(3);
+    dialogs.openNames.push_back(other);
+    QTest::keyClick(Find<QWidget>("lbListSerialPort"), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(w->Doc().DeviceSession().Patterns[0]->Name, "Other");
+    dialogs.saveNames.push_back(NewPath("Saved.ses"));
+    QTest::keyClick(Find<QWidget>("lbListSerialPort"), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ReadAll(NewPath("Saved.ses")).contains("Other"));
+    EXPECT_TRUE(dialogs.openNames.empty());
+    EXPECT_TRUE(dialogs.saveNames.empty());
+    EXPECT_TRUE(Find<QWidget>("bSaveZOLTSession")->toolTip().endsWith("(Ctrl+S)"));
+    EXPECT_TRUE(Find<QWidget>("bEditOpenZOLTFile")->toolTip().endsWith("Ctrl+O"));
+}
+
 // Ctrl+Q closes the window as its close button does: unsaved work is offered for saving first.
 TEST_F(FileCommandsTest, CtrlQClosesAsTheCloseButtonDoes) {
     w->show();

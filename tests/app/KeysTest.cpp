@@ -209,6 +209,9 @@ Qt::KeyboardModifiers ModifiersOf(const HelpRow& r) {
 // listed there is taken.
 TEST_F(KeysTest, TheChartListsEveryKeyTheWindowTakesWithTheModifiersItNeeds) {
     w->openDocument = [](const QString&) { return true; };
+    // Ctrl+O asks about the session no file holds yet (Cancel); Ctrl+S opens the save dialog (cancelled).
+    dialogs.threeWayAnswers.push_back(Dialogs::Answer::Cancel);
+    dialogs.saveNames.push_back(std::nullopt);
     auto* probe = new KeyProbe(w.get());
     const Qt::KeyboardModifiers combos[] = {Qt::NoModifier,
                                             Qt::ControlModifier,
