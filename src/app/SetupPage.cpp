@@ -319,7 +319,10 @@ void SetupPage::lbListSerialPortClick() {
     dialog.setPortName(item && item->isSelected() ? item->text() : m_port->text());
     if (!runEditSerial(dialog)) return;
     m_settings.SetPort(dialog.portName());
+    const int listed = m_device.Link().PortListings();
     m_device.connectAndIdentify();
+    // Refused: the list shows the ports there are now (unless connecting listed them already).
+    if (!m_device.Connected() && m_device.Link().PortListings() == listed) m_device.RefreshPortList();
 }
 
 } // namespace zolt
