@@ -47,7 +47,8 @@ const std::vector<HelpGroup>& HelpChartTable() {
          }},
         {"Pattern and Rhythm pages",
          {
-             {"Mouse wheel on a bar", "Change the value", "Jump", "", "", "", ""},
+             {"Wheel, Up/Down on a bar", "Change the value (Tab, then arrows choose the bar)", "Jump", "", "",
+              "", ""},
              {"Click on a bar", "Increase or decrease the value", "Jump", "", "", "Increase", "Decrease"},
              {"Shift painting", "The values follow the mouse (a setting)", "", "Hold + move", "", "", ""},
              {"All ... 7th labels", "Steps or beats the tools change", "", "", "", "Click", ""},

@@ -53,6 +53,16 @@ void ValueBar::paintEvent(QPaintEvent*) {
     }
     p.setPen(QColor(160, 160, 160));
     p.drawRect(frame);
+    if (m_keyMark) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawRect(frame.adjusted(1, 1, -1, -1));
+    }
+}
+
+void ValueBar::setKeyMark(bool on) {
+    if (m_keyMark == on) return;
+    m_keyMark = on;
+    update();
 }
 
 void ValueBar::wheelEvent(QWheelEvent* e) {
@@ -93,6 +103,72 @@ ValueBarRow::ValueBarRow(const QString& prefix, int count, EditorState& state, i
         m_bars.push_back(bar);
     }
     setFixedSize((count - 1) * pitch + barWidth, ValueBar::BarHeight);
+    // Reached with Tab; a click on a bar leaves the keyboard where it was.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ValueBarRow::showKeyBar() {
+    for (ValueBar* b : m_bars)
+        b->setKeyMark(window()->focusWidget() == this && b->number() == m_keyBar);
+}
+
+void ValueBarRow::focusInEvent(QFocusEvent* e) {
+    showKeyBar();
+    QWidget::focusInEvent(e);
+}
+
+void ValueBarRow::focusOutEvent(QFocusEvent* e) {
+    showKeyBar();
+    QWidget::focusOutEvent(e);
+}
+
+void ValueBarRow::keyPressEvent(QKeyEvent* e) {
+    const int last = count();
+    int move = 0, units = 0;
+    bool big = false;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        move = m_keyBar > 1 ? -1 : 0;
+        break;
+    case Qt::Key_Right:
+        move = m_keyBar < last ? 1 : 0;
+        break;
+    case Qt::Key_Home:
+        move = 1 - m_keyBar;
+        break;
+    case Qt::Key_End:
+        move = last - m_keyBar;
+        break;
+    case Qt::Key_Up:
+        units = 1;
+        break;
+    case Qt::Key_Down:
+        units = -1;
+        break;
+    case Qt::Key_PageUp:
+        units = 1;
+        big = true;
+        break;
+    case Qt::Key_PageDown:
+        units = -1;
+        big = true;
+        break;
+    default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+    if (move != 0) {
+        m_keyBar += move;
+        showKeyBar();
+    }
+    if (units == 0 || m_state.ResourceShown) return;
+    EndStroke();
+    ValueBar* b = bar(m_keyBar);
+    const int factor = hooks.CtrlFactor ? hooks.CtrlFactor() : 1;
+    b->setValue(StepBarValue(b->value(), units, big || m_state.CtrlDown, factor, b->maximum()));
+    changed(b);
+    if (hooks.EditDone) hooks.EditDone(QString::fromLatin1(steptexts::BarEdit));
 }
 
 void ValueBarRow::pbarMouseWheel(ValueBar* bar, int wheelDelta) {

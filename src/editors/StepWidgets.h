@@ -69,6 +69,9 @@ public:
     void setMaximum(int32_t max); // the value is clamped into the new range
     void setValue(int32_t v);     // clamped to 0 ... maximum
     void setColour(const QColor& colour);
+    // The bar the keyboard works on while its row has the focus: drawn with a dotted frame.
+    void setKeyMark(bool on);
+    bool keyMark() const { return m_keyMark; }
 
     QSize sizeHint() const override { return {16, BarHeight}; }
 
@@ -87,6 +90,7 @@ private:
     int m_number;
     int32_t m_value = 0, m_max = 100;
     QColor m_colour{0, 0, 128};
+    bool m_keyMark = false;
 };
 
 // A row of value bars named prefix + two digits ("pbStep01" ... "pbStep16", "pbBeat01" ...).
@@ -121,16 +125,25 @@ public:
     // Ends a Shift-paint stroke (Shift released, the pointer left the row, or a click): reports it once.
     void EndStroke();
     bool StrokeActive() const { return m_stroke; }
+    // The bar the keyboard works on (1-based). Tab brings the focus to the row; Left, Right, Home and
+    // End move between its bars; Up and Down change the value by one, as a wheel notch does (the
+    // divisor aside), Page Up and Page Down by the big step Ctrl gives. Each change is one edit.
+    int keyBar() const { return m_keyBar; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void changed(ValueBar* bar);
     EditorState& m_state;
+    void showKeyBar();
     std::vector<ValueBar*> m_bars;
     bool m_stroke = false;
+    int m_keyBar = 1;
 };
 
 // A label with the limit labels' hover look: 13 points black while the pointer is over it, 11 points

@@ -117,6 +117,40 @@ TEST_F(PatternPage, WheelMovesByNotchesOverTheDivisorWithCtrlOctaves) {
     }
 }
 
+// The bars from the keyboard: Right moves to the next bar, Up and Down step its value as a wheel
+// notch does, Page Up as Ctrl does; each change is one edit of the change stream and marks SEND.
+TEST_F(PatternPage, TheBarsTakeTheKeyboardOneEditAKey) {
+    SetPattern(2, {10});
+    page->lSendClick(); // the device has the pattern as set
+    ValueBarRow* row = page->bars();
+    EXPECT_EQ(row->focusPolicy(), Qt::TabFocus);
+    row->setFocus();
+    changes.clear();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(row, Qt::Key_Right);
+    EXPECT_EQ(row->keyBar(), 4);
+    EXPECT_TRUE(Bar(4)->keyMark());
+    EXPECT_FALSE(Bar(1)->keyMark());
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(row, Qt::Key_Up);
+    EXPECT_EQ(P().Steps[3], 15);
+    QTest::keyClick(row, Qt::Key_Down);
+    EXPECT_EQ(P().Steps[3], 14);
+    QTest::keyClick(row, Qt::Key_PageUp); // one octave of the scale, as Ctrl with the wheel
+    EXPECT_EQ(P().Steps[3], 21);
+    QTest::keyClick(row, Qt::Key_End);
+    QTest::keyClick(row, Qt::Key_PageDown);
+    EXPECT_EQ(P().Steps[15], 3);
+    QTest::keyClick(row, Qt::Key_Home);
+    EXPECT_EQ(row->keyBar(), 1);
+    QTest::keyClick(row, Qt::Key_Left); // stays on the first bar
+    EXPECT_EQ(row->keyBar(), 1);
+    EXPECT_EQ(P().Steps[0], 10);
+    EXPECT_EQ(changes, QStringList(8, "0 Bar"));
+    EXPECT_TRUE(Find<QLabel>("lPatSend")->isVisibleTo(page.get()));
+    EXPECT_TRUE(sent.isEmpty() || sent.size() == 1) << "bar edits are never sent by themselves";
+}
+
 TEST_F(PatternPage, ClicksStepEveryBarAndARightClickOnZeroStaysZero) {
     SetPattern(1, {0});
     QTest::mouseClick(Bar(3), Qt::LeftButton); // the third bar reacts like every other
