@@ -120,10 +120,6 @@ QWidget* EditPage::holder() const {
     return m_holder;
 }
 
-ElementEditors& EditPage::editors() {
-    return *m_editors;
-}
-
 EditSessionPage* EditPage::Page() {
     m_holder->content();
     return m_page;

@@ -49,7 +49,6 @@ public:
     PresetEditor* PresetGrids();
     ChordSeqEditor* ChordSeqGrids();
     QTabWidget* subPages();
-    ElementEditors& editors();
 
     // The preset grids fill their pick lists (start-up); a grid built later fills them then.
     void FillPresetTables();

@@ -465,10 +465,8 @@ void TfMain::RunStartUp() {
     });
     // 8: the last resource file
     step([this] {
-        const Settings& s = m_settings->Current();
-        if (s.StartLoadResource && !s.LastResourceFile.isEmpty() &&
-            s.LastResourceFile != QLatin1String("No_File"))
-            m_files->OpenResource(s.LastResourceFile);
+        const QString last = m_settings->ResourceFileToReload();
+        if (!last.isEmpty()) m_files->OpenResource(last);
     });
     // 9-10: edit mode with the settings chain, first element of each kind shown
     step([this] {

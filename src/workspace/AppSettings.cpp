@@ -80,6 +80,11 @@ void AppSettings::SetWaits(int get, int send) {
     Write();
 }
 
+QString AppSettings::ResourceFileToReload() const {
+    return m_settings.StartLoadResource && !NoFile(m_settings.LastResourceFile) ? m_settings.LastResourceFile
+                                                                                : QString();
+}
+
 void AppSettings::SetLastResourceFile(const QString& path) {
     m_settings.LastResourceFile = path;
     Write();

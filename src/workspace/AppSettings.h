@@ -34,7 +34,6 @@ public:
     // The program folder (ends with a separator once chosen at start-up; empty before).
     const QString& ProgramDir() const { return m_programDir; }
     void ChooseProgramDir();
-    const QString& ProgramDirOption() const { return m_programDirOption; }
     // The port this run connects to: the --port option when given, else the configured port.
     QString EffectivePort() const;
     // A port was read from the file, chosen, or given on the command line (the port label shows it,
@@ -50,6 +49,8 @@ public:
     // The port chosen in the port dialog; it replaces a port given on the command line.
     void SetPort(const QString& port);
     void SetLastResourceFile(const QString& path);
+    // The Resource file to open again at start: the last one, when the option is on and there is one.
+    QString ResourceFileToReload() const;
     // How long a read command and an element line may stay unanswered (milliseconds).
     void SetWaits(int get, int send);
     void SetConnectedPortKept() { Write(); }

@@ -210,18 +210,16 @@ void SessionDocument::EndStartUp() {
 }
 
 void SessionDocument::RecordChange(const QString& what) {
-    if (m_history->Record(what)) emit historyChanged();
+    m_history->Record(what);
 }
 
 QString SessionDocument::Undo() {
     const QString text = m_history->Undo();
-    emit historyChanged();
     return text.isEmpty() ? QString::fromLatin1(dt::NothingToUndo) : text;
 }
 
 QString SessionDocument::Redo() {
     const QString text = m_history->Redo();
-    emit historyChanged();
     return text.isEmpty() ? QString::fromLatin1(dt::NothingToRedo) : text;
 }
 

@@ -50,7 +50,6 @@ public:
     // A fetch not saved since, or changes no file holds.
     bool Unsaved() const;
     bool FetchedUnsaved() const { return m_state.FetchedUnsaved; }
-    const DocumentState& State() const { return m_state; }
 
     // ---- opening, saving, clearing ----
     // Reads path into the device session as one undo step named step (none during start-up or when
@@ -75,7 +74,6 @@ public:
     // its load stopped early) and starts the history.
     void BeginStartUp() { m_startingUp = true; }
     void EndStartUp();
-    bool StartingUp() const { return m_startingUp; }
 
     // ---- changes and their history ----
     // One user change (already in the session) becomes one step named what.
@@ -99,8 +97,6 @@ signals:
     void resourceSessionReplaced();
     // An undo or redo wrote these elements (positions in the session's creation order) back.
     void elementsRestored(const std::vector<int>& positions);
-    // A change was recorded (an undo, a redo or a new step).
-    void historyChanged();
 
 private:
     bool LoadInto(const QString& path, TSession& session, bool& complete);
